@@ -1,0 +1,54 @@
+// Failure values of the engine. Nothing inside the engine throws, prints or aborts: every
+// operation that can fail returns a Result, and only the Node binding turns an EngineError
+// into a JavaScript exception.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+// The closed set of failure kinds. The order is fixed; only the kind texts reach callers.
+enum class ErrorKind : std::uint8_t {
+  Io,                   // never raised; part of the vocabulary
+  Utf8Encoding,         // the mappings text would not be valid UTF-8
+  JsonSerialization,    // never raised
+  VlqUnexpectedEof,     // never raised
+  VlqUnexpectedBase64,  // never raised
+  VlqOverflow,          // never raised
+  RegexSyntax,          // a trim pattern does not parse
+  RegexCompiledTooBig,  // a trim pattern compiles past the memory limit
+  RegexUnknown,         // any other failure of the pattern engine
+  OutOfRange,           // a position or range outside the original text, or malformed
+  CrossChunk,           // an overwrite whose chunks are not linked as the index says
+  DoubleSplit,          // a split inside a chunk whose content was replaced by non-empty text
+  DoubleEdit,           // never raised
+  Unknown,              // never raised
+  Default,              // never raised
+};
+
+// The fixed text of a kind, as it appears in every message built for it.
+std::string_view kind_text(ErrorKind kind);
+
+struct EngineError {
+  ErrorKind kind;
+  // Absent and empty are distinct: only a present reason adds ", " and the reason.
+  std::optional<std::string> reason;
+
+  // "[quillet] " + kind text, then ", " + reason when there is one.
+  std::string message() const;
+};
+
+template <typename T = void>
+using Result = std::expected<T, EngineError>;
+
+inline std::unexpected<EngineError> fail(ErrorKind kind) { return std::unexpected(EngineError{kind, std::nullopt}); }
+
+inline std::unexpected<EngineError> fail(ErrorKind kind, std::string_view reason) {
+  return std::unexpected(EngineError{kind, std::string(reason)});
+}
+
+}  // namespace quillet

@@ -1,0 +1,22 @@
+'use strict';
+// Configures (once) and builds the engine, its tests and the addon with CMake. Node-API headers
+// come from the node-api-headers package, so nothing is downloaded at build time.
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const root = path.resolve(__dirname, '..');
+const buildDir = path.join(root, process.env.QUILLET_BUILD_DIR || 'build');
+const { include_dir: nodeApiInclude } = require('node-api-headers');
+
+function run(args) {
+  execFileSync('cmake', args, { cwd: root, stdio: 'inherit' });
+}
+
+if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) {
+  const configure = ['-S', root, '-B', buildDir, `-DNODE_API_INCLUDE_DIR=${nodeApiInclude}`];
+  if (process.env.QUILLET_CMAKE_ARGS) configure.push(...process.env.QUILLET_CMAKE_ARGS.split(' '));
+  run(configure);
+}
+run(['--build', buildDir, '--parallel', String(Math.max(1, os.availableParallelism?.() ?? os.cpus().length))]);
