@@ -1,0 +1,69 @@
+// One piece of the original text, [start, end) in bytes, with what the edits made of it: the
+// content that stands in its place and the texts inserted right before (intro) and after
+// (outro) it. Chunks live in an arena owned by their Quillet and link to each other by index.
+//
+// Invariants, kept by every operation of the engine:
+// - start <= end, and both fall on UTF-8 character boundaries of the original text.
+// - Along the chain the first chunk starts at 0, each next chunk starts where its previous one
+//   ends, and the last ends at the byte length of the original; the pieces join to the original.
+// - next and previous agree: b.previous == a exactly when a.next == b.
+// - start, end and the piece change only when a split shortens a chunk; chunks are never
+//   removed, merged or reordered.
+// - The chunk is edited exactly when its content differs from its piece of the original. The
+//   content is held as a view of the original until an edit gives it other bytes, and a
+//   replacement equal to the original is dropped, so `replaced_` is set exactly when edited.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "two_ended_text.h"
+
+namespace quillet {
+
+using ChunkId = std::uint32_t;
+inline constexpr ChunkId kNoChunk = std::numeric_limits<ChunkId>::max();
+
+class Chunk {
+ public:
+  Chunk(std::uint32_t start, std::uint32_t end) : start(start), end(end) {}
+
+  std::uint32_t start;
+  std::uint32_t end;
+  TwoEndedText intro;
+  TwoEndedText outro;
+  ChunkId next = kNoChunk;
+  ChunkId previous = kNoChunk;
+
+  // `source` is always the whole original text of the owning object.
+  std::string_view original(std::string_view source) const {
+    return source.substr(start, end - start);
+  }
+  std::string_view content(std::string_view source) const {
+    return replaced_ ? std::string_view(*replaced_) : original(source);
+  }
+  bool is_edited() const { return replaced_ != nullptr; }
+
+  // Replaces the content; a text equal to the original makes the chunk unedited again.
+  void set_content(std::string_view source, std::string_view text);
+
+  // Shortens this chunk to [start, index) and returns the chunk for [index, end), which takes
+  // over the outro. Both halves stay unedited if this one was; an edited chunk may only be cut
+  // while its content is empty, and then both halves keep empty contents. Links are the
+  // caller's to set.
+  Chunk split_off(std::uint32_t index);
+
+  std::uint64_t rendered_size(std::string_view source) const {
+    return intro.size() + content(source).size() + outro.size();
+  }
+  // Writes intro, content and outro at `out` and returns the position after them.
+  char* render_to(std::string_view source, char* out) const;
+
+ private:
+  std::unique_ptr<std::string> replaced_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,260 @@
+#include "quillet.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "utf8.h"
+#include "utils.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr std::string_view kIndexOutOfRange = "index out of range";
+constexpr std::string_view kInsideCharacter = "index is inside a multi-byte character";
+constexpr std::string_view kStartEqualsEnd =
+    "Start and end should not be the same. Please consider using `append_(left|right)` or "
+    "`prepend_(left|right)` instead";
+constexpr std::string_view kStartAfterEnd = "Start must be greater than end.";
+
+bool holds_only_white_space(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); at += utf8::sequence_length(text[at])) {
+    if (!utf8::is_white_space(utf8::decode_at(text, at))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Quillet::Quillet(std::string original)
+    : original_(std::move(original)), line_offsets_(compute_line_offsets(original_)) {
+  chunks_.emplace_back(0, original_size());
+  if (!original_.empty()) positions_.set(0, first_chunk_);
+}
+
+std::uint64_t Quillet::length() const {
+  std::uint64_t total = intro_.size() + outro_.size();
+  for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
+    total += chunks_[id].rendered_size(original_);
+  }
+  return total;
+}
+
+std::string Quillet::render() const {
+  std::string text;
+  // The size handed to the callback may exceed the one asked for (libstdc++ 12 passes the grown
+  // capacity), so the length is what was written.
+  text.resize_and_overwrite(length(), [this](char* const begin, std::size_t) {
+    char* out = begin;
+    const auto put = [&out](std::string_view piece) {
+      out = std::copy(piece.begin(), piece.end(), out);
+    };
+    put(intro_.view());
+    for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
+      out = chunks_[id].render_to(original_, out);
+    }
+    put(outro_.view());
+    return static_cast<std::size_t>(out - begin);
+  });
+  return text;
+}
+
+bool Quillet::is_empty() const {
+  // Every piece holds whole characters (inserted texts are whole strings, chunk contents start
+  // and end on character boundaries), so the pieces can be tested one by one without rendering.
+  if (!holds_only_white_space(intro_.view()) || !holds_only_white_space(outro_.view())) {
+    return false;
+  }
+  for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
+    const Chunk& c = chunks_[id];
+    if (!holds_only_white_space(c.intro.view()) || !holds_only_white_space(c.content(original_)) ||
+        !holds_only_white_space(c.outro.view())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<ChunkId> Quillet::chunk_by_start(std::uint32_t offset) const {
+  if (offset == 0 && !zero_registered_) return std::nullopt;
+  return positions_.starting_at(offset);
+}
+
+std::optional<ChunkId> Quillet::chunk_by_end(std::uint32_t offset) const {
+  if (offset == original_size()) return last_chunk_;
+  if (offset == 0) return zero_registered_ ? std::optional(first_chunk_) : std::nullopt;
+  const std::optional<ChunkId> after = positions_.starting_at(offset);
+  if (!after) return std::nullopt;
+  return chunks_[*after].previous;
+}
+
+bool Quillet::is_registered(std::uint32_t offset) const {
+  if (offset == original_size()) return true;
+  if (offset == 0) return zero_registered_;
+  return positions_.starting_at(offset).has_value();
+}
+
+Result<> Quillet::check_character_boundary(std::uint32_t offset) const {
+  if (!utf8::is_boundary(original_, offset)) return fail(ErrorKind::OutOfRange, kInsideCharacter);
+  return {};
+}
+
+Result<std::uint32_t> Quillet::normalize_index(std::int64_t position) const {
+  const auto size = static_cast<std::int64_t>(original_.size());
+  if (position < 0) position += size;
+  if (position < 0 || position > size) return fail(ErrorKind::OutOfRange, kIndexOutOfRange);
+  const auto offset = static_cast<std::uint32_t>(position);
+  if (Result<> checked = check_character_boundary(offset); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
+  return offset;
+}
+
+Result<> Quillet::split(std::uint32_t index) {
+  // An offset at or past the end lies inside no chunk.
+  if (is_registered(index) || index >= original_size()) return {};
+  return split_chunk(positions_.holding(index), index);
+}
+
+Result<> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
+  if (chunks_[id].is_edited() && !chunks_[id].content(original_).empty()) {
+    return fail(ErrorKind::DoubleSplit);
+  }
+  Chunk after = chunks_[id].split_off(index);
+  const auto added = static_cast<ChunkId>(chunks_.size());
+  after.previous = id;
+  after.next = chunks_[id].next;
+  chunks_.push_back(std::move(after));
+  if (chunks_[added].next != kNoChunk) chunks_[chunks_[added].next].previous = added;
+  chunks_[id].next = added;
+  positions_.set(index, added);
+  // Only the first chunk is ever cut at its start: every other start is registered already.
+  if (index == 0) zero_registered_ = true;
+  if (id == last_chunk_) last_chunk_ = added;
+  return {};
+}
+
+Result<TwoEndedText*> Quillet::left_of(std::uint32_t index) {
+  if (Result<> ready = split_at_character(index); !ready) return std::unexpected(std::move(ready.error()));
+  const std::optional<ChunkId> ending = chunk_by_end(index);
+  return ending ? &chunks_[*ending].outro : &intro_;
+}
+
+Result<TwoEndedText*> Quillet::right_of(std::uint32_t index) {
+  if (Result<> ready = split_at_character(index); !ready) return std::unexpected(std::move(ready.error()));
+  const std::optional<ChunkId> starting = chunk_by_start(index);
+  return starting ? &chunks_[*starting].intro : &outro_;
+}
+
+Result<> Quillet::split_at_character(std::uint32_t index) {
+  if (Result<> checked = check_character_boundary(index); !checked) return checked;
+  return split(index);
+}
+
+Result<> Quillet::append_left(std::uint32_t index, std::string_view content) {
+  Result<TwoEndedText*> text = left_of(index);
+  if (!text) return std::unexpected(std::move(text.error()));
+  (*text)->append(content);
+  return {};
+}
+
+Result<> Quillet::append_right(std::uint32_t index, std::string_view content) {
+  Result<TwoEndedText*> text = right_of(index);
+  if (!text) return std::unexpected(std::move(text.error()));
+  (*text)->append(content);
+  return {};
+}
+
+Result<> Quillet::prepend_left(std::uint32_t index, std::string_view content) {
+  Result<TwoEndedText*> text = left_of(index);
+  if (!text) return std::unexpected(std::move(text.error()));
+  (*text)->prepend(content);
+  return {};
+}
+
+Result<> Quillet::prepend_right(std::uint32_t index, std::string_view content) {
+  Result<TwoEndedText*> text = right_of(index);
+  if (!text) return std::unexpected(std::move(text.error()));
+  (*text)->prepend(content);
+  return {};
+}
+
+Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
+  if (start > end) return fail(ErrorKind::OutOfRange, kStartAfterEnd);
+  if (Result<> split_start = split(start); !split_start) return std::unexpected(std::move(split_start.error()));
+  if (Result<> split_end = split(end); !split_end) return std::unexpected(std::move(split_end.error()));
+  // start < end <= byte length, so once split, start is the start of the chunk holding it.
+  return positions_.holding(start);
+}
+
+Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_view content,
+                            OverwriteOptions options) {
+  const Result<std::uint32_t> from = normalize_index(start);
+  if (!from) return std::unexpected(from.error());
+  const Result<std::uint32_t> to = normalize_index(end);
+  if (!to) return std::unexpected(to.error());
+  if (*from == *to) return fail(ErrorKind::OutOfRange, kStartEqualsEnd);
+  const Result<ChunkId> first = prepare_range(*from, *to);
+  if (!first) return std::unexpected(first.error());
+
+  // The whole range renders as `content`, once, in place of its first chunk.
+  std::string_view replacement = content;
+  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < *to; id = chunks_[id].next) {
+    Chunk& c = chunks_[id];
+    c.set_content(original_, replacement);
+    replacement = {};
+    if (!options.content_only) {
+      c.intro.clear();
+      c.outro.clear();
+    }
+  }
+  return {};
+}
+
+Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
+  const Result<std::uint32_t> from = normalize_index(start);
+  if (!from) return std::unexpected(from.error());
+  const Result<std::uint32_t> to = normalize_index(end);
+  if (!to) return std::unexpected(to.error());
+  if (*from == *to) return {};
+  const Result<ChunkId> first = prepare_range(*from, *to);
+  if (!first) return std::unexpected(first.error());
+
+  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < *to; id = chunks_[id].next) {
+    Chunk& c = chunks_[id];
+    c.set_content(original_, {});
+    c.intro.clear();
+    c.outro.clear();
+  }
+  return {};
+}
+
+std::optional<std::string> Quillet::check_invariants() const {
+  const auto broken = [](std::string what, ChunkId id) {
+    return std::optional(what + " at chunk " + std::to_string(id));
+  };
+  if (chunks_[first_chunk_].start != 0) return broken("first chunk does not start at 0", first_chunk_);
+  if (chunks_[first_chunk_].previous != kNoChunk) return broken("first chunk has a previous", first_chunk_);
+  std::size_t visited = 0;
+  ChunkId previous = kNoChunk;
+  for (ChunkId id = first_chunk_; id != kNoChunk; previous = id, id = chunks_[id].next) {
+    const Chunk& c = chunks_[id];
+    if (++visited > chunks_.size()) return broken("chain loops", id);
+    if (c.previous != previous) return broken("previous link disagrees with next", id);
+    if (previous != kNoChunk && c.start != chunks_[previous].end) return broken("gap in chain", id);
+    if (c.start > c.end || c.end > original_.size()) return broken("range outside the text", id);
+    if (!utf8::is_boundary(original_, c.start) || !utf8::is_boundary(original_, c.end)) {
+      return broken("range cuts a character", id);
+    }
+    if (c.is_edited() && c.content(original_) == c.original(original_)) {
+      return broken("replaced content equals the original", id);
+    }
+    if (c.start < c.end && positions_.holding(c.start) != id) return broken("index disagrees", id);
+  }
+  if (previous != last_chunk_) return broken("chain does not end at last_chunk", previous);
+  if (chunks_[last_chunk_].end != original_.size()) return broken("last chunk ends early", last_chunk_);
+  if (visited != chunks_.size()) return broken("chunk outside the chain", kNoChunk);
+  return std::nullopt;
+}
+
+}  // namespace quillet

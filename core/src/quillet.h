@@ -1,0 +1,111 @@
+// The edited-string object: one original text, the chain of chunks recording every edit to it,
+// and the texts added before (intro) and after (outro) everything. Offsets are byte offsets into
+// the UTF-8 original; ranges are half-open.
+//
+// Invariants, besides those of each chunk:
+// - The chain is never empty: following next from first_chunk reaches last_chunk and stops.
+// - line_offsets starts with 0 and has one entry more than the original has line feeds.
+// - Boundaries ("registered" offsets): the byte length always; 0 only once a split was made
+//   there (the first chunk is then cut to an empty chunk [0, 0)); every other offset where a
+//   split cut a chunk. Left-side inserts land in the outro of the chunk ending at an offset,
+//   right-side inserts in the intro of the chunk starting there; with no such chunk they land in
+//   the object's own intro or outro.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chunk.h"
+#include "chunk_positions.h"
+#include "error.h"
+#include "two_ended_text.h"
+
+namespace quillet {
+
+struct OverwriteOptions {
+  bool content_only = false;  // keep the intros and outros of the chunks in the range
+};
+
+struct SourceMapOptions {
+  std::optional<std::string> file;
+  std::optional<std::string> source_root;
+  std::optional<std::string> source;
+  bool include_content = false;
+  bool hires = false;
+};
+
+class Quillet {
+ public:
+  // The original must be shorter than 2^32 bytes; the binding refuses longer texts.
+  explicit Quillet(std::string original);
+
+  void append(std::string_view content) { outro_.append(content); }
+  void prepend(std::string_view content) { intro_.prepend(content); }
+
+  std::string render() const;
+  // Byte length of render(), without building it. 64 bits wide: edits can grow the text past
+  // what 32 bits count.
+  std::uint64_t length() const;
+  // True when the rendered text holds nothing but White_Space characters.
+  bool is_empty() const;
+
+  Result<> append_left(std::uint32_t index, std::string_view content);
+  Result<> append_right(std::uint32_t index, std::string_view content);
+  Result<> prepend_left(std::uint32_t index, std::string_view content);
+  Result<> prepend_right(std::uint32_t index, std::string_view content);
+
+  Result<> overwrite(std::int64_t start, std::int64_t end, std::string_view content,
+                     OverwriteOptions options);
+  Result<> remove(std::int64_t start, std::int64_t end);
+
+  // Read access for the map walk and for tests.
+  std::string_view original() const { return original_; }
+  std::span<const std::uint32_t> line_offsets() const { return line_offsets_; }
+  const TwoEndedText& intro() const { return intro_; }
+  const TwoEndedText& outro() const { return outro_; }
+  const Chunk& chunk(ChunkId id) const { return chunks_[id]; }
+  ChunkId first_chunk() const { return first_chunk_; }
+  ChunkId last_chunk() const { return last_chunk_; }
+  std::optional<ChunkId> chunk_by_start(std::uint32_t offset) const;
+  std::optional<ChunkId> chunk_by_end(std::uint32_t offset) const;
+
+  // Checks every invariant of the chain; returns a description of the first one broken.
+  std::optional<std::string> check_invariants() const;
+
+ private:
+  std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
+  bool is_registered(std::uint32_t offset) const;
+  Result<> check_character_boundary(std::uint32_t offset) const;
+  Result<std::uint32_t> normalize_index(std::int64_t position) const;
+
+  // Makes `index` a chunk boundary if it lies inside a chunk; otherwise changes nothing.
+  Result<> split(std::uint32_t index);
+  Result<> split_chunk(ChunkId chunk, std::uint32_t index);
+  // Refuses an index inside a multi-byte character, then splits there.
+  Result<> split_at_character(std::uint32_t index);
+
+  // The text a positional insert changes: the outro of the chunk ending at `index` (left) or the
+  // intro of the chunk starting there (right), else the object's own intro or outro.
+  Result<TwoEndedText*> left_of(std::uint32_t index);
+  Result<TwoEndedText*> right_of(std::uint32_t index);
+
+  // Resolves and checks a range, then makes both ends boundaries; yields the chunk starting at
+  // the range's start.
+  Result<ChunkId> prepare_range(std::uint32_t start, std::uint32_t end);
+
+  std::string original_;
+  std::vector<std::uint32_t> line_offsets_;
+  TwoEndedText intro_;
+  TwoEndedText outro_;
+  std::vector<Chunk> chunks_;  // the arena; a ChunkId indexes it
+  ChunkPositions positions_;
+  ChunkId first_chunk_ = 0;
+  ChunkId last_chunk_ = 0;
+  bool zero_registered_ = false;
+};
+
+}  // namespace quillet

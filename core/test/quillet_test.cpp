@@ -1,0 +1,284 @@
+#include "quillet.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace quillet {
+namespace {
+
+using Edit = std::function<Result<>(Quillet&)>;
+
+Edit append_left(std::uint32_t at, std::string_view text) {
+  return [=](Quillet& q) { return q.append_left(at, text); };
+}
+Edit append_right(std::uint32_t at, std::string_view text) {
+  return [=](Quillet& q) { return q.append_right(at, text); };
+}
+Edit prepend_left(std::uint32_t at, std::string_view text) {
+  return [=](Quillet& q) { return q.prepend_left(at, text); };
+}
+Edit prepend_right(std::uint32_t at, std::string_view text) {
+  return [=](Quillet& q) { return q.prepend_right(at, text); };
+}
+Edit append(std::string_view text) {
+  return [=](Quillet& q) -> Result<> { q.append(text); return {}; };
+}
+Edit prepend(std::string_view text) {
+  return [=](Quillet& q) -> Result<> { q.prepend(text); return {}; };
+}
+Edit overwrite(std::int64_t start, std::int64_t end, std::string_view text, bool content_only = false) {
+  return [=](Quillet& q) { return q.overwrite(start, end, text, {content_only}); };
+}
+Edit remove(std::int64_t start, std::int64_t end) {
+  return [=](Quillet& q) { return q.remove(start, end); };
+}
+
+void expect_sound(const Quillet& q) {
+  const std::optional<std::string> broken = q.check_invariants();
+  EXPECT_FALSE(broken.has_value()) << *broken;
+  EXPECT_EQ(q.length(), q.render().size());
+}
+
+struct EditCase {
+  std::string_view name;
+  std::string_view original;
+  std::vector<Edit> edits;  // every edit must succeed
+  std::string_view rendered;
+};
+
+void run_cases(const std::vector<EditCase>& cases) {
+  for (const EditCase& c : cases) {
+    Quillet q{std::string(c.original)};
+    for (const Edit& edit : c.edits) {
+      const Result<> done = edit(q);
+      EXPECT_TRUE(done.has_value()) << c.name << ": " << done.error().message();
+    }
+    EXPECT_EQ(q.render(), c.rendered) << c.name;
+    expect_sound(q);
+  }
+}
+
+TEST(ConstructionTest, RendersTheOriginalAndCountsBytes) {
+  const struct {
+    std::string_view text;
+    std::uint64_t length;
+    bool empty;
+  } cases[] = {
+      {"", 0, true},
+      {"abc", 3, false},
+      {"\xC3\xA9", 2, false},                // é: a count of bytes, not characters
+      {" \t\n\r\x0B\x0C", 6, true},
+      {"\xC2\xA0", 2, true},                 // U+00A0 is White_Space
+      {"\xE3\x80\x80", 3, true},             // U+3000 too
+      {"\xE2\x80\x8B", 3, false},            // U+200B is not
+      {"\xEF\xBB\xBF", 3, false},            // nor U+FEFF
+      {" x ", 3, false},
+      {std::string_view("a\0b", 3), 3, false},
+  };
+  for (const auto& c : cases) {
+    Quillet q{std::string(c.text)};
+    EXPECT_EQ(q.render(), c.text);
+    EXPECT_EQ(q.length(), c.length);
+    EXPECT_EQ(q.is_empty(), c.empty) << c.text;
+    expect_sound(q);
+  }
+}
+
+TEST(ConstructionTest, LineOffsetsAndTheFirstChunk) {
+  Quillet empty{""};
+  EXPECT_EQ(std::vector(empty.line_offsets().begin(), empty.line_offsets().end()),
+            std::vector<std::uint32_t>{0});
+  const Chunk& only = empty.chunk(empty.first_chunk());
+  EXPECT_EQ(only.start, 0u);
+  EXPECT_EQ(only.end, 0u);
+  EXPECT_FALSE(only.is_edited());
+  EXPECT_EQ(empty.first_chunk(), empty.last_chunk());
+
+  Quillet two_lines{"a\nb\n"};
+  EXPECT_EQ(std::vector(two_lines.line_offsets().begin(), two_lines.line_offsets().end()),
+            (std::vector<std::uint32_t>{0, 2, 4}));
+  // Only the end is a boundary at first; 0 is not.
+  EXPECT_EQ(two_lines.chunk_by_end(4), two_lines.first_chunk());
+  EXPECT_FALSE(two_lines.chunk_by_start(0).has_value());
+  EXPECT_FALSE(two_lines.chunk_by_end(0).has_value());
+}
+
+TEST(IntroOutroTest, AppendAndPrependStandOutsideEverything) {
+  run_cases({
+      {"append in call order", "x", {append("a"), append("b")}, "xab"},
+      {"prepend in front", "x", {prepend("a"), prepend("b")}, "bax"},
+      {"appended empty text", "\xC3\xA9", {append("")}, "\xC3\xA9"},
+      {"object intro before chunk outro at 0", "abc", {prepend_left(0, "X"), prepend("P")}, "PXabc"},
+      {"chunk texts inside object texts", "abc",
+       {append("Z"), append_right(1, "r"), append_left(1, "l"), prepend("A")}, "AalrbcZ"},
+  });
+}
+
+TEST(InsertTest, OrderRulesAtOneOffset) {
+  // Left-side texts render before right-side ones; prepends reverse call order, appends keep it.
+  const std::vector<Edit> four = {append_left(3, "X"), append_right(3, "Y"), prepend_left(3, "Z"),
+                                  prepend_right(3, "W")};
+  std::vector<int> order = {0, 1, 2, 3};
+  do {
+    std::vector<Edit> edits;
+    for (int i : order) edits.push_back(four[i]);
+    run_cases({{"permutation", "abcdef", edits, "abcZXWYdef"}});
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(InsertTest, FallbacksToTheObjectIntroAndOutro) {
+  run_cases({
+      {"left at 0 splits off an empty first chunk", "abc", {append_left(0, "X")}, "Xabc"},
+      {"right at 0 after left at 0", "abc", {append_left(0, "X"), append_right(0, "Y")}, "XYabc"},
+      {"right inserts at the end go to the object outro", "abc",
+       {append_right(3, "X"), prepend_right(3, "Y")}, "abcYX"},
+      {"appendRight at the end then append", "abc", {append_right(3, "X"), append("Z")}, "abcXZ"},
+      {"append then appendRight at the end", "abc", {append("Z"), append_right(3, "X")}, "abcZX"},
+      {"left at the end goes to the last chunk", "abc", {append_left(3, "X"), append("Z")}, "abcXZ"},
+      {"left past the end goes to the object intro", "abc", {append_left(7, "X")}, "Xabc"},
+      {"right past the end goes to the object outro", "abc", {append_right(7, "Y")}, "abcY"},
+      {"empty text: left at 0 before right at 0", "",
+       {append_right(0, "R"), append_left(0, "L"), prepend_left(5, "I")}, "ILR"},
+      {"many prepends at one offset", "ab",
+       {prepend_right(1, "1"), prepend_right(1, "2"), prepend_right(1, "3")}, "a321b"},
+  });
+  Quillet q{"abc"};
+  ASSERT_TRUE(q.append_left(0, "X"));
+  const Chunk& first = q.chunk(q.first_chunk());
+  EXPECT_EQ(first.start, 0u);
+  EXPECT_EQ(first.end, 0u);
+  EXPECT_EQ(first.outro.view(), "X");
+}
+
+TEST(OverwriteTest, RangesAndInsertsAtTheirEnds) {
+  const std::vector<Edit> inserts = {append_left(2, "L"), append_right(2, "R"), append_left(4, "M"),
+                                     append_right(4, "N")};
+  auto with_inserts = [&](Edit last) {
+    std::vector<Edit> edits = inserts;
+    edits.push_back(std::move(last));
+    return edits;
+  };
+  run_cases({
+      {"middle", "abcdef", {overwrite(1, 4, "XY")}, "aXYef"},
+      {"negative positions", "abcdef", {overwrite(-5, -2, "XY")}, "aXYef"},
+      {"whole text with nothing", "abcdef", {overwrite(0, 6, "")}, ""},
+      {"remove whole text", "abcdef", {remove(0, 6)}, ""},
+      {"remove equal ends does nothing", "abcdef", {remove(6, 6), remove(-1, -1)}, "abcdef"},
+      {"overwrite drops inner inserts", "abcdef", with_inserts(overwrite(2, 4, "X")), "abLXNef"},
+      {"contentOnly keeps them", "abcdef", with_inserts(overwrite(2, 4, "X", true)), "abLRXMNef"},
+      {"remove drops inner inserts", "abcdef", with_inserts(remove(2, 4)), "abLNef"},
+      {"overwrite the same range again", "abcdef", {overwrite(1, 3, "X"), overwrite(1, 3, "Z")}, "aZdef"},
+      {"overwrite across an overwritten range", "abcdef", {overwrite(1, 3, "X"), overwrite(0, 6, "W")}, "W"},
+      {"overwrite inside a removed range", "abcdef", {remove(1, 3), overwrite(2, 5, "Y")}, "aYf"},
+      {"insert inside a removed range", "abcd", {remove(1, 3), append_left(2, "X")}, "aXd"},
+      {"inserts at the ends of an overwritten range", "abcd",
+       {overwrite(1, 3, "Q"), append_left(3, "X"), append_right(1, "Y")}, "aYQXd"},
+      {"content set back to the original is unedited", "abcd",
+       {overwrite(1, 3, "bc"), append_left(2, "X")}, "abXcd"},
+      {"remove then append at 0 of a removed first chunk", "abc", {remove(0, 2), append_left(0, "X")}, "Xc"},
+  });
+}
+
+struct FailureCase {
+  std::string_view name;
+  std::string_view original;
+  std::vector<Edit> before;  // must succeed
+  Edit failing;
+  std::string_view message;
+};
+
+TEST(FailureTest, EveryFailureLeavesTheTextAsItWas) {
+  const std::string_view out_of_range = "[quillet] Quillet Out of Range Error, index out of range";
+  const std::string_view inside = "[quillet] Quillet Out of Range Error, index is inside a multi-byte character";
+  const std::string_view double_split = "[quillet] Quillet Double Split Error";
+  const FailureCase cases[] = {
+      {"remove before the start", "abcdef", {}, remove(-7, 2), out_of_range},
+      {"overwrite past the end", "abcdef", {}, overwrite(2, 7, "x"), out_of_range},
+      {"range checked before equal ends", "abcdefghij", {}, remove(20, 20), out_of_range},
+      {"start after end", "abcdef", {}, remove(4, 2),
+       "[quillet] Quillet Out of Range Error, Start must be greater than end."},
+      {"overwrite start after end", "abcdef", {}, overwrite(-1, 2, "x"),
+       "[quillet] Quillet Out of Range Error, Start must be greater than end."},
+      {"overwrite equal ends", "abcdef", {}, overwrite(3, 3, "x"),
+       "[quillet] Quillet Out of Range Error, Start and end should not be the same. Please consider "
+       "using `append_(left|right)` or `prepend_(left|right)` instead"},
+      {"split inside an overwritten chunk", "abcdef", {overwrite(1, 3, "X")}, overwrite(2, 5, "Y"),
+       double_split},
+      {"insert inside an overwritten chunk", "abcd", {overwrite(1, 3, "Q")}, append_left(2, "X"),
+       double_split},
+      {"insert inside a character", "a\xC3\xA9z", {}, prepend_right(2, "X"), inside},
+      {"overwrite ending inside a character", "a\xE2\x82\xAC", {}, overwrite(0, -1, "X"), inside},
+      {"remove starting inside a four-byte character", "\xF0\x9F\x98\x80", {}, remove(1, 4), inside},
+  };
+  for (const FailureCase& c : cases) {
+    Quillet q{std::string(c.original)};
+    for (const Edit& edit : c.before) ASSERT_TRUE(edit(q)) << c.name;
+    const std::string rendered = q.render();
+    const Result<> failed = c.failing(q);
+    ASSERT_FALSE(failed.has_value()) << c.name;
+    EXPECT_EQ(failed.error().message(), c.message) << c.name;
+    EXPECT_EQ(q.render(), rendered) << c.name;
+    expect_sound(q);
+  }
+}
+
+TEST(InsertTest, CharacterBoundariesAndOffsetsAtTheEndAreAccepted) {
+  run_cases({
+      {"before and after a two-byte character", "a\xC3\xA9z",
+       {append_left(1, "["), append_right(3, "]")}, "a[\xC3\xA9]z"},
+      {"past the end is no character", "\xC3\xA9", {append_right(9, "!")}, "\xC3\xA9!"},
+  });
+}
+
+// Random edit sequences keep the chain sound: links agree both ways, the pieces join to the
+// original, and a failed edit never changes the rendered text.
+TEST(ChainTest, RandomEditSequencesKeepTheChainSound) {
+  const std::string original = "let \xC3\xA9t\xC3\xA9 = 1;\nconst \xF0\x9F\x98\x80 = [a, b];\n";
+  const auto size = static_cast<std::int64_t>(original.size());
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    Quillet q{original};
+    for (int step = 0; step < 40; ++step) {
+      const std::int64_t a = std::uniform_int_distribution<std::int64_t>(-size - 2, size + 2)(random);
+      const std::int64_t b = std::uniform_int_distribution<std::int64_t>(-size - 2, size + 2)(random);
+      const auto at = static_cast<std::uint32_t>(std::max<std::int64_t>(a, 0));
+      const std::string before = q.render();
+      Result<> done;
+      switch (random() % 6) {
+        case 0: done = q.append_left(at, "<"); break;
+        case 1: done = q.append_right(at, ">"); break;
+        case 2: done = q.prepend_left(at, "("); break;
+        case 3: done = q.prepend_right(at, ")"); break;
+        case 4: done = q.overwrite(a, b, "#", {random() % 2 == 0}); break;
+        default: done = q.remove(a, b); break;
+      }
+      if (!done) {
+        ASSERT_EQ(q.render(), before);
+      }
+      const std::optional<std::string> broken = q.check_invariants();
+      ASSERT_FALSE(broken.has_value()) << *broken;
+    }
+    std::string joined;
+    for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
+      joined += q.chunk(id).original(q.original());
+    }
+    EXPECT_EQ(joined, original);
+    std::vector<ChunkId> forward, backward;
+    for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) forward.push_back(id);
+    for (ChunkId id = q.last_chunk(); id != kNoChunk; id = q.chunk(id).previous) backward.push_back(id);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, backward);
+  }
+}
+
+TEST(ChainTest, ReleasingALongChainKeepsTheStackFlat) {
+  std::string original(1'000'000, 'x');
+  Quillet q{original};
+  for (std::uint32_t at = 1; at < original.size(); ++at) ASSERT_TRUE(q.append_left(at, ""));
+  EXPECT_EQ(q.render(), original);
+}
+
+}  // namespace
+}  // namespace quillet
