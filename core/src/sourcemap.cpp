@@ -1,0 +1,312 @@
+#include "sourcemap.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <span>
+#include <utility>
+
+namespace quillet {
+namespace {
+
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// A 64-bit number shifted left by one for its sign needs 65 bits: thirteen five-bit digits.
+constexpr std::size_t kMaxVlqDigits = 13;
+// Longest decimal int64 text: "-9223372036854775808".
+constexpr std::size_t kMaxDecimalDigits = 20;
+
+// Worst cases of one segment's text, its leading separator included.
+constexpr std::size_t kMaxVlqSegment = 1 + 4 * kMaxVlqDigits;
+constexpr std::size_t kMaxJsonSegment = 1 + 2 + 4 * kMaxDecimalDigits + 3;
+// Typical sizes, for reserving: relative numbers are mostly single digits.
+constexpr std::size_t kTypicalVlqSegment = 6;
+constexpr std::size_t kTypicalJsonSegment = 12;
+
+constexpr std::array<std::int64_t, 4> numbers(const Segment& segment) {
+  return {segment.generated_column, segment.source_index, segment.original_line,
+          segment.original_column};
+}
+
+// Calls visit(line_index, segments_of_that_line) for every line, empty ones included.
+template <typename Visit>
+void for_each_line(const SegmentLines& lines, Visit visit) {
+  const std::span<const Segment> all(lines.segments);
+  std::size_t begin = 0;
+  for (std::size_t line = 0; line < lines.line_ends.size(); ++line) {
+    const std::size_t end = lines.line_ends[line];
+    visit(line, all.subspan(begin, end - begin));
+    begin = end;
+  }
+}
+
+// Collects the many small pieces of the mappings loops in a stack block and hands them to the
+// output string in few large appends, so each piece is written through a raw pointer rather than
+// by a string call per piece. flush() must run before anything else appends to the string.
+class BlockWriter {
+ public:
+  explicit BlockWriter(std::string& out) : out_(out) {}
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Room for `count` bytes (at most kBlockSize); write them, then hand the new end to commit().
+  char* reserve(std::size_t count) {
+    if (static_cast<std::size_t>(block_.data() + block_.size() - cursor_) < count) flush();
+    return cursor_;
+  }
+  void commit(char* end) { cursor_ = end; }
+  void put(char c) {
+    char* p = reserve(1);
+    *p = c;
+    cursor_ = p + 1;
+  }
+  void flush() {
+    out_.append(block_.data(), cursor_);
+    cursor_ = block_.data();
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 4096;
+  std::string& out_;
+  std::array<char, kBlockSize> block_;
+  char* cursor_ = block_.data();
+};
+
+char* write_vlq(std::int64_t value, char* out) {
+  const bool negative = value < 0;
+  // Unsigned negation keeps INT64_MIN defined: its magnitude 2^63 fits in 64 unsigned bits.
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  // The first digit holds the sign bit and four bits of the magnitude; splitting it off first
+  // spares the 65-bit intermediate that shifting the whole magnitude would need.
+  std::uint64_t digit = ((magnitude & 15) << 1) | static_cast<std::uint64_t>(negative);
+  magnitude >>= 4;
+  while (magnitude != 0) {
+    *out++ = kBase64Alphabet[digit | 32];
+    digit = magnitude & 31;
+    magnitude >>= 5;
+  }
+  *out++ = kBase64Alphabet[digit];
+  return out;
+}
+
+char* write_decimal(std::int64_t value, char* out) {
+  return std::to_chars(out, out + kMaxDecimalDigits, value).ptr;
+}
+
+std::string mappings_text(const SegmentLines& lines) {
+  std::string text;
+  text.reserve(lines.segments.size() * kTypicalVlqSegment + lines.line_ends.size());
+  BlockWriter writer(text);
+  for_each_line(lines, [&](std::size_t line, std::span<const Segment> segments) {
+    if (line != 0) writer.put(';');
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      char* p = writer.reserve(kMaxVlqSegment);
+      if (i != 0) *p++ = ',';
+      for (const std::int64_t number : numbers(segments[i])) p = write_vlq(number, p);
+      writer.commit(p);
+    }
+  });
+  writer.flush();
+  return text;
+}
+
+// Per byte: 0 when the byte stands for itself in a JSON string, otherwise the character written
+// after the backslash, 'u' meaning the \u00xx form.
+constexpr std::array<char, 256> kJsonEscape = [] {
+  std::array<char, 256> table{};
+  for (std::size_t c = 0; c < 0x20; ++c) table[c] = 'u';
+  table['\b'] = 'b';
+  table['\t'] = 't';
+  table['\n'] = 'n';
+  table['\f'] = 'f';
+  table['\r'] = 'r';
+  table['"'] = '"';
+  table['\\'] = '\\';
+  return table;
+}();
+
+void write_json(std::string& out, const std::string& text) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  out += '"';
+  std::size_t clean_from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const char escape = kJsonEscape[byte];
+    if (escape == 0) continue;
+    out.append(text.data() + clean_from, i - clean_from);
+    if (escape == 'u') {
+      const char sequence[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
+      out.append(sequence, sizeof sequence);
+    } else {
+      const char sequence[] = {'\\', escape};
+      out.append(sequence, sizeof sequence);
+    }
+    clean_from = i + 1;
+  }
+  out.append(text.data() + clean_from, text.size() - clean_from);
+  out += '"';
+}
+
+void write_json(std::string& out, const std::optional<std::string>& text) {
+  if (text) {
+    write_json(out, *text);
+  } else {
+    out += "null";
+  }
+}
+
+template <typename Text>
+void write_json(std::string& out, const std::vector<Text>& list) {
+  out += '[';
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i != 0) out += ',';
+    write_json(out, list[i]);
+  }
+  out += ']';
+}
+
+// `key` holds its quotes and colon and any comma before it.
+template <typename Value>
+void write_member(std::string& out, std::string_view key, const Value& value) {
+  out += key;
+  write_json(out, value);
+}
+
+// Unescaped JSON size of a value, separators included; a reserve hint, exceeded by escapes.
+std::size_t json_size(const std::string& text) { return text.size() + 3; }
+std::size_t json_size(const std::optional<std::string>& text) {
+  return text ? json_size(*text) : 5;
+}
+template <typename Text>
+std::size_t json_size(const std::vector<Text>& list) {
+  std::size_t size = 2;
+  for (const Text& text : list) size += json_size(text);
+  return size;
+}
+
+// Sum over the texts both records share; the keys and brackets fit in the margin.
+std::size_t shared_texts_size(const auto&... fields) {
+  constexpr std::size_t kKeysMargin = 128;
+  return (kKeysMargin + ... + json_size(fields));
+}
+
+void write_decoded_mappings(std::string& out, const SegmentLines& lines) {
+  BlockWriter writer(out);
+  writer.put('[');
+  for_each_line(lines, [&](std::size_t line, std::span<const Segment> segments) {
+    if (line != 0) writer.put(',');
+    writer.put('[');
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      char* p = writer.reserve(kMaxJsonSegment);
+      if (i != 0) *p++ = ',';
+      *p++ = '[';
+      const auto values = numbers(segments[i]);
+      p = write_decimal(values[0], p);
+      for (std::size_t n = 1; n < values.size(); ++n) {
+        *p++ = ',';
+        p = write_decimal(values[n], p);
+      }
+      *p++ = ']';
+      writer.commit(p);
+    }
+    writer.put(']');
+  });
+  writer.put(']');
+  writer.flush();
+}
+
+// Two Base64 characters for each 12-bit value, so a 3-byte group takes two lookups.
+constexpr auto kBase64Pairs = [] {
+  std::array<std::array<char, 2>, 4096> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {kBase64Alphabet[i >> 6], kBase64Alphabet[i & 63]};
+  }
+  return table;
+}();
+
+char* write_base64_group(std::uint32_t group, char* out) {
+  std::memcpy(out, kBase64Pairs[group >> 12].data(), 2);
+  std::memcpy(out + 2, kBase64Pairs[group & 0xFFF].data(), 2);
+  return out + 4;
+}
+
+}  // namespace
+
+void encode_vlq(std::int64_t value, std::string& out) {
+  char digits[kMaxVlqDigits];
+  out.append(digits, write_vlq(value, digits));
+}
+
+SourceMap encode_source_map(DecodedMap map) {
+  SourceMap encoded;
+  encoded.mappings = mappings_text(map.mappings);
+  encoded.names = std::move(map.names);
+  encoded.sources = std::move(map.sources);
+  encoded.sources_content = std::move(map.sources_content);
+  encoded.file = std::move(map.file);
+  encoded.source_root = std::move(map.source_root);
+  return encoded;
+}
+
+std::string source_map_json(const SourceMap& map) {
+  std::string json;
+  json.reserve(shared_texts_size(map.mappings, map.names, map.sources, map.sources_content,
+                                 map.file, map.source_root));
+  char version[4];
+  json += R"({"version":)";
+  json.append(version, std::to_chars(version, version + sizeof version, map.version).ptr);
+  write_member(json, R"(,"mappings":)", map.mappings);
+  write_member(json, R"(,"names":)", map.names);
+  write_member(json, R"(,"sources":)", map.sources);
+  write_member(json, R"(,"sourcesContent":)", map.sources_content);
+  write_member(json, R"(,"file":)", map.file);
+  if (map.source_root) write_member(json, R"(,"sourceRoot":)", *map.source_root);
+  json += '}';
+  return json;
+}
+
+std::string decoded_map_json(const DecodedMap& map) {
+  const SegmentLines& lines = map.mappings;
+  std::string json;
+  json.reserve(
+      shared_texts_size(map.file, map.sources, map.source_root, map.sources_content, map.names) +
+      lines.segments.size() * kTypicalJsonSegment + lines.line_ends.size() * 3);
+  write_member(json, R"({"file":)", map.file);
+  write_member(json, R"(,"sources":)", map.sources);
+  write_member(json, R"(,"source_root":)", map.source_root);
+  write_member(json, R"(,"sources_content":)", map.sources_content);
+  write_member(json, R"(,"names":)", map.names);
+  json += R"(,"mappings":)";
+  write_decoded_mappings(json, lines);
+  json += '}';
+  return json;
+}
+
+std::string source_map_url(std::string_view json) {
+  constexpr std::string_view kPrefix = "data:application/json;charset=utf-8;base64,";
+  const std::size_t size = kPrefix.size() + (json.size() + 2) / 3 * 4;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(json.data());
+  std::string url;
+  url.resize_and_overwrite(size, [&](char* out, std::size_t) {
+    out = std::copy(kPrefix.begin(), kPrefix.end(), out);
+    std::size_t i = 0;
+    for (; i + 3 <= json.size(); i += 3) {
+      out = write_base64_group(
+          std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2], out);
+    }
+    // One or two bytes left: zero bits fill the group, and "=" stands for each missing byte.
+    if (const std::size_t rest = json.size() - i; rest != 0) {
+      const std::uint32_t second = rest == 2 ? std::uint32_t{bytes[i + 1]} << 8 : 0;
+      out = write_base64_group(std::uint32_t{bytes[i]} << 16 | second, out);
+      out[-1] = '=';
+      if (rest == 1) out[-2] = '=';
+    }
+    return size;
+  });
+  return url;
+}
+
+}  // namespace quillet

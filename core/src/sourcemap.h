@@ -1,0 +1,80 @@
+// The source-map records and the texts made from them: the Base64 VLQ mappings text, the JSON of
+// a Source Map revision 3, the JSON of the decoded map, and the data: URL that carries a JSON text.
+//
+// Every text is compact (no blank, no line break) and its form is fixed, because callers compare
+// and cache these texts byte for byte:
+// - JSON strings escape only the double quote, the backslash and the characters below U+0020
+//   (\b \t \n \f \r by name, every other one as \u00xx with lowercase hex); the slash, U+007F and
+//   all non-ASCII bytes pass through unchanged.
+// - JSON numbers are plain decimal integers.
+// - Base64 uses the standard alphabet with "=" padding and no line breaks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+// One mapping segment. Columns count UTF-16 code units (that is what every source-map consumer
+// reads). In a DecodedMap the numbers are relative (differences from the previous segment) as
+// the encoded form stores them.
+struct Segment {
+  std::int64_t generated_column;
+  std::int64_t source_index;
+  std::int64_t original_line;
+  std::int64_t original_column;
+};
+
+// Segments of all generated lines, in order, in one flat list: line i holds
+// segments[line_ends[i-1] .. line_ends[i]) (line_ends[-1] taken as 0). line_ends.size() is the
+// number of lines (entries of "mappings"); an empty line has line_ends[i] == line_ends[i-1].
+struct SegmentLines {
+  std::vector<Segment> segments;
+  std::vector<std::size_t> line_ends;
+};
+
+struct DecodedMap {
+  std::optional<std::string> file;
+  std::vector<std::optional<std::string>> sources;
+  std::optional<std::string> source_root;
+  std::vector<std::optional<std::string>> sources_content;
+  std::vector<std::string> names;
+  SegmentLines mappings;  // relative form
+};
+
+// Fields stand in the order their JSON keys are written.
+struct SourceMap {
+  std::uint8_t version = 3;
+  std::string mappings;  // Base64 VLQ text
+  std::vector<std::string> names;
+  std::vector<std::optional<std::string>> sources;
+  std::vector<std::optional<std::string>> sources_content;
+  std::optional<std::string> file;
+  std::optional<std::string> source_root;
+};
+
+// Appends the Base64 VLQ digits of `value`: sign in the lowest bit, five bits per digit, least
+// significant group first, 32 added to every digit but the last. Between 1 and 13 digits.
+void encode_vlq(std::int64_t value, std::string& out);
+
+// Encodes the segments as the mappings text (numbers of a segment back to back, segments joined
+// by ",", lines by ";") and takes the other fields of `map` over unchanged.
+SourceMap encode_source_map(DecodedMap map);
+
+// Keys "version", "mappings", "names", "sources", "sourcesContent", "file", then "sourceRoot" only
+// when there is a source root. Absent texts are null.
+std::string source_map_json(const SourceMap& map);
+
+// Keys "file", "sources", "source_root", "sources_content", "names", "mappings" (no version).
+// Absent texts, the source root included, are null; the mappings are nested arrays: lines, then
+// segments, then the four relative numbers.
+std::string decoded_map_json(const DecodedMap& map);
+
+// "data:application/json;charset=utf-8;base64," followed by the Base64 of the bytes of `json`.
+std::string source_map_url(std::string_view json);
+
+}  // namespace quillet
