@@ -1,0 +1,4 @@
+import addon from './index.js';
+
+export const { Quillet } = addon;
+export default addon;
