@@ -1,0 +1,160 @@
+'use strict';
+// The module as JavaScript sees it: exports, the class and its prototype, receivers, argument
+// conversion and the errors every failure becomes.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+
+const { Quillet } = require('../..');
+const foreign = require('../../build/test/foreign.node');
+
+const SHARED = 'Failed to unwrap shared reference of `Quillet` type from napi value';
+const EXCLUSIVE = 'Failed to unwrap exclusive reference of `Quillet` type from napi value';
+
+// Members whose calls below need arguments that would convert, so that only the receiver fails.
+const MEMBERS = [
+  ['append', EXCLUSIVE, ['x']],
+  ['appendLeft', EXCLUSIVE, [0, 'x']],
+  ['appendRight', EXCLUSIVE, [0, 'x']],
+  ['generateMap', SHARED, []],
+  ['isEmpty', SHARED, []],
+  ['length', SHARED, []],
+  ['overwrite', EXCLUSIVE, [0, 1, 'x', { contentOnly: false }]],
+  ['prepend', EXCLUSIVE, ['x']],
+  ['prependLeft', EXCLUSIVE, [0, 'x']],
+  ['prependRight', EXCLUSIVE, [0, 'x']],
+  ['remove', EXCLUSIVE, [0, 1]],
+  ['toString', SHARED, []],
+];
+
+test('the package exports the class alone, for require and for import', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-consumer-'));
+  fs.mkdirSync(path.join(dir, 'node_modules'));
+  fs.symlinkSync(path.resolve(__dirname, '../..'), path.join(dir, 'node_modules', 'quillet'), 'dir');
+  const run = (args) => execFileSync(process.execPath, args, { cwd: dir, encoding: 'utf8' }).trim();
+  assert.equal(run(['-e', "const { Quillet } = require('quillet'); console.log(String(new Quillet('ab').append('c')))"]), 'abc');
+  assert.equal(
+    run(['--input-type=module', '-e', "import { Quillet } from 'quillet'; console.log(`${new Quillet('ab').prepend('c')}`)"]),
+    'cab',
+  );
+  fs.rmSync(dir, { recursive: true });
+
+  const addon = require('../../build/quillet.node');
+  assert.deepEqual(Object.keys(addon), ['Quillet']);
+  assert.equal(typeof Quillet, 'function');
+  assert.equal(Quillet.name, 'Quillet');
+});
+
+test('the prototype holds the methods in byte order of their names, none enumerable or writable', () => {
+  const names = Object.getOwnPropertyNames(Quillet.prototype).filter((n) => n !== 'constructor');
+  assert.deepEqual(names, MEMBERS.map(([name]) => name));
+  assert.deepEqual(Object.keys(Quillet.prototype), []);
+  for (const name of names) {
+    const descriptor = Object.getOwnPropertyDescriptor(Quillet.prototype, name);
+    assert.equal(typeof descriptor.value, 'function', name);
+    assert.equal(descriptor.value.name, name);
+    assert.equal(descriptor.writable, false, name);
+    assert.equal(descriptor.configurable, false, name);
+  }
+  assert.throws(() => {
+    'use strict';
+    Quillet.prototype.append = null;
+  }, TypeError);
+  const q = new Quillet('abc');
+  assert.equal(typeof q.length, 'function');
+  assert.equal(q.length(), 3);
+});
+
+test('every member refuses a receiver that is not one of our instances', () => {
+  const receivers = [
+    ['a plain object', {}],
+    ['another module\'s wrapped object', foreign.makeWrapped()],
+    ['the prototype', Quillet.prototype],
+    ['a proxy of an instance', new Proxy(new Quillet('abc'), {})],
+    ['an object inheriting from an instance', Object.create(new Quillet('abc'))],
+    ['undefined', undefined],
+    ['a number', 5],
+  ];
+  for (const [name, message, args] of MEMBERS) {
+    for (const [what, receiver] of receivers) {
+      assert.throws(() => Quillet.prototype[name].apply(receiver, args), (error) => {
+        assert.ok(error instanceof Error);
+        assert.equal(error.message, message, `${name} on ${what}`);
+        assert.equal(error.code, 'InvalidArg', `${name} on ${what}`);
+        return true;
+      });
+    }
+  }
+});
+
+test('the receiver is checked before any argument is read', () => {
+  let read = false;
+  const options = { get contentOnly() { read = true; return false; } };
+  assert.throws(() => Quillet.prototype.overwrite.call({}, 0, 1, 'x', options), { message: EXCLUSIVE });
+  assert.equal(read, false);
+});
+
+test('arguments are converted strictly, each failure with its code and the object unchanged', () => {
+  const cases = [
+    ['constructor without an argument', () => new Quillet(), 'StringExpected', 'Failed to convert JavaScript value into a string'],
+    ['constructor with a number', () => new Quillet(5), 'StringExpected', 'Failed to convert JavaScript value into a string'],
+    ['a string index', (q) => q.appendLeft('3', 'x'), 'NumberExpected', 'Failed to convert JavaScript value into an unsigned 32-bit integer'],
+    ['a number as content, index read first', (q) => q.appendLeft(3, 5), 'StringExpected', 'Failed to convert JavaScript value into a string'],
+    ['a missing content', (q) => q.appendLeft(3), 'StringExpected', 'Failed to convert JavaScript value into a string'],
+    ['a bigint position', (q) => q.remove(1n, 2), 'NumberExpected', 'Failed to convert JavaScript value into a signed 64-bit integer'],
+    ['a null position', (q) => q.overwrite(0, null, 'x', { contentOnly: false }), 'NumberExpected', 'Failed to convert JavaScript value into a signed 64-bit integer'],
+    ['an object to append', (q) => q.append({ toString: () => 'x' }), 'StringExpected', 'Failed to convert JavaScript value into a string'],
+    ['an engine failure', (q) => q.remove(5, 2), 'GenericFailure', '[quillet] Quillet Out of Range Error, Start must be greater than end.'],
+  ];
+  for (const [what, call, code, message] of cases) {
+    const q = new Quillet('abcdefghij');
+    assert.throws(() => call(q), (error) => {
+      assert.ok(error instanceof Error, what);
+      assert.equal(error.code, code, what);
+      assert.equal(error.message, message, what);
+      return true;
+    });
+    assert.equal(q.toString(), 'abcdefghij', what);
+  }
+});
+
+test('constructing without new is refused instead of wrapping the receiver', () => {
+  assert.throws(() => Quillet('abc'), { code: 'InvalidArg', message: "Class constructor Quillet cannot be invoked without 'new'" });
+  assert.throws(() => Quillet.call({}, 'abc'), { code: 'InvalidArg' });
+});
+
+test('texts cross the boundary whole, as UTF-8', () => {
+  const texts = ['', 'abc', 'a\u0000b\u0000', 'é中😀', '\r\n\t'];
+  for (const text of texts) {
+    const q = new Quillet(text);
+    assert.equal(q.toString(), text);
+    assert.equal(q.length(), Buffer.byteLength(text));
+  }
+  // A lone surrogate arrives as U+FFFD, as every UTF-8 conversion of the host makes it.
+  assert.equal(new Quillet('a\ud800b').toString(), 'a\ufffdb');
+  assert.equal(new Quillet('x').append('\u0000y').toString(), 'x\u0000y');
+});
+
+test('append, prepend, length, isEmpty and generateMap', () => {
+  const q = new Quillet('x');
+  assert.equal(q.append('a'), q);
+  assert.equal(q.append('b').prepend('c').prepend('d').toString(), 'dcxab');
+  assert.equal(new Quillet('é').append('').length(), 2);
+  const blanks = [[' \t\n', true], ['\u00a0', true], ['\u3000', true], ['\u200b', false], ['\ufeff', false], ['', true], [' x', false]];
+  for (const [text, empty] of blanks) assert.equal(new Quillet(text).isEmpty(), empty, JSON.stringify(text));
+  assert.equal(new Quillet('  ').append('x').isEmpty(), false);
+  assert.equal(new Quillet('x').remove(0, 1).isEmpty(), true);
+  const m = new Quillet('abc');
+  assert.equal(m.generateMap(), undefined);
+  assert.equal(m.generateMap(1, 2, 3), undefined);
+  assert.equal(m.toString(), 'abc');
+});
+
+test('extra arguments are ignored and missing ones read as undefined', () => {
+  const q = new Quillet('abc');
+  assert.equal(q.append('x', 'ignored', 5).toString(), 'abcx');
+  assert.equal(q.toString(1, 2), 'abcx');
+});
