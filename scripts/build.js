@@ -15,7 +15,9 @@ function run(args) {
 }
 
 if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) {
-  const configure = ['-S', root, '-B', buildDir, `-DNODE_API_INCLUDE_DIR=${nodeApiInclude}`];
+  // The test suites build only in a checkout that has them; an installed package ships none.
+  const withTests = fs.existsSync(path.join(root, 'core', 'test')) ? 'ON' : 'OFF';
+  const configure = ['-S', root, '-B', buildDir, `-DNODE_API_INCLUDE_DIR=${nodeApiInclude}`, `-DQUILLET_BUILD_TESTS=${withTests}`];
   if (process.env.QUILLET_CMAKE_ARGS) configure.push(...process.env.QUILLET_CMAKE_ARGS.split(' '));
   run(configure);
 }
