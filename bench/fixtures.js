@@ -1,0 +1,85 @@
+'use strict';
+// Real inputs for the benchmarks, taken from packages installed as dev dependencies, and the
+// helpers that turn them into edit positions (byte offsets into the UTF-8 text).
+const fs = require('node:fs');
+const path = require('node:path');
+const acorn = require('acorn');
+
+// Read from node_modules directly: the packages' export maps do not expose these files.
+function load(relative) {
+  const file = path.join(__dirname, '..', 'node_modules', relative);
+  const text = fs.readFileSync(file, 'utf8');
+  return { file, text, bytes: Buffer.byteLength(text) };
+}
+
+// three.js's core bundle: about 1.5 MB of readable JavaScript, with non-ASCII characters.
+const large = () => load('three/build/three.core.js');
+// ECharts' minified bundle: one line of about 1 MB carries almost all of it.
+const minified = () => load('echarts/dist/echarts.min.js');
+
+// Byte offset of every UTF-16 index in `indices` (rising order), in one pass over the text.
+function byteOffsets(text, indices) {
+  const offsets = new Array(indices.length);
+  let bytes = 0;
+  let at = 0;
+  for (let i = 0; i < indices.length; i++) {
+    bytes += Buffer.byteLength(text.slice(at, indices[i]));
+    at = indices[i];
+    offsets[i] = bytes;
+  }
+  return offsets;
+}
+
+// Identifier tokens with their byte ranges, in source order.
+function identifiers(text) {
+  const names = [];
+  for (const token of acorn.tokenizer(text, { ecmaVersion: 'latest', sourceType: 'module' })) {
+    if (token.type.label === 'name') names.push(token);
+  }
+  const starts = byteOffsets(text, names.map((t) => t.start));
+  return names.map((token, i) => ({
+    name: token.value,
+    start: starts[i],
+    end: starts[i] + Buffer.byteLength(token.value),
+  }));
+}
+
+// `count` character boundaries spread evenly over the text, rising.
+function boundaries(text, count) {
+  const buffer = Buffer.from(text);
+  const offsets = [];
+  const step = buffer.length / count;
+  for (let i = 0; i < count; i++) {
+    let at = Math.floor(i * step);
+    while ((buffer[at] & 0xc0) === 0x80) at++;
+    offsets.push(at);
+  }
+  return offsets;
+}
+
+// A seeded shuffle (mulberry32), so every run edits in the same order.
+function shuffled(items, seed = 1) {
+  const copy = items.slice();
+  let state = seed >>> 0;
+  const random = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  for (let i = copy.length - 1; i > 0; i--) {
+    const j = Math.floor(random() * (i + 1));
+    [copy[i], copy[j]] = [copy[j], copy[i]];
+  }
+  return copy;
+}
+
+// Takes `count` items spread evenly over the list.
+function sample(items, count) {
+  if (items.length <= count) return items;
+  const step = items.length / count;
+  return Array.from({ length: count }, (_, i) => items[Math.floor(i * step)]);
+}
+
+module.exports = { large, minified, byteOffsets, identifiers, boundaries, shuffled, sample };
