@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "pattern.h"
 #include "utf8.h"
 #include "utils.h"
 
@@ -228,6 +229,45 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
   }
   return {};
 }
+
+Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {
+  LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
+  if (Result<> done = trim_start_in_place(intro_, pattern); !done || !intro_.empty()) return done;
+  ChunkId id = first_chunk_;
+  for (;; id = chunks_[id].next) {
+    Chunk& c = chunks_[id];
+    if (Result<> done = c.trim_chunk_start(original_, pattern); !done) return done;
+    if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
+  }
+  // The walk reached the last chunk and left its content empty: the object's outro is the next
+  // text at the start, even when that chunk's outro still holds text.
+  if (id == last_chunk_ && chunks_[id].content(original_).empty()) {
+    return trim_start_in_place(outro_, pattern);
+  }
+  return {};
+}
+
+Result<> Quillet::trim_end(std::optional<std::string_view> pattern_text) {
+  LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
+  if (Result<> done = trim_end_in_place(outro_, pattern); !done || !outro_.empty()) return done;
+  ChunkId id = last_chunk_;
+  for (;; id = chunks_[id].previous) {
+    Chunk& c = chunks_[id];
+    if (Result<> done = c.trim_chunk_end(original_, pattern); !done) return done;
+    if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
+  }
+  if (id == first_chunk_ && chunks_[id].content(original_).empty()) {
+    return trim_end_in_place(intro_, pattern);
+  }
+  return {};
+}
+
+Result<> Quillet::trim(std::optional<std::string_view> pattern) {
+  if (Result<> done = trim_start(pattern); !done) return done;
+  return trim_end(pattern);
+}
+
+Result<> Quillet::trim_lines() { return trim(kLineFeedPattern); }
 
 std::optional<std::string> Quillet::check_invariants() const {
   const auto broken = [](std::string what, ChunkId id) {

@@ -62,6 +62,17 @@ class Quillet {
                      OverwriteOptions options);
   Result<> remove(std::int64_t start, std::int64_t end);
 
+  // Remove removable characters (see TrimPattern; absent means the default "\s") from the start
+  // or the end of the edited text: the object's own intro or outro first, then the chunks from
+  // the edge inwards, stopping at the first chunk that keeps any text. The pattern is compiled
+  // only once a non-empty text is reached, so a bad pattern fails with nothing changed.
+  Result<> trim_start(std::optional<std::string_view> pattern);
+  Result<> trim_end(std::optional<std::string_view> pattern);
+  // trim_start, then (only if it succeeded) trim_end with the same pattern.
+  Result<> trim(std::optional<std::string_view> pattern);
+  // Both ends, removing line feeds only.
+  Result<> trim_lines();
+
   // Read access for the map walk and for tests.
   std::string_view original() const { return original_; }
   std::span<const std::uint32_t> line_offsets() const { return line_offsets_; }

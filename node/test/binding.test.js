@@ -28,6 +28,10 @@ const MEMBERS = [
   ['prependRight', EXCLUSIVE, [0, 'x']],
   ['remove', EXCLUSIVE, [0, 1]],
   ['toString', SHARED, []],
+  ['trim', EXCLUSIVE, []],
+  ['trimEnd', EXCLUSIVE, []],
+  ['trimLines', EXCLUSIVE, []],
+  ['trimStart', EXCLUSIVE, []],
 ];
 
 test('the package exports the class alone, for require and for import', () => {
