@@ -42,7 +42,7 @@ class Engine {
 
   render() {
     const parts = [this.intro];
-    for (const chunk of this.chunks()) parts.push(chunk.intro, chunk.content, chunk.outro);
+    for (const chunk of this.chunks()) parts.push(chunk.render());
     parts.push(this.outro);
     return Buffer.concat(parts);
   }

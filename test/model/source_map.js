@@ -227,11 +227,8 @@ function sourceMapUrl(json) {
 
 module.exports = {
   DEFAULT_OPTIONS,
-  locate,
   generateDecodedMap,
   encodeVlq,
-  encodeMappings,
-  jsonString,
   sourceMapJson,
   decodedMapJson,
   sourceMapUrl,
