@@ -20,24 +20,17 @@ const { DEFAULT_PATTERN, LINE_FEED_PATTERN, TrimPattern } = require('./trim_patt
 
 const engines = new WeakMap();
 
-// The host checks a method's receiver against the class before the member runs and refuses any
-// other object with its own TypeError. A method called with `new` passes that check on a fresh
-// object, which carries no native object: the member itself fails then, with a message that
-// says whether it changes the object (exclusive) or only reads it (shared).
-function unwrap(receiver, constructCall, reference) {
+// Every member checks its receiver before anything else: an object that is not one of ours
+// fails with a message that says whether the member changes the object (exclusive) or only reads
+// it (shared).
+function unwrap(receiver, reference) {
   const engine = engines.get(receiver);
   if (engine !== undefined) return engine;
-  if (constructCall) {
-    throw bindingError(
-      'InvalidArg',
-      `Failed to unwrap ${reference} reference of \`Quillet\` type from napi value`,
-    );
-  }
-  throw new TypeError('Illegal invocation');
+  throw bindingError('InvalidArg', `Failed to unwrap ${reference} reference of \`Quillet\` type from napi value`);
 }
 
-const exclusive = (receiver, newTarget) => unwrap(receiver, newTarget !== undefined, 'exclusive');
-const shared = (receiver, newTarget) => unwrap(receiver, newTarget !== undefined, 'shared');
+const exclusive = (receiver) => unwrap(receiver, 'exclusive');
+const shared = (receiver) => unwrap(receiver, 'shared');
 
 function runEngine(operation) {
   try {
@@ -50,50 +43,54 @@ function runEngine(operation) {
 
 const trimPattern = (source) => new TrimPattern(source === undefined ? DEFAULT_PATTERN : source);
 
-class Quillet {
-  constructor(text) {
-    engines.set(this, new Engine(readText(text)));
+// A plain function rather than a class, so that a call without `new` reaches the same refusal as
+// the native constructor instead of the language's own TypeError.
+function Quillet(text) {
+  if (new.target === undefined) {
+    throw bindingError('InvalidArg', "Class constructor Quillet cannot be invoked without 'new'");
   }
+  engines.set(this, new Engine(readText(text)));
 }
 
 // In the byte order of their names, as the native class defines them. Function expressions, not
-// method shorthands: like the native methods they can be called with `new`.
+// method shorthands: like the native methods they can be called with `new` (and then refuse the
+// fresh receiver).
 const METHODS = {
   append: function (content) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     engine.append(readText(content));
     return this;
   },
   appendLeft: function (index, content) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
     runEngine(() => engine.appendLeft(offset, text));
     return this;
   },
   appendRight: function (index, content) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
     runEngine(() => engine.appendRight(offset, text));
     return this;
   },
   generateDecodedMap: function (options) {
-    const engine = shared(this, new.target);
+    const engine = shared(this);
     return decodedMapJson(generateDecodedMap(engine, readSourceMapOptions(options)));
   },
   generateMap: function () {
-    shared(this, new.target);
+    shared(this);
     return undefined;
   },
   isEmpty: function () {
-    return shared(this, new.target).isEmpty();
+    return shared(this).isEmpty();
   },
   length: function () {
-    return shared(this, new.target).length();
+    return shared(this).length();
   },
   overwrite: function (start, end, content, options) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const from = readI64(start);
     const to = readI64(end);
     const text = readText(content);
@@ -102,46 +99,46 @@ const METHODS = {
     return this;
   },
   prepend: function (content) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     engine.prepend(readText(content));
     return this;
   },
   prependLeft: function (index, content) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
     runEngine(() => engine.prependLeft(offset, text));
     return this;
   },
   prependRight: function (index, content) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
     runEngine(() => engine.prependRight(offset, text));
     return this;
   },
   remove: function (start, end) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const from = readI64(start);
     const to = readI64(end);
     runEngine(() => engine.remove(from, to));
     return this;
   },
   toSourcemapString: function (options) {
-    const engine = shared(this, new.target);
+    const engine = shared(this);
     return sourceMapJson(generateDecodedMap(engine, readSourceMapOptions(options)));
   },
   toSourcemapUrl: function (options) {
-    const engine = shared(this, new.target);
+    const engine = shared(this);
     return sourceMapUrl(sourceMapJson(generateDecodedMap(engine, readSourceMapOptions(options))));
   },
   toString: function () {
-    return shared(this, new.target)
+    return shared(this)
       .render()
       .toString('utf8');
   },
   trim: function (pattern) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const compiled = trimPattern(readOptionalText(pattern));
     runEngine(() => {
       engine.trimStart(compiled);
@@ -150,13 +147,13 @@ const METHODS = {
     return this;
   },
   trimEnd: function (pattern) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const compiled = trimPattern(readOptionalText(pattern));
     runEngine(() => engine.trimEnd(compiled));
     return this;
   },
   trimLines: function () {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const compiled = new TrimPattern(LINE_FEED_PATTERN);
     runEngine(() => {
       engine.trimStart(compiled);
@@ -165,7 +162,7 @@ const METHODS = {
     return this;
   },
   trimStart: function (pattern) {
-    const engine = exclusive(this, new.target);
+    const engine = exclusive(this);
     const compiled = trimPattern(readOptionalText(pattern));
     runEngine(() => engine.trimStart(compiled));
     return this;

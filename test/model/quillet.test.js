@@ -112,13 +112,14 @@ test('class shape: nineteen methods in byte order, fixed and hidden', () => {
 test('receivers that are not instances', () => {
   const quillet = new Quillet('abc');
   assert.throws(() => Quillet.prototype.toString.call({}), {
-    name: 'TypeError',
-    message: 'Illegal invocation',
+    code: 'InvalidArg',
+    message: 'Failed to unwrap shared reference of `Quillet` type from napi value',
   });
   assert.throws(() => Quillet.prototype.append.call(undefined, 'x'), {
-    name: 'TypeError',
-    message: 'Illegal invocation',
+    code: 'InvalidArg',
+    message: 'Failed to unwrap exclusive reference of `Quillet` type from napi value',
   });
+  assert.throws(() => Quillet('abc'), { code: 'InvalidArg' });
   assert.throws(() => new quillet.append('x'), {
     code: 'InvalidArg',
     message: 'Failed to unwrap exclusive reference of `Quillet` type from napi value',
