@@ -57,22 +57,38 @@ function boundaries(text, count) {
   return offsets;
 }
 
-// A seeded shuffle (mulberry32), so every run edits in the same order.
-function shuffled(items, seed = 1) {
-  const copy = items.slice();
+// Numbers in [0, 1) from a seed (mulberry32), so every run edits at the same places in the same
+// order.
+function seededRandom(seed = 1) {
   let state = seed >>> 0;
-  const random = () => {
+  return () => {
     state = (state + 0x6d2b79f5) >>> 0;
     let t = state;
     t = Math.imul(t ^ (t >>> 15), t | 1);
     t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
+}
+
+function shuffled(items, seed = 1) {
+  const copy = items.slice();
+  const random = seededRandom(seed);
   for (let i = copy.length - 1; i > 0; i--) {
     const j = Math.floor(random() * (i + 1));
     [copy[i], copy[j]] = [copy[j], copy[i]];
   }
   return copy;
+}
+
+// `count` character boundaries at seeded random places, in the order drawn.
+function randomBoundaries(text, count, seed = 1) {
+  const buffer = Buffer.from(text);
+  const random = seededRandom(seed);
+  return Array.from({ length: count }, () => {
+    let at = Math.floor(random() * buffer.length);
+    while ((buffer[at] & 0xc0) === 0x80) at++;
+    return at;
+  });
 }
 
 // Takes `count` items spread evenly over the list.
@@ -82,4 +98,13 @@ function sample(items, count) {
   return Array.from({ length: count }, (_, i) => items[Math.floor(i * step)]);
 }
 
-module.exports = { large, minified, byteOffsets, identifiers, boundaries, shuffled, sample };
+module.exports = {
+  large,
+  minified,
+  byteOffsets,
+  identifiers,
+  boundaries,
+  randomBoundaries,
+  shuffled,
+  sample,
+};

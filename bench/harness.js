@@ -4,18 +4,34 @@
 const os = require('node:os');
 const { Bench } = require('tinybench');
 
+// Each task is { name, run, baseline?, runs? }. `run` returns the task's result; the last one of
+// every task is handed back, so a workload can check that its peers did the same work. A task
+// with `runs` makes exactly that many runs and no warm-up: for peers whose one run takes many
+// seconds.
 async function measure(title, tasks, { time = 1500, iterations = 5 } = {}) {
-  const bench = new Bench({ time, iterations, warmupIterations: 1 });
-  for (const task of tasks) bench.add(task.name, task.run);
-  await bench.run();
-  const median = new Map(bench.tasks.map((t) => [t.name, t.result.latency?.p50 ?? t.result.p50]));
+  const median = new Map();
+  const results = new Map();
+  for (const task of tasks) {
+    const fixed = task.runs !== undefined;
+    const bench = new Bench({
+      time: fixed ? 0 : time,
+      iterations: fixed ? task.runs : iterations,
+      warmup: !fixed,
+      warmupIterations: 1,
+      throws: true,
+    });
+    // Declared synchronous: otherwise tinybench makes one extra call to find out.
+    bench.add(task.name, () => results.set(task.name, task.run()), { async: false });
+    await bench.run();
+    median.set(task.name, bench.tasks[0].result.latency.p50);
+  }
   const rows = tasks.map((task) => {
     const ms = median.get(task.name);
     const ratio = task.baseline ? `${(median.get(task.baseline) / ms).toFixed(2)}x vs ${task.baseline}` : '';
     return `| ${task.name} | ${ms.toFixed(2)} | ${ratio} |`;
   });
   console.log(`\n### ${title}\n\n| task | median ms | speed-up |\n|---|---:|---|\n${rows.join('\n')}`);
-  return median;
+  return { median, results };
 }
 
 function machine() {

@@ -1,0 +1,32 @@
+'use strict';
+// W2, scattered inserts: 100,000 appendLeft and prependRight (alternating) at seeded random
+// offsets of three.core.js, then toString. The model finds each chunk by walking the chain from
+// the last one it split, as most JavaScript tools do, so its runs take minutes: it makes three.
+const assert = require('node:assert/strict');
+const { Quillet } = require('..');
+const { Quillet: Model } = require('../test/model/quillet');
+const { large, randomBoundaries } = require('./fixtures');
+const { measure } = require('./harness');
+
+const INSERTS = 100_000;
+
+async function main() {
+  const { text, bytes } = large();
+  const offsets = randomBoundaries(text, INSERTS);
+  const run = (Class) => () => {
+    const q = new Class(text);
+    for (let i = 0; i < offsets.length; i++) {
+      if (i % 2 === 0) q.appendLeft(offsets[i], '/*l*/');
+      else q.prependRight(offsets[i], '/*r*/');
+    }
+    return q.toString();
+  };
+  console.log(`\n## W2 scattered inserts (three.core.js, ${bytes} bytes)`);
+  const { results } = await measure(`${INSERTS.toLocaleString('en')} inserts at random offsets, then toString`, [
+    { name: 'model', run: run(Model), runs: 3 },
+    { name: 'native', run: run(Quillet), baseline: 'model' },
+  ]);
+  assert.equal(results.get('native'), results.get('model'), 'native and model outputs differ');
+}
+
+main();
