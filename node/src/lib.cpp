@@ -60,14 +60,38 @@ std::unexpected<BindingError> forward(Binding<T>& failed) {
 
 // ----- Values -----
 
+// Texts up to this many UTF-16 code units are converted in one pass into a stack buffer sized for
+// the worst case; longer ones are measured first, so that a long text (an original) lands in a
+// buffer of its exact size.
+constexpr std::size_t kShortTextUnits = 256;
+
+// A text arrives whole, sized from the reported length rather than cut at the first NUL, so a
+// text holding U+0000 is kept. Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
 Binding<std::string> read_text(napi_env env, napi_value value) {
-  std::size_t length = 0;
-  napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
+  // The UTF-16 length comes in constant time; the UTF-8 length would cost a pass over the text.
+  std::size_t units = 0;
+  napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
   if (status != napi_ok) return binding_failure(status, kTextExpected);
-  // Sized from the reported length rather than cut at the first NUL, so a text holding U+0000
-  // arrives whole. Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
-  std::string text(length, '\0');
-  status = napi_get_value_string_utf8(env, value, text.data(), length + 1, &length);
+  if (units <= kShortTextUnits) {
+    // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two
+    // units); Node-API adds a NUL after what it writes.
+    std::array<char, 3 * kShortTextUnits + 1> buffer;
+    std::size_t length = 0;
+    status = napi_get_value_string_utf8(env, value, buffer.data(), buffer.size(), &length);
+    if (status != napi_ok) return binding_failure(status, kTextExpected);
+    return std::string(buffer.data(), length);
+  }
+  std::size_t length = 0;
+  status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
+  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  std::string text;
+  // One byte more for the NUL. The size handed to the callback may exceed the one asked for
+  // (libstdc++ 12 passes the grown capacity), so the length kept is the one written.
+  text.resize_and_overwrite(length + 1, [&](char* data, std::size_t) {
+    std::size_t written = 0;
+    status = napi_get_value_string_utf8(env, value, data, length + 1, &written);
+    return status == napi_ok ? written : 0;
+  });
   if (status != napi_ok) return binding_failure(status, kTextExpected);
   return text;
 }

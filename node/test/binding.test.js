@@ -140,6 +140,19 @@ test('texts cross the boundary whole, as UTF-8', () => {
   // A lone surrogate arrives as U+FFFD, as every UTF-8 conversion of the host makes it.
   assert.equal(new Quillet('a\ud800b').toString(), 'a\ufffdb');
   assert.equal(new Quillet('x').append('\u0000y').toString(), 'x\u0000y');
+  // Short texts are converted in one pass into a buffer sized for the worst case, three bytes a
+  // UTF-16 unit; longer ones are measured first. Both roads, at their largest output per unit.
+  for (const units of [1, 256, 257, 3000]) {
+    const cases = [
+      ['中'.repeat(units), '中'.repeat(units)],
+      ['\ud800'.repeat(units), '\ufffd'.repeat(units)],
+      ['😀'.repeat(units >> 1) + '\u0000'.repeat(units & 1), '😀'.repeat(units >> 1) + '\u0000'.repeat(units & 1)],
+    ];
+    for (const [text, expected] of cases) {
+      assert.equal(new Quillet('').append(text).toString(), expected);
+      assert.equal(new Quillet(text).length(), Buffer.byteLength(expected));
+    }
+  }
 });
 
 test('append, prepend, length, isEmpty and generateMap', () => {
