@@ -7,26 +7,29 @@
 
 namespace quillet {
 
-void Chunk::set_content(std::string_view source, std::string_view text) {
+void Chunk::set_content(std::string_view source, std::string_view text, ContentStore& store) {
   if (text == original(source)) {
-    replaced_.reset();
-  } else if (replaced_) {
-    replaced_->assign(text);
+    store.release(replaced_);
+    replaced_ = nullptr;
   } else {
-    replaced_ = std::make_unique<std::string>(text);
+    replaced_ = store.store(replaced_, text);
   }
+}
+
+void Chunk::move_content(ContentStore& store) {
+  if (replaced_) replaced_ = store.store(nullptr, ContentStore::view(replaced_));
 }
 
 Chunk Chunk::split_off(std::uint32_t index) {
   assert(start <= index && index < end);
-  assert(!replaced_ || replaced_->empty());
+  assert(!replaced_ || replaced_ == ContentStore::empty_record());
   Chunk after(index, end);
   after.outro = std::move(outro);
-  if (replaced_) after.replaced_ = std::make_unique<std::string>();
+  after.replaced_ = replaced_;
   end = index;
   // Only a cut at a chunk's very start leaves an empty half, whose empty content then equals
   // its empty original.
-  if (start == end) replaced_.reset();
+  if (start == end) replaced_ = nullptr;
   return after;
 }
 
@@ -44,10 +47,11 @@ Result<> trim_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
 }
 
 template <Result<std::string_view> (*trim)(std::string_view, LazyTrimPattern&)>
-Result<> trim_content(Chunk& chunk, std::string_view source, LazyTrimPattern& pattern) {
+Result<> trim_content(Chunk& chunk, std::string_view source, LazyTrimPattern& pattern,
+                      ContentStore& store) {
   Result<std::string_view> kept = trim(chunk.content(source), pattern);
   if (!kept) return std::unexpected(std::move(kept.error()));
-  chunk.set_content(source, *kept);
+  chunk.set_content(source, *kept, store);
   return {};
 }
 
@@ -61,17 +65,21 @@ Result<> trim_end_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
   return trim_in_place<trim_end_text>(text, pattern);
 }
 
-Result<> Chunk::trim_chunk_start(std::string_view source, LazyTrimPattern& pattern) {
+Result<> Chunk::trim_chunk_start(std::string_view source, LazyTrimPattern& pattern,
+                                 ContentStore& store) {
   if (Result<> done = trim_start_in_place(intro, pattern); !done || !intro.empty()) return done;
-  if (Result<> done = trim_content<trim_start_text>(*this, source, pattern); !done || !content(source).empty()) {
+  if (Result<> done = trim_content<trim_start_text>(*this, source, pattern, store);
+      !done || !content(source).empty()) {
     return done;
   }
   return trim_start_in_place(outro, pattern);
 }
 
-Result<> Chunk::trim_chunk_end(std::string_view source, LazyTrimPattern& pattern) {
+Result<> Chunk::trim_chunk_end(std::string_view source, LazyTrimPattern& pattern,
+                               ContentStore& store) {
   if (Result<> done = trim_end_in_place(outro, pattern); !done || !outro.empty()) return done;
-  if (Result<> done = trim_content<trim_end_text>(*this, source, pattern); !done || !content(source).empty()) {
+  if (Result<> done = trim_content<trim_end_text>(*this, source, pattern, store);
+      !done || !content(source).empty()) {
     return done;
   }
   return trim_end_in_place(intro, pattern);

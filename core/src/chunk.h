@@ -12,14 +12,14 @@
 // - The chunk is edited exactly when its content differs from its piece of the original. The
 //   content is held as a view of the original until an edit gives it other bytes, and a
 //   replacement equal to the original is dropped, so `replaced_` is set exactly when edited.
+//   It points at a record of the owner's ContentStore, or at the shared empty record.
 #pragma once
 
 #include <cstdint>
 #include <limits>
-#include <memory>
-#include <string>
 #include <string_view>
 
+#include "content_store.h"
 #include "error.h"
 #include "two_ended_text.h"
 
@@ -50,12 +50,16 @@ class Chunk {
     return source.substr(start, end - start);
   }
   std::string_view content(std::string_view source) const {
-    return replaced_ ? std::string_view(*replaced_) : original(source);
+    return replaced_ ? ContentStore::view(replaced_) : original(source);
   }
   bool is_edited() const { return replaced_ != nullptr; }
 
-  // Replaces the content; a text equal to the original makes the chunk unedited again.
-  void set_content(std::string_view source, std::string_view text);
+  // Replaces the content, keeping the new text in `store` (the owner's); a text equal to the
+  // original makes the chunk unedited again.
+  void set_content(std::string_view source, std::string_view text, ContentStore& store);
+  // Copies the content's record, if any, into `store`, which the owner then keeps instead of
+  // the one that held it.
+  void move_content(ContentStore& store);
 
   // Shortens this chunk to [start, index) and returns the chunk for [index, end), which takes
   // over the outro. Both halves stay unedited if this one was; an edited chunk may only be cut
@@ -65,8 +69,8 @@ class Chunk {
 
   // Remove the removable characters at the chunk's start (intro, then content, then outro, each
   // only while the one before came out empty) or at its end (outro, content, intro).
-  Result<> trim_chunk_start(std::string_view source, LazyTrimPattern& pattern);
-  Result<> trim_chunk_end(std::string_view source, LazyTrimPattern& pattern);
+  Result<> trim_chunk_start(std::string_view source, LazyTrimPattern& pattern, ContentStore& store);
+  Result<> trim_chunk_end(std::string_view source, LazyTrimPattern& pattern, ContentStore& store);
 
   std::uint64_t rendered_size(std::string_view source) const {
     return intro.size() + content(source).size() + outro.size();
@@ -75,7 +79,7 @@ class Chunk {
   char* render_to(std::string_view source, char* out) const;
 
  private:
-  std::unique_ptr<std::string> replaced_;
+  ContentStore::Record replaced_ = nullptr;
 };
 
 }  // namespace quillet

@@ -194,13 +194,14 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
   std::string_view replacement = content;
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < *to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    c.set_content(original_, replacement);
+    c.set_content(original_, replacement, contents_);
     replacement = {};
     if (!options.content_only) {
       c.intro.clear();
       c.outro.clear();
     }
   }
+  compact_contents();
   return {};
 }
 
@@ -215,11 +216,18 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
 
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < *to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    c.set_content(original_, {});
+    c.set_content(original_, {}, contents_);
     c.intro.clear();
     c.outro.clear();
   }
   return {};
+}
+
+void Quillet::compact_contents() {
+  if (!contents_.wasteful()) return;
+  ContentStore fresh;
+  for (Chunk& c : chunks_) c.move_content(fresh);
+  contents_ = std::move(fresh);
 }
 
 Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {
@@ -228,7 +236,7 @@ Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {
   ChunkId id = first_chunk_;
   for (;; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    if (Result<> done = c.trim_chunk_start(original_, pattern); !done) return done;
+    if (Result<> done = c.trim_chunk_start(original_, pattern, contents_); !done) return done;
     if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
   }
   // The walk reached the last chunk and left its content empty: the object's outro is the next
@@ -245,7 +253,7 @@ Result<> Quillet::trim_end(std::optional<std::string_view> pattern_text) {
   ChunkId id = last_chunk_;
   for (;; id = chunks_[id].previous) {
     Chunk& c = chunks_[id];
-    if (Result<> done = c.trim_chunk_end(original_, pattern); !done) return done;
+    if (Result<> done = c.trim_chunk_end(original_, pattern, contents_); !done) return done;
     if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
   }
   if (id == first_chunk_ && chunks_[id].content(original_).empty()) {

@@ -21,6 +21,7 @@
 
 #include "chunk.h"
 #include "chunk_positions.h"
+#include "content_store.h"
 #include "error.h"
 #include "two_ended_text.h"
 
@@ -79,6 +80,7 @@ class Quillet {
   const TwoEndedText& intro() const { return intro_; }
   const TwoEndedText& outro() const { return outro_; }
   const Chunk& chunk(ChunkId id) const { return chunks_[id]; }
+  const ContentStore& contents() const { return contents_; }
   ChunkId first_chunk() const { return first_chunk_; }
   ChunkId last_chunk() const { return last_chunk_; }
 
@@ -113,11 +115,17 @@ class Quillet {
   // the range's start.
   Result<ChunkId> prepare_range(std::uint32_t start, std::uint32_t end);
 
+  // Runs after every overwrite, the one edit that places new records (removals and trims only
+  // give records up or shorten them, so they never make the store grow): once the unused
+  // records outweigh the used ones, every content moves into a fresh store.
+  void compact_contents();
+
   std::string original_;
   std::vector<std::uint32_t> line_offsets_;
   TwoEndedText intro_;
   TwoEndedText outro_;
   std::vector<Chunk> chunks_;  // the arena; a ChunkId indexes it
+  ContentStore contents_;      // the replaced contents of the chunks
   ChunkPositions positions_;
   ChunkId first_chunk_ = 0;
   ChunkId last_chunk_ = 0;

@@ -14,28 +14,31 @@ std::string rendered(const Chunk& chunk) {
 }
 
 TEST(ChunkTest, EditedExactlyWhileTheContentDiffersFromTheOriginal) {
+  ContentStore store;
   Chunk chunk(1, 4);
   EXPECT_EQ(chunk.original(kSource), "bcd");
   EXPECT_FALSE(chunk.is_edited());
   chunk.intro.append("<");
   chunk.outro.append(">");
-  chunk.set_content(kSource, "X");
+  chunk.set_content(kSource, "X", store);
   EXPECT_TRUE(chunk.is_edited());
   EXPECT_EQ(rendered(chunk), "<X>");
-  chunk.set_content(kSource, "bcd");
+  chunk.set_content(kSource, "bcd", store);
   EXPECT_FALSE(chunk.is_edited());
   EXPECT_EQ(rendered(chunk), "<bcd>");
-  chunk.set_content(kSource, "");
+  EXPECT_EQ(store.used_bytes(), 0u);
+  chunk.set_content(kSource, "", store);
   EXPECT_TRUE(chunk.is_edited());
   EXPECT_EQ(rendered(chunk), "<>");
 
   Chunk empty(0, 0);
-  empty.set_content(kSource, "");
+  empty.set_content(kSource, "", store);
   EXPECT_FALSE(empty.is_edited());
   EXPECT_EQ(rendered(empty), "");
 }
 
 TEST(ChunkTest, SplitOffHandsOverTheOutroAndKeepsEditsEmpty) {
+  ContentStore store;
   Chunk unedited(0, 6);
   unedited.intro.append("i");
   unedited.outro.append("o");
@@ -46,7 +49,7 @@ TEST(ChunkTest, SplitOffHandsOverTheOutroAndKeepsEditsEmpty) {
   EXPECT_FALSE(after.is_edited());
 
   Chunk removed(0, 6);
-  removed.set_content(kSource, "");
+  removed.set_content(kSource, "", store);
   const Chunk removed_after = removed.split_off(3);
   EXPECT_TRUE(removed.is_edited());
   EXPECT_TRUE(removed_after.is_edited());
@@ -54,7 +57,7 @@ TEST(ChunkTest, SplitOffHandsOverTheOutroAndKeepsEditsEmpty) {
 
   // A cut at the very start leaves an empty piece, which is no edit however it was emptied.
   Chunk at_start(0, 6);
-  at_start.set_content(kSource, "");
+  at_start.set_content(kSource, "", store);
   const Chunk rest = at_start.split_off(0);
   EXPECT_FALSE(at_start.is_edited());
   EXPECT_EQ(rest.start, 0u);

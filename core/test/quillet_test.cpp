@@ -269,6 +269,32 @@ TEST(ChainTest, RandomEditSequencesKeepTheChainSound) {
   }
 }
 
+TEST(OverwriteTest, RewritingContentsAgainAndAgainKeepsTheirStoreCompact) {
+  // Each round writes every range a longer text than before, so each overwrite leaves the old
+  // record unused; removals mix in. The contents must survive the moves into fresh stores, and
+  // no overwrite may leave the store holding more unused bytes than it allows.
+  const std::string original(400, 'x');
+  Quillet q{original};
+  std::vector<std::string> expected(100, "xxxx");
+  for (int round = 1; round <= 60; ++round) {
+    for (std::uint32_t range = 0; range < expected.size(); ++range) {
+      const std::uint32_t start = 4 * range;
+      if ((range + round) % 7 == 0) {
+        ASSERT_TRUE(q.remove(start, start + 4));
+        expected[range].clear();
+      } else {
+        expected[range] = std::string(round + range % 5, static_cast<char>('a' + range % 26));
+        ASSERT_TRUE(q.overwrite(start, start + 4, expected[range], {}));
+        ASSERT_FALSE(q.contents().wasteful());
+      }
+    }
+  }
+  std::string rendered;
+  for (const std::string& text : expected) rendered += text;
+  EXPECT_EQ(q.render(), rendered);
+  expect_sound(q);
+}
+
 TEST(ChainTest, ReleasingALongChainKeepsTheStackFlat) {
   std::string original(1'000'000, 'x');
   Quillet q{original};
