@@ -17,7 +17,7 @@ async function main() {
     for (const at of offsets) q.appendLeft(at, '/**/');
     q.toString();
   };
-  const median = await measure('100,000 inserts, 50,000 overwrites', [
+  const { median } = await measure('100,000 inserts, 50,000 overwrites', [
     { name: 'inserts in source order', run: inserts(inOrder) },
     { name: 'inserts in random order', run: inserts(randomOrder), baseline: 'inserts in source order' },
     {

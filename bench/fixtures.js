@@ -30,7 +30,7 @@ function byteOffsets(text, indices) {
   return offsets;
 }
 
-// Identifier tokens with their byte ranges, in source order.
+// Identifier tokens in source order, with their byte ranges and their UTF-16 ranges.
 function identifiers(text) {
   const names = [];
   for (const token of acorn.tokenizer(text, { ecmaVersion: 'latest', sourceType: 'module' })) {
@@ -40,7 +40,9 @@ function identifiers(text) {
   return names.map((token, i) => ({
     name: token.value,
     start: starts[i],
-    end: starts[i] + Buffer.byteLength(token.value),
+    end: starts[i] + Buffer.byteLength(text.slice(token.start, token.end)),
+    utf16Start: token.start,
+    utf16End: token.end,
   }));
 }
 

@@ -4,7 +4,7 @@
 const os = require('node:os');
 const { Bench } = require('tinybench');
 
-// Each task is { name, run, baseline?, runs? }. `run` returns the task's result; the last one of
+// Each task is { name, run, baseline?, runs? }; `baseline` names one task or several. `run` returns the task's result; the last one of
 // every task is handed back, so a workload can check that its peers did the same work. A task
 // with `runs` makes exactly that many runs and no warm-up: for peers whose one run takes many
 // seconds.
@@ -27,7 +27,10 @@ async function measure(title, tasks, { time = 1500, iterations = 5 } = {}) {
   }
   const rows = tasks.map((task) => {
     const ms = median.get(task.name);
-    const ratio = task.baseline ? `${(median.get(task.baseline) / ms).toFixed(2)}x vs ${task.baseline}` : '';
+    const ratio = [task.baseline ?? []]
+      .flat()
+      .map((other) => `${(median.get(other) / ms).toFixed(2)}x vs ${other}`)
+      .join(', ');
     return `| ${task.name} | ${ms.toFixed(2)} | ${ratio} |`;
   });
   console.log(`\n### ${title}\n\n| task | median ms | speed-up |\n|---|---:|---|\n${rows.join('\n')}`);

@@ -1,0 +1,23 @@
+'use strict';
+// W3, hires map: three.core.js unedited, toSourcemapString with a segment at every character.
+const assert = require('node:assert/strict');
+const { Quillet } = require('..');
+const { Quillet: Model } = require('../test/model/quillet');
+const { large } = require('./fixtures');
+const { measure } = require('./harness');
+
+const HIRES = { hires: true, includeContent: false };
+
+async function main() {
+  const { text, bytes } = large();
+  const native = new Quillet(text);
+  const model = new Model(text);
+  console.log(`\n## W3 hires map (three.core.js unedited, ${bytes} bytes)`);
+  const { results } = await measure('toSourcemapString({ hires: true, includeContent: false })', [
+    { name: 'model', run: () => model.toSourcemapString(HIRES), runs: 3 },
+    { name: 'native', run: () => native.toSourcemapString(HIRES), baseline: 'model' },
+  ]);
+  assert.equal(results.get('native'), results.get('model'), 'native and model maps differ');
+}
+
+main();

@@ -1,0 +1,30 @@
+'use strict';
+// W5, minified: ECharts' minified bundle, whose one line of about 945 KB carries almost all of
+// it; 20,000 of its identifiers (spread evenly) overwritten, then the map with the content.
+const assert = require('node:assert/strict');
+const { Quillet } = require('..');
+const { Quillet: Model } = require('../test/model/quillet');
+const { minified, identifiers, sample } = require('./fixtures');
+const { measure } = require('./harness');
+
+const OVERWRITES = 20_000;
+const OPTIONS = { includeContent: true, hires: false, source: 'in.js', file: 'out.js' };
+const OVERWRITE = { contentOnly: false };
+
+async function main() {
+  const { text, bytes } = minified();
+  const renames = sample(identifiers(text), OVERWRITES).map((id) => ({ ...id, replacement: `${id.name}_` }));
+  const run = (Class) => () => {
+    const q = new Class(text);
+    for (const id of renames) q.overwrite(id.start, id.end, id.replacement, OVERWRITE);
+    return q.toSourcemapString(OPTIONS);
+  };
+  console.log(`\n## W5 minified (echarts.min.js, ${bytes} bytes)`);
+  const { results } = await measure(`${OVERWRITES.toLocaleString('en')} overwrites, then toSourcemapString`, [
+    { name: 'model', run: run(Model), runs: 3 },
+    { name: 'native', run: run(Quillet), baseline: 'model' },
+  ]);
+  assert.equal(results.get('native'), results.get('model'), 'native and model maps differ');
+}
+
+main();
