@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "mapping.h"
 #include "utf8.h"
 #include "utils.h"
 
@@ -227,6 +228,32 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
     c.outro.clear();
   }
   return {};
+}
+
+DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
+  // Without hires a chunk mostly makes one segment, plus one per line it starts; with hires
+  // there is one per character, at most one per byte.
+  const std::size_t expected_segments =
+      chunks_.size() + (options.hires ? original_.size() : line_offsets_.size());
+  MappingBuilder builder(options.hires, expected_segments, line_offsets_.size());
+  OriginalCursor cursor(original_, line_offsets_);
+  builder.advance(intro_.view());
+  for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
+    builder.add_chunk(chunks_[id], original_, cursor.position_of(chunks_[id].start));
+  }
+  builder.advance(outro_.view());
+
+  DecodedMap map;
+  map.file = std::move(options.file);
+  map.sources.push_back(std::move(options.source));
+  map.source_root = std::move(options.source_root);
+  if (options.include_content) map.sources_content.emplace_back(original_);
+  map.mappings = std::move(builder).to_relative_mappings();
+  return map;
+}
+
+SourceMap Quillet::generate_map(SourceMapOptions options) const {
+  return encode_source_map(generate_decoded_map(std::move(options)));
 }
 
 std::optional<std::string> Quillet::check_invariants() const {

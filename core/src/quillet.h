@@ -22,6 +22,7 @@
 #include "chunk.h"
 #include "chunk_positions.h"
 #include "error.h"
+#include "sourcemap.h"
 #include "two_ended_text.h"
 
 namespace quillet {
@@ -61,6 +62,11 @@ class Quillet {
   Result<> overwrite(std::int64_t start, std::int64_t end, std::string_view content,
                      OverwriteOptions options);
   Result<> remove(std::int64_t start, std::int64_t end);
+
+  // The map of the current state, its mappings in relative form; the texts of `options` are
+  // taken over. Nothing in the walk can fail, so the records come back directly.
+  DecodedMap generate_decoded_map(SourceMapOptions options) const;
+  SourceMap generate_map(SourceMapOptions options) const;
 
   // Read access for the map walk and for tests.
   std::string_view original() const { return original_; }
