@@ -19,6 +19,7 @@ const MEMBERS = [
   ['append', EXCLUSIVE, ['x']],
   ['appendLeft', EXCLUSIVE, [0, 'x']],
   ['appendRight', EXCLUSIVE, [0, 'x']],
+  ['generateDecodedMap', SHARED, []],
   ['generateMap', SHARED, []],
   ['isEmpty', SHARED, []],
   ['length', SHARED, []],
@@ -27,6 +28,8 @@ const MEMBERS = [
   ['prependLeft', EXCLUSIVE, [0, 'x']],
   ['prependRight', EXCLUSIVE, [0, 'x']],
   ['remove', EXCLUSIVE, [0, 1]],
+  ['toSourcemapString', SHARED, []],
+  ['toSourcemapUrl', SHARED, []],
   ['toString', SHARED, []],
 ];
 
