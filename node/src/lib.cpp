@@ -331,7 +331,8 @@ Binding<napi_value> generate_map(const Call<0>& call) { return create_undefined(
 
 // The default record stands in for an absent options argument.
 Binding<SourceMapOptions> source_map_options(const Call<1>& call) {
-  Binding<std::optional<SourceMapOptions>> options = read_source_map_options(call.env, call.args[0]);
+  Binding<std::optional<SourceMapOptions>> options =
+      read_source_map_options(call.env, call.args[0]);
   if (!options) return forward(options);
   return std::move(*options).value_or(SourceMapOptions{});
 }
