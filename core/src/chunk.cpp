@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "trim_text.h"
+
 namespace quillet {
 
 void Chunk::set_content(std::string_view source, std::string_view text) {
@@ -26,6 +28,53 @@ Chunk Chunk::split_off(std::uint32_t index) {
   // its empty original.
   if (start == end) replaced_.reset();
   return after;
+}
+
+namespace {
+
+// Trims one text in place, keeping the rest where it is.
+template <Result<std::string_view> (*trim)(std::string_view, LazyTrimPattern&)>
+Result<> trim_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
+  const std::string_view whole = text.view();
+  Result<std::string_view> kept = trim(whole, pattern);
+  if (!kept) return std::unexpected(std::move(kept.error()));
+  const auto from = static_cast<std::size_t>(kept->data() - whole.data());
+  text.keep(from, from + kept->size());
+  return {};
+}
+
+template <Result<std::string_view> (*trim)(std::string_view, LazyTrimPattern&)>
+Result<> trim_content(Chunk& chunk, std::string_view source, LazyTrimPattern& pattern) {
+  Result<std::string_view> kept = trim(chunk.content(source), pattern);
+  if (!kept) return std::unexpected(std::move(kept.error()));
+  chunk.set_content(source, *kept);
+  return {};
+}
+
+}  // namespace
+
+Result<> trim_start_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
+  return trim_in_place<trim_start_text>(text, pattern);
+}
+
+Result<> trim_end_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
+  return trim_in_place<trim_end_text>(text, pattern);
+}
+
+Result<> Chunk::trim_chunk_start(std::string_view source, LazyTrimPattern& pattern) {
+  if (Result<> done = trim_start_in_place(intro, pattern); !done || !intro.empty()) return done;
+  if (Result<> done = trim_content<trim_start_text>(*this, source, pattern); !done || !content(source).empty()) {
+    return done;
+  }
+  return trim_start_in_place(outro, pattern);
+}
+
+Result<> Chunk::trim_chunk_end(std::string_view source, LazyTrimPattern& pattern) {
+  if (Result<> done = trim_end_in_place(outro, pattern); !done || !outro.empty()) return done;
+  if (Result<> done = trim_content<trim_end_text>(*this, source, pattern); !done || !content(source).empty()) {
+    return done;
+  }
+  return trim_end_in_place(intro, pattern);
 }
 
 char* Chunk::render_to(std::string_view source, char* out) const {

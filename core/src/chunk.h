@@ -20,9 +20,16 @@
 #include <string>
 #include <string_view>
 
+#include "error.h"
 #include "two_ended_text.h"
 
 namespace quillet {
+
+class LazyTrimPattern;
+
+// Remove a text's removable characters at its start, or at its end, keeping the rest in place.
+Result<> trim_start_in_place(TwoEndedText& text, LazyTrimPattern& pattern);
+Result<> trim_end_in_place(TwoEndedText& text, LazyTrimPattern& pattern);
 
 using ChunkId = std::uint32_t;
 inline constexpr ChunkId kNoChunk = std::numeric_limits<ChunkId>::max();
@@ -55,6 +62,11 @@ class Chunk {
   // while its content is empty, and then both halves keep empty contents. Links are the
   // caller's to set.
   Chunk split_off(std::uint32_t index);
+
+  // Remove the removable characters at the chunk's start (intro, then content, then outro, each
+  // only while the one before came out empty) or at its end (outro, content, intro).
+  Result<> trim_chunk_start(std::string_view source, LazyTrimPattern& pattern);
+  Result<> trim_chunk_end(std::string_view source, LazyTrimPattern& pattern);
 
   std::uint64_t rendered_size(std::string_view source) const {
     return intro.size() + content(source).size() + outro.size();

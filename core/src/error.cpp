@@ -31,11 +31,12 @@ constexpr std::string_view kMessagePrefix = "[quillet] ";
 std::string_view kind_text(ErrorKind kind) { return kKindTexts[static_cast<std::size_t>(kind)]; }
 
 std::string EngineError::message() const {
-  const std::string_view kind_part = kind_text(kind);
-  std::string text;
-  text.reserve(kMessagePrefix.size() + kind_part.size() + (reason ? reason->size() + 2 : 0));
-  text.append(kMessagePrefix).append(kind_part);
-  if (reason) text.append(", ").append(*reason);
+  std::string text(kMessagePrefix);
+  text += kind_text(kind);
+  if (reason) {
+    text += ", ";
+    text += *reason;
+  }
   return text;
 }
 

@@ -68,6 +68,17 @@ class Quillet {
   DecodedMap generate_decoded_map(SourceMapOptions options) const;
   SourceMap generate_map(SourceMapOptions options) const;
 
+  // Remove removable characters (see TrimPattern; absent means the default "\s") from the start
+  // or the end of the edited text: the object's own intro or outro first, then the chunks from
+  // the edge inwards, stopping at the first chunk that keeps any text. The pattern is compiled
+  // only once a non-empty text is reached, so a bad pattern fails with nothing changed.
+  Result<> trim_start(std::optional<std::string_view> pattern);
+  Result<> trim_end(std::optional<std::string_view> pattern);
+  // trim_start, then (only if it succeeded) trim_end with the same pattern.
+  Result<> trim(std::optional<std::string_view> pattern);
+  // Both ends, removing line feeds only.
+  Result<> trim_lines();
+
   // Read access for the map walk and for tests.
   std::string_view original() const { return original_; }
   std::span<const std::uint32_t> line_offsets() const { return line_offsets_; }
@@ -76,23 +87,28 @@ class Quillet {
   const Chunk& chunk(ChunkId id) const { return chunks_[id]; }
   ChunkId first_chunk() const { return first_chunk_; }
   ChunkId last_chunk() const { return last_chunk_; }
-  std::optional<ChunkId> chunk_by_start(std::uint32_t offset) const;
-  std::optional<ChunkId> chunk_by_end(std::uint32_t offset) const;
 
   // Checks every invariant of the chain; returns a description of the first one broken.
   std::optional<std::string> check_invariants() const;
 
  private:
+  // The chunks that end (left) and start (right) at a boundary; either may be missing.
+  struct Sides {
+    std::optional<ChunkId> ending;
+    std::optional<ChunkId> starting;
+  };
+
   std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
-  bool is_registered(std::uint32_t offset) const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
 
-  // Makes `index` a chunk boundary if it lies inside a chunk; otherwise changes nothing.
-  Result<> split(std::uint32_t index);
-  Result<> split_chunk(ChunkId chunk, std::uint32_t index);
+  // Makes `offset` a chunk boundary if it lies inside a chunk (an offset at or past the end never
+  // does) and yields the chunks on its two sides.
+  Result<Sides> split(std::uint32_t offset);
+  // Cuts a chunk in two at an offset inside it; yields the new right half.
+  Result<ChunkId> split_chunk(ChunkId chunk, std::uint32_t index);
   // Refuses an index inside a multi-byte character, then splits there.
-  Result<> split_at_character(std::uint32_t index);
+  Result<Sides> split_at_character(std::uint32_t index);
 
   // The text a positional insert changes: the outro of the chunk ending at `index` (left) or the
   // intro of the chunk starting there (right), else the object's own intro or outro.

@@ -64,6 +64,32 @@ constexpr std::uint64_t utf16_length(std::string_view text) {
   return units;
 }
 
+// Writes the UTF-8 form of scalar value `c` at `out` (room for four bytes) and returns its byte
+// length.
+constexpr std::size_t encode(char32_t c, char* out) {
+  const auto put = [&](std::size_t i, char32_t bits) { out[i] = static_cast<char>(bits); };
+  if (c < 0x80) {
+    put(0, c);
+    return 1;
+  }
+  if (c < 0x800) {
+    put(0, 0xC0 | (c >> 6));
+    put(1, 0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    put(0, 0xE0 | (c >> 12));
+    put(1, 0x80 | ((c >> 6) & 0x3F));
+    put(2, 0x80 | (c & 0x3F));
+    return 3;
+  }
+  put(0, 0xF0 | (c >> 18));
+  put(1, 0x80 | ((c >> 12) & 0x3F));
+  put(2, 0x80 | ((c >> 6) & 0x3F));
+  put(3, 0x80 | (c & 0x3F));
+  return 4;
+}
+
 // The Unicode White_Space property.
 constexpr bool is_white_space(char32_t c) {
   if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);

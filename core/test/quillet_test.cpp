@@ -99,10 +99,6 @@ TEST(ConstructionTest, LineOffsetsAndTheFirstChunk) {
   Quillet two_lines{"a\nb\n"};
   EXPECT_EQ(std::vector(two_lines.line_offsets().begin(), two_lines.line_offsets().end()),
             (std::vector<std::uint32_t>{0, 2, 4}));
-  // Only the end is a boundary at first; 0 is not.
-  EXPECT_EQ(two_lines.chunk_by_end(4), two_lines.first_chunk());
-  EXPECT_FALSE(two_lines.chunk_by_start(0).has_value());
-  EXPECT_FALSE(two_lines.chunk_by_end(0).has_value());
 }
 
 TEST(IntroOutroTest, AppendAndPrependStandOutsideEverything) {
@@ -278,6 +274,70 @@ TEST(ChainTest, ReleasingALongChainKeepsTheStackFlat) {
   Quillet q{original};
   for (std::uint32_t at = 1; at < original.size(); ++at) ASSERT_TRUE(q.append_left(at, ""));
   EXPECT_EQ(q.render(), original);
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+Edit trim_start(std::optional<std::string_view> pattern = std::nullopt) {
+  return [=](Quillet& q) { return q.trim_start(pattern); };
+}
+Edit trim_end(std::optional<std::string_view> pattern = std::nullopt) {
+  return [=](Quillet& q) { return q.trim_end(pattern); };
+}
+Edit trim(std::optional<std::string_view> pattern = std::nullopt) {
+  return [=](Quillet& q) { return q.trim(pattern); };
+}
+Edit trim_lines() {
+  return [](Quillet& q) { return q.trim_lines(); };
+}
+
+TEST(TrimTest, WalksFromTheEdgesInwardsAndStopsAtKeptText) {
+  run_cases({
+      {"start", "  abc  ", {trim_start()}, "abc  "},
+      {"end", "  abc  ", {trim_end()}, "  abc"},
+      {"both", "  abc  ", {trim()}, "abc"},
+      {"an intro that keeps text stops the walk", "  x", {prepend(" y"), trim_start()}, "y  x"},
+      {"the outro after an emptied last chunk", "   ", {append("  z"), trim_start()}, "z"},
+      {"the intro before an emptied first chunk", "   ", {prepend("z  "), trim_end()}, "z"},
+      {"across chunks and their inserts", "ab  cd", {append_left(2, " \n"), append_right(4, "\t"), overwrite(0, 2, " "),
+        overwrite(4, 6, " "), trim()}, ""},
+      {"inner chunks keep their blanks", " a b ", {append_left(2, " "), trim()}, "a  b"},
+      {"trimLines removes line feeds only", "\n\nabc\n", {trim_lines()}, "abc"},
+      {"a carriage return stays", "\r\nabc", {trim_lines()}, "\r\nabc"},
+      {"non-ASCII white space goes whole", "\xC2\xA0\xE3\x80\x80x", {trim_start()}, "x"},
+      {"the empty pattern removes everything", "abc", {trim("")}, ""},
+      {"a class pattern at the start", "abcba", {trim_start("[ab]")}, "cba"},
+      {"a class pattern at the end", "abcba", {trim_end("[ab]")}, "abc"},
+      {"a pattern of two characters removes none", "abcba", {trim("ab")}, "abcba"},
+      {"a bad pattern on texts that are all empty is never compiled", "", {trim("(")}, ""},
+  });
+}
+
+TEST(TrimTest, PatternFailuresChangeNothing) {
+  const struct {
+    std::string_view pattern;
+    std::string_view message;
+  } cases[] = {
+      {"(", "[quillet] Regex Syntax Error"},
+      {"\\pL{1000}", "[quillet] Regex Compiled Too Big"},
+  };
+  for (const auto& c : cases) {
+    Quillet q{"  abc  "};
+    ASSERT_TRUE(q.prepend_right(2, ""));
+    const Result<> failed = q.trim(c.pattern);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().message(), c.message);
+    EXPECT_EQ(q.render(), "  abc  ");
+    expect_sound(q);
+  }
+  // A trimmed first chunk cut at 0 is an edited chunk being split: refused as such.
+  Quillet trimmed{"  ab"};
+  ASSERT_TRUE(trimmed.trim_start(std::nullopt));
+  EXPECT_EQ(trimmed.append_left(0, "X").error().message(), "[quillet] Quillet Double Split Error");
 }
 
 }  // namespace

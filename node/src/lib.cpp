@@ -327,6 +327,17 @@ Binding<napi_value> remove(const Call<2>& call) {
   return self_or_failure(call, call.object.remove(*start, *end));
 }
 
+template <Result<> (Quillet::*trim)(std::optional<std::string_view>)>
+Binding<napi_value> trim_with_pattern(const Call<1>& call) {
+  Binding<std::optional<std::string>> pattern = read_optional_text(call.env, call.args[0]);
+  if (!pattern) return forward(pattern);
+  return self_or_failure(call, (call.object.*trim)(*pattern));
+}
+
+Binding<napi_value> trim_lines(const Call<0>& call) {
+  return self_or_failure(call, call.object.trim_lines());
+}
+
 Binding<napi_value> generate_map(const Call<0>& call) { return create_undefined(call.env); }
 
 // The default record stands in for an absent options argument.
@@ -425,6 +436,10 @@ constexpr MemberEntry kMembers[] = {
     {"toSourcemapString", member<1, Access::Shared, to_sourcemap_string>},
     {"toSourcemapUrl", member<1, Access::Shared, to_sourcemap_url>},
     {"toString", member<0, Access::Shared, to_string>},
+    {"trim", member<1, Access::Exclusive, trim_with_pattern<&Quillet::trim>>},
+    {"trimEnd", member<1, Access::Exclusive, trim_with_pattern<&Quillet::trim_end>>},
+    {"trimLines", member<0, Access::Exclusive, trim_lines>},
+    {"trimStart", member<1, Access::Exclusive, trim_with_pattern<&Quillet::trim_start>>},
 };
 
 constexpr std::string_view kClassName = "Quillet";

@@ -31,6 +31,10 @@ const MEMBERS = [
   ['toSourcemapString', SHARED, []],
   ['toSourcemapUrl', SHARED, []],
   ['toString', SHARED, []],
+  ['trim', EXCLUSIVE, []],
+  ['trimEnd', EXCLUSIVE, []],
+  ['trimLines', EXCLUSIVE, []],
+  ['trimStart', EXCLUSIVE, []],
 ];
 
 test('the package exports the class alone, for require and for import', () => {

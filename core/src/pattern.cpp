@@ -1,0 +1,104 @@
+#include "pattern.h"
+
+#include <re2/re2.h>
+
+#include <utility>
+
+#include "pattern_rewrite.h"
+#include "utf8.h"
+
+namespace quillet {
+namespace {
+
+constexpr std::int64_t kMaxMemory = std::int64_t{10} << 20;  // bytes
+
+RE2::Options trim_options() {
+  RE2::Options options;
+  options.set_encoding(RE2::Options::EncodingUTF8);
+  options.set_case_sensitive(true);
+  options.set_max_mem(kMaxMemory);
+  options.set_log_errors(false);
+  return options;
+}
+
+ErrorKind error_kind(RE2::ErrorCode code) {
+  switch (code) {
+    case RE2::ErrorPatternTooLarge:
+      return ErrorKind::RegexCompiledTooBig;
+    case RE2::ErrorBadEscape:
+    case RE2::ErrorBadCharClass:
+    case RE2::ErrorBadCharRange:
+    case RE2::ErrorMissingBracket:
+    case RE2::ErrorMissingParen:
+    case RE2::ErrorUnexpectedParen:
+    case RE2::ErrorTrailingBackslash:
+    case RE2::ErrorRepeatArgument:
+    case RE2::ErrorRepeatSize:
+    case RE2::ErrorRepeatOp:
+    case RE2::ErrorBadPerlOp:
+    case RE2::ErrorBadUTF8:
+    case RE2::ErrorBadNamedCapture:
+      return ErrorKind::RegexSyntax;
+    default:
+      return ErrorKind::RegexUnknown;
+  }
+}
+
+}  // namespace
+
+TrimPattern::TrimPattern(Kind kind, std::unique_ptr<re2::RE2> regex)
+    : kind_(kind), regex_(std::move(regex)) {
+  for (std::size_t c = 0; c < removes_ascii_.size(); ++c) {
+    const char character = static_cast<char>(c);
+    switch (kind_) {
+      case Kind::WhiteSpace:
+        removes_ascii_[c] = utf8::is_white_space(static_cast<char32_t>(c));
+        break;
+      case Kind::LineFeed:
+        removes_ascii_[c] = character == '\n';
+        break;
+      case Kind::Regex:
+        removes_ascii_[c] = RE2::PartialMatch(re2::StringPiece(&character, 1), *regex_);
+        break;
+    }
+  }
+}
+
+TrimPattern::TrimPattern(TrimPattern&&) noexcept = default;
+TrimPattern& TrimPattern::operator=(TrimPattern&&) noexcept = default;
+TrimPattern::~TrimPattern() = default;
+
+Result<TrimPattern> TrimPattern::compile(std::string_view pattern) {
+  if (pattern == kDefaultTrimPattern) return TrimPattern(Kind::WhiteSpace, nullptr);
+  if (pattern == kLineFeedPattern) return TrimPattern(Kind::LineFeed, nullptr);
+
+  Result<std::string> rewritten = rewrite_pattern(pattern);
+  if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+  auto regex = std::make_unique<re2::RE2>(*rewritten, trim_options());
+  if (!regex->ok()) return fail(error_kind(regex->error_code()));
+  return TrimPattern(Kind::Regex, std::move(regex));
+}
+
+bool TrimPattern::removes(std::string_view character) const {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (lead < removes_ascii_.size()) return removes_ascii_[lead];
+  switch (kind_) {
+    case Kind::WhiteSpace:
+      return utf8::is_white_space(utf8::decode_at(character, 0));
+    case Kind::LineFeed:
+      return false;
+    case Kind::Regex:
+      return RE2::PartialMatch(re2::StringPiece(character.data(), character.size()), *regex_);
+  }
+  std::unreachable();
+}
+
+LazyTrimPattern::LazyTrimPattern(std::string_view pattern) : pattern_(pattern) {}
+
+Result<const TrimPattern*> LazyTrimPattern::get() {
+  if (!compiled_) compiled_.emplace(TrimPattern::compile(pattern_));
+  if (!*compiled_) return std::unexpected(compiled_->error());
+  return &**compiled_;
+}
+
+}  // namespace quillet
