@@ -23,24 +23,16 @@ OriginalPosition OriginalCursor::position_of(std::uint32_t offset) {
   return {line_, column_};
 }
 
-MappingBuilder::MappingBuilder(bool hires, std::size_t expected_segments,
-                               std::size_t expected_lines)
-    : hires_(hires) {
-  mappings_.segments.reserve(expected_segments);
-  mappings_.line_ends.reserve(expected_lines);
+SegmentList::SegmentList(std::size_t expected_segments, std::size_t expected_lines) {
+  lines_.segments.reserve(expected_segments);
+  lines_.line_ends.reserve(expected_lines);
 }
 
-void MappingBuilder::open_entry() {
-  const std::size_t filed = mappings_.segments.size();
-  while (static_cast<std::int64_t>(mappings_.line_ends.size()) <= generated_line_) {
-    mappings_.line_ends.push_back(filed);
-  }
-}
-
-void MappingBuilder::advance(std::string_view text) {
+template <typename Sink>
+void MappingBuilder<Sink>::advance(std::string_view text) {
   std::size_t line_from = 0;
   for (std::size_t feed; (feed = text.find('\n', line_from)) != std::string_view::npos;) {
-    mappings_.line_ends.push_back(mappings_.segments.size());
+    open_entry();
     ++generated_line_;
     generated_column_ = 0;
     line_from = feed + 1;
@@ -48,8 +40,9 @@ void MappingBuilder::advance(std::string_view text) {
   generated_column_ += static_cast<std::int64_t>(utf8::utf16_length(text.substr(line_from)));
 }
 
-void MappingBuilder::add_chunk(const Chunk& chunk, std::string_view source,
-                               OriginalPosition start) {
+template <typename Sink>
+void MappingBuilder<Sink>::add_chunk(const Chunk& chunk, std::string_view source,
+                                     OriginalPosition start) {
   advance(chunk.intro.view());
   if (chunk.is_edited()) {
     add_edited(chunk.content(source), start);
@@ -63,7 +56,8 @@ void MappingBuilder::add_chunk(const Chunk& chunk, std::string_view source,
 
 // Every non-empty line of the content points at the chunk's start: the replacement has no
 // finer correspondence with the text it replaced.
-void MappingBuilder::add_edited(std::string_view content, OriginalPosition start) {
+template <typename Sink>
+void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition start) {
   std::size_t line_from = 0;
   for (std::size_t feed; (feed = content.find('\n', line_from)) != std::string_view::npos;) {
     if (feed != line_from) add_segment({generated_column_, 0, start.line, start.column});
@@ -79,7 +73,8 @@ void MappingBuilder::add_edited(std::string_view content, OriginalPosition start
 
 // A segment at the first character and at the first character after each line feed; both
 // columns of the text in between move together, so nothing else needs filing.
-void MappingBuilder::add_unedited(std::string_view original, OriginalPosition start) {
+template <typename Sink>
+void MappingBuilder<Sink>::add_unedited(std::string_view original, OriginalPosition start) {
   if (original.empty()) return;
   add_segment({generated_column_, 0, start.line, start.column});
   std::int64_t line = start.line;
@@ -95,7 +90,8 @@ void MappingBuilder::add_unedited(std::string_view original, OriginalPosition st
 }
 
 // A segment at every character, line feeds included.
-void MappingBuilder::add_unedited_hires(std::string_view original, OriginalPosition start) {
+template <typename Sink>
+void MappingBuilder<Sink>::add_unedited_hires(std::string_view original, OriginalPosition start) {
   std::int64_t line = start.line;
   std::int64_t column = start.column;
   for (std::size_t at = 0; at < original.size();) {
@@ -117,25 +113,7 @@ void MappingBuilder::add_unedited_hires(std::string_view original, OriginalPosit
   }
 }
 
-SegmentLines MappingBuilder::to_relative_mappings() && {
-  // The source index, original line and original column are relative across lines; the
-  // generated column restarts from 0 on every line.
-  Segment previous{0, 0, 0, 0};
-  std::size_t begin = 0;
-  for (const std::size_t end : mappings_.line_ends) {
-    previous.generated_column = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-      Segment& segment = mappings_.segments[i];
-      const Segment absolute = segment;
-      segment = {absolute.generated_column - previous.generated_column,
-                 absolute.source_index - previous.source_index,
-                 absolute.original_line - previous.original_line,
-                 absolute.original_column - previous.original_column};
-      previous = absolute;
-    }
-    begin = end;
-  }
-  return std::move(mappings_);
-}
+template class MappingBuilder<SegmentList>;
+template class MappingBuilder<MappingsText>;
 
 }  // namespace quillet

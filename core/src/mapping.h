@@ -6,15 +6,18 @@
 // consumer reads. Offsets into the original are bytes.
 //
 // Invariants of MappingBuilder:
-// - mappings_.line_ends.size() <= generated_line_ + 1, and every segment stands in the entry of
-//   the generated line it was made on; segments are absolute until to_relative_mappings().
+// - entries_ <= generated_line_ + 1, and every segment is filed in the entry of the generated
+//   line it was made on. Line feeds of inserted text open an entry each; line feeds of original
+//   or edited content do not, so text after the last segment adds entries only for the former.
 // - Within one entry the generated columns rise strictly: each segment stands at a character.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "chunk.h"
 #include "sourcemap.h"
@@ -52,10 +55,69 @@ class OriginalCursor {
   std::uint64_t next_line_start_;  // bytes; past every offset when line_ is the last line
 };
 
+// Turns absolute segments, given in order, into relative ones: the generated column counts from
+// the previous segment of the same line (from 0 for a line's first), the other three numbers
+// from the previous segment anywhere before, across lines and empty lines alike.
+class RelativeForm {
+ public:
+  void open_line() { previous_.generated_column = 0; }
+  Segment to_relative(const Segment& absolute) {
+    const Segment relative{absolute.generated_column - previous_.generated_column,
+                           absolute.source_index - previous_.source_index,
+                           absolute.original_line - previous_.original_line,
+                           absolute.original_column - previous_.original_column};
+    previous_ = absolute;
+    return relative;
+  }
+
+ private:
+  Segment previous_{0, 0, 0, 0};
+};
+
+// Where a MappingBuilder files its output. The builder calls open_line() once for every entry
+// of "mappings", in order, and add() for every segment of the entry opened last.
+//
+// SegmentList keeps the segments, relative, for the decoded map.
+class SegmentList {
+ public:
+  SegmentList(std::size_t expected_segments, std::size_t expected_lines);
+  void open_line() {
+    lines_.line_ends.push_back(lines_.segments.size());
+    relative_.open_line();
+  }
+  void add(const Segment& absolute) {
+    lines_.segments.push_back(relative_.to_relative(absolute));
+    ++lines_.line_ends.back();
+  }
+  SegmentLines finish() && { return std::move(lines_); }
+
+ private:
+  RelativeForm relative_;
+  SegmentLines lines_;
+};
+
+// MappingsText writes the Base64 VLQ mappings text straight away, so a source map never holds
+// its segments as records.
+class MappingsText {
+ public:
+  explicit MappingsText(std::size_t expected_bytes) : writer_(expected_bytes) {}
+  void open_line() {
+    writer_.open_line();
+    relative_.open_line();
+  }
+  void add(const Segment& absolute) { writer_.add(relative_.to_relative(absolute)); }
+  std::string finish() && { return std::move(writer_).finish(); }
+
+ private:
+  RelativeForm relative_;
+  MappingsWriter writer_;
+};
+
+// Explicitly instantiated for SegmentList and MappingsText.
+template <typename Sink>
 class MappingBuilder {
  public:
-  // `expected_segments` and `expected_lines` only size the first allocation.
-  MappingBuilder(bool hires, std::size_t expected_segments, std::size_t expected_lines);
+  MappingBuilder(bool hires, Sink& sink) : hires_(hires), sink_(sink) {}
 
   // Moves over text that has no counterpart in the original (intros and outros): every line
   // feed opens an empty entry, and no segment is made.
@@ -66,27 +128,26 @@ class MappingBuilder {
   void add_chunk(const Chunk& chunk, std::string_view source, OriginalPosition start);
 
   // Files `segment` (absolute numbers) under the current generated line, opening empty entries
-  // for any lines skipped since the last one.
+  // for any lines skipped since the last entry.
   void add_segment(const Segment& segment) {
-    const auto entries = static_cast<std::int64_t>(mappings_.line_ends.size());
-    if (entries != generated_line_ + 1) open_entry();
-    mappings_.segments.push_back(segment);
-    ++mappings_.line_ends.back();
+    while (entries_ <= generated_line_) open_entry();
+    sink_.add(segment);
   }
 
-  // The segments in relative form, computed in place; the builder is spent afterwards.
-  SegmentLines to_relative_mappings() &&;
-
  private:
-  void open_entry();
+  void open_entry() {
+    sink_.open_line();
+    ++entries_;
+  }
   void add_edited(std::string_view content, OriginalPosition start);
   void add_unedited(std::string_view original, OriginalPosition start);
   void add_unedited_hires(std::string_view original, OriginalPosition start);
 
   bool hires_;
+  Sink& sink_;
   std::int64_t generated_line_ = 0;
   std::int64_t generated_column_ = 0;  // UTF-16 code units
-  SegmentLines mappings_;
+  std::int64_t entries_ = 0;           // entries of "mappings" opened so far
 };
 
 }  // namespace quillet

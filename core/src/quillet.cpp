@@ -223,30 +223,57 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
   return {};
 }
 
-DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
-  // Without hires a chunk mostly makes one segment, plus one per line it starts; with hires
-  // there is one per character, at most one per byte.
-  const std::size_t expected_segments =
-      chunks_.size() + (options.hires ? original_.size() : line_offsets_.size());
-  MappingBuilder builder(options.hires, expected_segments, line_offsets_.size());
-  OriginalCursor cursor(original_, line_offsets_);
-  builder.advance(intro_.view());
-  for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
-    builder.add_chunk(chunks_[id], original_, cursor.position_of(chunks_[id].start));
-  }
-  builder.advance(outro_.view());
+namespace {
 
+// One pass over the chain in order, so the chunk starts handed to the cursor rise.
+template <typename Sink>
+void walk_chain(const Quillet& q, bool hires, Sink& sink) {
+  MappingBuilder<Sink> builder(hires, sink);
+  OriginalCursor cursor(q.original(), q.line_offsets());
+  builder.advance(q.intro().view());
+  for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
+    builder.add_chunk(q.chunk(id), q.original(), cursor.position_of(q.chunk(id).start));
+  }
+  builder.advance(q.outro().view());
+}
+
+// The fields both map records share; the option texts are taken over, the original copied.
+template <typename Record>
+void take_fields(Record& record, SourceMapOptions& options, std::string_view original) {
+  record.file = std::move(options.file);
+  record.sources.push_back(std::move(options.source));
+  record.source_root = std::move(options.source_root);
+  if (options.include_content) record.sources_content.emplace_back(original);
+}
+
+// Typical bytes of one segment's mappings text: relative numbers are mostly single digits.
+constexpr std::size_t kTypicalSegmentText = 6;
+
+}  // namespace
+
+// Without hires a chunk mostly makes one segment, plus one per line it starts; with hires there
+// is one per character, at most one per byte.
+std::size_t Quillet::expected_segments(bool hires) const {
+  return chunks_.size() + (hires ? original_.size() : line_offsets_.size());
+}
+
+DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
+  SegmentList segments(expected_segments(options.hires), line_offsets_.size());
+  walk_chain(*this, options.hires, segments);
   DecodedMap map;
-  map.file = std::move(options.file);
-  map.sources.push_back(std::move(options.source));
-  map.source_root = std::move(options.source_root);
-  if (options.include_content) map.sources_content.emplace_back(original_);
-  map.mappings = std::move(builder).to_relative_mappings();
+  take_fields(map, options, original_);
+  map.mappings = std::move(segments).finish();
   return map;
 }
 
+// Encodes while walking: the segments never exist as records.
 SourceMap Quillet::generate_map(SourceMapOptions options) const {
-  return encode_source_map(generate_decoded_map(std::move(options)));
+  MappingsText text(expected_segments(options.hires) * kTypicalSegmentText);
+  walk_chain(*this, options.hires, text);
+  SourceMap map;
+  take_fields(map, options, original_);
+  map.mappings = std::move(text).finish();
+  return map;
 }
 
 Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {

@@ -99,6 +99,8 @@ class Quillet {
   };
 
   std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
+  // A reserve hint for the map walk.
+  std::size_t expected_segments(bool hires) const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
 

@@ -97,20 +97,12 @@ char* write_decimal(std::int64_t value, char* out) {
 }
 
 std::string mappings_text(const SegmentLines& lines) {
-  std::string text;
-  text.reserve(lines.segments.size() * kTypicalVlqSegment + lines.line_ends.size());
-  BlockWriter writer(text);
-  for_each_line(lines, [&](std::size_t line, std::span<const Segment> segments) {
-    if (line != 0) writer.put(';');
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-      char* p = writer.reserve(kMaxVlqSegment);
-      if (i != 0) *p++ = ',';
-      for (const std::int64_t number : numbers(segments[i])) p = write_vlq(number, p);
-      writer.commit(p);
-    }
+  MappingsWriter writer(lines.segments.size() * kTypicalVlqSegment + lines.line_ends.size());
+  for_each_line(lines, [&](std::size_t, std::span<const Segment> segments) {
+    writer.open_line();
+    for (const Segment& segment : segments) writer.add(segment);
   });
-  writer.flush();
-  return text;
+  return std::move(writer).finish();
 }
 
 // Per byte: 0 when the byte stands for itself in a JSON string, otherwise the character written
@@ -234,6 +226,43 @@ char* write_base64_group(std::uint32_t group, char* out) {
 }
 
 }  // namespace
+
+MappingsWriter::MappingsWriter(std::size_t expected_bytes) {
+  // Never empty, so that cursor_ always points into the text's own storage.
+  text_.resize_and_overwrite(std::max(expected_bytes, kMaxVlqSegment),
+                             [](char*, std::size_t size) { return size; });
+  cursor_ = text_.data();
+  limit_ = cursor_ + text_.size();
+}
+
+void MappingsWriter::ensure(std::size_t count) {
+  if (static_cast<std::size_t>(limit_ - cursor_) >= count) return;
+  const auto written = static_cast<std::size_t>(cursor_ - text_.data());
+  // Growing keeps the bytes written and leaves the new room unfilled.
+  text_.resize_and_overwrite(std::max(2 * text_.size(), written + count),
+                             [](char*, std::size_t size) { return size; });
+  cursor_ = text_.data() + written;
+  limit_ = text_.data() + text_.size();
+}
+
+void MappingsWriter::open_line() {
+  ensure(1);
+  if (any_line_) *cursor_++ = ';';
+  any_line_ = true;
+  line_started_ = false;
+}
+
+void MappingsWriter::add(const Segment& relative) {
+  ensure(kMaxVlqSegment);
+  if (line_started_) *cursor_++ = ',';
+  line_started_ = true;
+  for (const std::int64_t number : numbers(relative)) cursor_ = write_vlq(number, cursor_);
+}
+
+std::string MappingsWriter::finish() && {
+  text_.resize(static_cast<std::size_t>(cursor_ - text_.data()));
+  return std::move(text_);
+}
 
 void encode_vlq(std::int64_t value, std::string& out) {
   char digits[kMaxVlqDigits];

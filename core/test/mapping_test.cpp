@@ -60,6 +60,12 @@ SourceMapOptions hires_options() {
   return options;
 }
 
+// The source map is encoded during the walk; it must say what the decoded map says.
+void expect_same_mappings_text(const Quillet& q, const SourceMapOptions& options) {
+  EXPECT_EQ(q.generate_map(options).mappings,
+            encode_source_map(q.generate_decoded_map(options)).mappings);
+}
+
 struct MappingCase {
   std::string_view name;
   std::string_view original;
@@ -210,24 +216,36 @@ TEST(GenerateDecodedMapTest, MappingsOfEachEditShape) {
     SourceMapOptions options;
     options.hires = c.hires;
     EXPECT_EQ(nested(q.generate_decoded_map(options).mappings), c.mappings) << c.name;
+    expect_same_mappings_text(q, options);
   }
 }
 
-TEST(GenerateDecodedMapTest, FieldsComeFromTheOptions) {
+// Both records take the same fields from the options.
+template <typename Record>
+void expect_fields_from_options(Record (Quillet::*generate)(SourceMapOptions) const) {
   const Quillet q = edited("a\"b", {[](Quillet& q) { return q.overwrite(0, 1, "z", {}); }});
-  const DecodedMap bare = q.generate_decoded_map({});
+  const Record bare = (q.*generate)({});
   EXPECT_EQ(bare.file, std::nullopt);
   EXPECT_EQ(bare.source_root, std::nullopt);
   EXPECT_EQ(bare.sources, std::vector<std::optional<std::string>>{std::nullopt});
   EXPECT_TRUE(bare.sources_content.empty());
   EXPECT_TRUE(bare.names.empty());
 
-  const DecodedMap full = q.generate_decoded_map({"out.js", "/root/", "in.js", true, false});
+  const Record full = (q.*generate)({"out.js", "/root/", "in.js", true, false});
   EXPECT_EQ(full.file, "out.js");
   EXPECT_EQ(full.source_root, "/root/");
   EXPECT_EQ(full.sources, std::vector<std::optional<std::string>>{"in.js"});
   // The original, not the edited text.
   EXPECT_EQ(full.sources_content, std::vector<std::optional<std::string>>{"a\"b"});
+}
+
+TEST(GenerateDecodedMapTest, FieldsComeFromTheOptions) {
+  expect_fields_from_options(&Quillet::generate_decoded_map);
+}
+
+TEST(GenerateMapTest, FieldsComeFromTheOptions) {
+  expect_fields_from_options(&Quillet::generate_map);
+  EXPECT_EQ(Quillet("").generate_map({}).version, 3);
 }
 
 TEST(GenerateMapTest, EncodesTheSameMappings) {
@@ -335,6 +353,7 @@ TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
       SourceMapOptions options;
       options.hires = hires;
       const Lines lines = absolute(nested(q.generate_decoded_map(options).mappings));
+      expect_same_mappings_text(q, options);
       ASSERT_LE(lines.size(), generated.size());
       std::size_t segments = 0;
       for (std::size_t line = 0; line < lines.size(); ++line) {
