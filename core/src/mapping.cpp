@@ -30,6 +30,7 @@ SegmentList::SegmentList(std::size_t expected_segments, std::size_t expected_lin
 
 template <typename Sink>
 void MappingBuilder<Sink>::advance(std::string_view text) {
+  if (text.empty()) return;  // most intros and outros
   std::size_t line_from = 0;
   for (std::size_t feed; (feed = text.find('\n', line_from)) != std::string_view::npos;) {
     open_entry();

@@ -74,7 +74,7 @@ class BlockWriter {
   char* cursor_ = block_.data();
 };
 
-char* write_vlq(std::int64_t value, char* out) {
+constexpr char* write_vlq(std::int64_t value, char* out) {
   const bool negative = value < 0;
   // Unsigned negation keeps INT64_MIN defined: its magnitude 2^63 fits in 64 unsigned bits.
   std::uint64_t magnitude =
@@ -91,6 +91,17 @@ char* write_vlq(std::int64_t value, char* out) {
   *out++ = kBase64Alphabet[digit];
   return out;
 }
+
+// The one VLQ digit of each number from -15 to 15, indexed by the number plus 15.
+constexpr auto kOneDigitVlq = [] {
+  std::array<char, 31> digits{};
+  for (std::int64_t v = -15; v <= 15; ++v) {
+    char digit[kMaxVlqDigits];
+    write_vlq(v, digit);
+    digits[static_cast<std::size_t>(v + 15)] = digit[0];
+  }
+  return digits;
+}();
 
 char* write_decimal(std::int64_t value, char* out) {
   return std::to_chars(out, out + kMaxDecimalDigits, value).ptr;
@@ -120,11 +131,32 @@ constexpr std::array<char, 256> kJsonEscape = [] {
   return table;
 }();
 
+// True when some byte of `word` must be escaped: below 0x20, a double quote or a backslash.
+// (x - ones) & ~x & high marks a zero byte, or a byte below the subtracted one; a borrow can
+// mark more bytes only after a byte that is marked rightly, so the answer for the word is exact.
+constexpr bool needs_escape(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  const auto below = [](std::uint64_t x, std::uint64_t bound) {
+    return (x - kOnes * bound) & ~x & kHigh;
+  };
+  return (below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1)) !=
+         0;
+}
+
 void write_json(std::string& out, const std::string& text) {
   constexpr std::string_view kHex = "0123456789abcdef";
   out += '"';
   std::size_t clean_from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Texts are mostly clean: eight bytes at a time until a group holds something to escape.
+    while (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (needs_escape(word)) break;
+      i += 8;
+    }
+    if (i == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[i]);
     const char escape = kJsonEscape[byte];
     if (escape == 0) continue;
@@ -235,8 +267,7 @@ MappingsWriter::MappingsWriter(std::size_t expected_bytes) {
   limit_ = cursor_ + text_.size();
 }
 
-void MappingsWriter::ensure(std::size_t count) {
-  if (static_cast<std::size_t>(limit_ - cursor_) >= count) return;
+void MappingsWriter::grow(std::size_t count) {
   const auto written = static_cast<std::size_t>(cursor_ - text_.data());
   // Growing keeps the bytes written and leaves the new room unfilled.
   text_.resize_and_overwrite(std::max(2 * text_.size(), written + count),
@@ -254,9 +285,20 @@ void MappingsWriter::open_line() {
 
 void MappingsWriter::add(const Segment& relative) {
   ensure(kMaxVlqSegment);
-  if (line_started_) *cursor_++ = ',';
+  // A local pointer: stores through char* could alias the member, which would then be reloaded
+  // after every byte.
+  char* out = cursor_;
+  if (line_started_) *out++ = ',';
   line_started_ = true;
-  for (const std::int64_t number : numbers(relative)) cursor_ = write_vlq(number, cursor_);
+  const auto values = numbers(relative);
+  // Most relative numbers lie within ±15 and take one digit each.
+  const auto one_digit = [](std::int64_t v) { return static_cast<std::uint64_t>(v + 15) <= 30; };
+  if (std::ranges::all_of(values, one_digit)) {
+    for (const std::int64_t v : values) *out++ = kOneDigitVlq[static_cast<std::size_t>(v + 15)];
+  } else {
+    for (const std::int64_t v : values) out = write_vlq(v, out);
+  }
+  cursor_ = out;
 }
 
 std::string MappingsWriter::finish() && {

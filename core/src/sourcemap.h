@@ -73,7 +73,10 @@ class MappingsWriter {
 
  private:
   // Room for `count` more bytes after cursor_.
-  void ensure(std::size_t count);
+  void ensure(std::size_t count) {
+    if (static_cast<std::size_t>(limit_ - cursor_) < count) grow(count);
+  }
+  void grow(std::size_t count);
 
   std::string text_;  // bytes [0, cursor_) are written; the rest is room
   char* cursor_;
