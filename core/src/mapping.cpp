@@ -90,26 +90,34 @@ void MappingBuilder<Sink>::add_unedited(std::string_view original, OriginalPosit
   generated_column_ += static_cast<std::int64_t>(utf8::utf16_length(original.substr(line_from)));
 }
 
-// A segment at every character, line feeds included.
+// A segment at every character, line feeds included. Characters of one UTF-16 unit move both
+// columns by one, so their segments go to the sink as runs: a run ends after a line feed, after
+// a four-byte character (two units) or at the end of the chunk.
 template <typename Sink>
 void MappingBuilder<Sink>::add_unedited_hires(std::string_view original, OriginalPosition start) {
   std::int64_t line = start.line;
   std::int64_t column = start.column;
   for (std::size_t at = 0; at < original.size();) {
-    add_segment({generated_column_, 0, line, column});
-    const auto lead = static_cast<unsigned char>(original[at]);
-    if (lead == '\n') {
+    std::int64_t count = 0;
+    unsigned char last;
+    std::size_t length;
+    do {
+      last = static_cast<unsigned char>(original[at]);
+      length = utf8::sequence_length(last);
+      at += length;
+      ++count;
+    } while (last != '\n' && length != 4 && at < original.size());
+    while (entries_ <= generated_line_) open_entry();
+    sink_.add_run({generated_column_, 0, line, column}, count);
+    if (last == '\n') {
       ++generated_line_;
       ++line;
       generated_column_ = 0;
       column = 0;
-      ++at;
     } else {
-      const std::size_t length = utf8::sequence_length(lead);
-      const std::uint32_t units = utf8::utf16_units(length);
+      const std::int64_t units = count - 1 + utf8::utf16_units(length);
       generated_column_ += units;
       column += units;
-      at += length;
     }
   }
 }

@@ -69,13 +69,19 @@ class RelativeForm {
     previous_ = absolute;
     return relative;
   }
+  // The previous segment becomes the one `units` further right on both columns.
+  void move_along(std::int64_t units) {
+    previous_.generated_column += units;
+    previous_.original_column += units;
+  }
 
  private:
   Segment previous_{0, 0, 0, 0};
 };
 
 // Where a MappingBuilder files its output. The builder calls open_line() once for every entry
-// of "mappings", in order, and add() for every segment of the entry opened last.
+// of "mappings", in order, and add() for every segment of the entry opened last; add_run(first,
+// count) stands for `count` segments, the k-th of them k units right of `first` on both columns.
 //
 // SegmentList keeps the segments, relative, for the decoded map.
 class SegmentList {
@@ -88,6 +94,13 @@ class SegmentList {
   void add(const Segment& absolute) {
     lines_.segments.push_back(relative_.to_relative(absolute));
     ++lines_.line_ends.back();
+  }
+  void add_run(const Segment& first, std::int64_t count) {
+    add(first);
+    lines_.segments.insert(lines_.segments.end(), static_cast<std::size_t>(count - 1),
+                           Segment{1, 0, 0, 1});
+    lines_.line_ends.back() += static_cast<std::size_t>(count - 1);
+    relative_.move_along(count - 1);
   }
   SegmentLines finish() && { return std::move(lines_); }
 
@@ -106,6 +119,11 @@ class MappingsText {
     relative_.open_line();
   }
   void add(const Segment& absolute) { writer_.add(relative_.to_relative(absolute)); }
+  void add_run(const Segment& first, std::int64_t count) {
+    add(first);
+    writer_.add_unit_steps(static_cast<std::size_t>(count - 1));
+    relative_.move_along(count - 1);
+  }
   std::string finish() && { return std::move(writer_).finish(); }
 
  private:

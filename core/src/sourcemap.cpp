@@ -144,33 +144,53 @@ constexpr bool needs_escape(std::uint64_t word) {
          0;
 }
 
-void write_json(std::string& out, const std::string& text) {
+// The longest escape, "\u00xx", for each byte.
+constexpr std::size_t kMaxEscapeGrowth = 6;
+
+// Writes the escaped form of `text` at `out`, which has room for kMaxEscapeGrowth bytes per byte
+// of text, and returns the end. Texts are mostly clean: whole groups of eight bytes are copied
+// as they are, and only a group holding something to escape goes byte by byte.
+char* write_escaped(std::string_view text, char* out) {
   constexpr std::string_view kHex = "0123456789abcdef";
-  out += '"';
-  std::size_t clean_from = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // Texts are mostly clean: eight bytes at a time until a group holds something to escape.
-    while (i + 8 <= text.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if (needs_escape(word)) break;
-      i += 8;
-    }
-    if (i == text.size()) break;
-    const auto byte = static_cast<unsigned char>(text[i]);
+  const auto put_byte = [&](unsigned char byte) {
     const char escape = kJsonEscape[byte];
-    if (escape == 0) continue;
-    out.append(text.data() + clean_from, i - clean_from);
-    if (escape == 'u') {
+    if (escape == 0) {
+      *out++ = static_cast<char>(byte);
+    } else if (escape == 'u') {
       const char sequence[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
-      out.append(sequence, sizeof sequence);
+      out = std::copy(std::begin(sequence), std::end(sequence), out);
     } else {
-      const char sequence[] = {'\\', escape};
-      out.append(sequence, sizeof sequence);
+      *out++ = '\\';
+      *out++ = escape;
     }
-    clean_from = i + 1;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (needs_escape(word)) {
+      for (std::size_t i = 0; i < 8; ++i) put_byte(static_cast<unsigned char>(text[at + i]));
+    } else {
+      std::memcpy(out, &word, sizeof word);
+      out += sizeof word;
+    }
   }
-  out.append(text.data() + clean_from, text.size() - clean_from);
+  for (; at < text.size(); ++at) put_byte(static_cast<unsigned char>(text[at]));
+  return out;
+}
+
+// Written in blocks, each with room for its worst case, so that the escapes of a source text (a
+// tab or a line feed every few bytes) cost no string call each and the room stays small.
+void write_json(std::string& out, const std::string& text) {
+  constexpr std::size_t kBlock = 4096;
+  out += '"';
+  for (std::size_t from = 0; from < text.size(); from += kBlock) {
+    const std::string_view block = std::string_view(text).substr(from, kBlock);
+    const std::size_t size = out.size();
+    out.resize_and_overwrite(size + kMaxEscapeGrowth * block.size(), [&](char* data, std::size_t) {
+      return static_cast<std::size_t>(write_escaped(block, data + size) - data);
+    });
+  }
   out += '"';
 }
 
@@ -199,8 +219,9 @@ void write_member(std::string& out, std::string_view key, const Value& value) {
   write_json(out, value);
 }
 
-// Unescaped JSON size of a value, separators included; a reserve hint, exceeded by escapes.
-std::size_t json_size(const std::string& text) { return text.size() + 3; }
+// JSON size of a value, its separator included; a reserve hint. Source texts escape about one
+// byte in twenty (tabs and line feeds), so the hint allows for one in eight.
+std::size_t json_size(const std::string& text) { return text.size() + text.size() / 8 + 3; }
 std::size_t json_size(const std::optional<std::string>& text) {
   return text ? json_size(*text) : 5;
 }
@@ -298,6 +319,14 @@ void MappingsWriter::add(const Segment& relative) {
   } else {
     for (const std::int64_t v : values) out = write_vlq(v, out);
   }
+  cursor_ = out;
+}
+
+void MappingsWriter::add_unit_steps(std::size_t count) {
+  constexpr std::string_view kStep = ",CAAC";
+  ensure(count * kStep.size());
+  char* out = cursor_;
+  for (std::size_t i = 0; i < count; ++i) out = std::copy(kStep.begin(), kStep.end(), out);
   cursor_ = out;
 }
 

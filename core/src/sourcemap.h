@@ -69,6 +69,9 @@ class MappingsWriter {
   // Starts the next line; segments added before the first call would have no line.
   void open_line();
   void add(const Segment& relative);
+  // `count` more segments on the current line (after at least one), each one UTF-16 unit right
+  // of the one before on both columns: the relative segment {1, 0, 0, 1}.
+  void add_unit_steps(std::size_t count);
   std::string finish() &&;
 
  private:

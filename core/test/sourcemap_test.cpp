@@ -279,8 +279,9 @@ TEST(JsonStringTest, EscapesAtEveryPlaceOfALongText) {
     return json + "\"";
   };
   // Both at least 24 bytes long; the escaping goes byte by byte, so cutting a character is fine.
-  const std::string_view fillers[] = {"abcdefghijklmnopqrstuvwxyz012345",
-                                      "\xc3\xa9\xe2\x82\xac \x7f!#[]\xc3\xa9\xe2\x82\xac \x7f!#[]~~"};
+  const std::string_view fillers[] = {
+      "abcdefghijklmnopqrstuvwxyz012345",
+      "\xc3\xa9\xe2\x82\xac \x7f!#[]\xc3\xa9\xe2\x82\xac \x7f!#[]~~"};
   const char specials[] = {'"', '\\', '\0', '\x01', '\n', '\x1f', ' ', '!', '#', '[', ']'};
   for (const std::string_view filler : fillers) {
     ASSERT_GE(filler.size(), 24u);
@@ -296,6 +297,13 @@ TEST(JsonStringTest, EscapesAtEveryPlaceOfALongText) {
       }
     }
   }
+  // Longer than the blocks the writer works in, with escapes on both sides of every boundary.
+  std::string long_text;
+  while (long_text.size() < 20000) long_text += "\tcode(\"x\\y\");\x01 caf\xc3\xa9\n";
+  DecodedMap map = unedited_abc();
+  map.sources_content = {long_text};
+  const std::string json = decoded_map_json(map);
+  EXPECT_NE(json.find(R"("sources_content":[)" + plain_escape(long_text) + "]"), std::string::npos);
 }
 
 TEST(JsonStringTest, EveryStringFieldIsEscaped) {
