@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ class OriginalCursor {
       : original_(original), line_offsets_(line_offsets), next_line_start_(line_start(1)) {}
 
   OriginalPosition position_of(std::uint32_t offset);
+  // Takes over a position the caller found on its own walk over the text (at or past the last
+  // offset placed), so that the next offsets are counted from there.
+  void place(std::uint32_t offset, OriginalPosition position);
 
  private:
   std::uint64_t line_start(std::size_t line) const {
@@ -142,8 +146,10 @@ class MappingBuilder {
   void advance(std::string_view text);
 
   // Moves over the chunk's intro, its content and its outro, filing the content's segments.
-  // `source` is the whole original text; `start` is the position of the chunk's start.
-  void add_chunk(const Chunk& chunk, std::string_view source, OriginalPosition start);
+  // `source` is the whole original text; `start` is the position of the chunk's start. An
+  // unedited chunk is walked through, and the position of its end comes back.
+  std::optional<OriginalPosition> add_chunk(const Chunk& chunk, std::string_view source,
+                                            OriginalPosition start);
 
   // Files `segment` (absolute numbers) under the current generated line, opening empty entries
   // for any lines skipped since the last entry.
@@ -158,8 +164,8 @@ class MappingBuilder {
     ++entries_;
   }
   void add_edited(std::string_view content, OriginalPosition start);
-  void add_unedited(std::string_view original, OriginalPosition start);
-  void add_unedited_hires(std::string_view original, OriginalPosition start);
+  OriginalPosition add_unedited(std::string_view original, OriginalPosition start);
+  OriginalPosition add_unedited_hires(std::string_view original, OriginalPosition start);
 
   bool hires_;
   Sink& sink_;

@@ -225,14 +225,18 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
 
 namespace {
 
-// One pass over the chain in order, so the chunk starts handed to the cursor rise.
+// One pass over the chain in order, so the chunk starts handed to the cursor rise. The cursor
+// counts only the text of edited chunks: the builder walks the others and says where they end.
 template <typename Sink>
 void walk_chain(const Quillet& q, bool hires, Sink& sink) {
   MappingBuilder<Sink> builder(hires, sink);
   OriginalCursor cursor(q.original(), q.line_offsets());
   builder.advance(q.intro().view());
   for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
-    builder.add_chunk(q.chunk(id), q.original(), cursor.position_of(q.chunk(id).start));
+    const Chunk& chunk = q.chunk(id);
+    const std::optional<OriginalPosition> end =
+        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.start));
+    if (end) cursor.place(chunk.end, *end);
   }
   builder.advance(q.outro().view());
 }
