@@ -111,26 +111,31 @@ async function main() {
   const mb = (n) => `${(n / 2 ** 20).toFixed(1)} MB`;
   console.log(
     `\n### Peak memory of the native run\n\nresident growth ${mb(peak.growth)} ` +
-      `(resident before ${mb(peak.before)}, high-water mark before ${mb(peak.highBefore)}); ` +
+      `(resident before ${mb(peak.before)}); ` +
       `3 x (input ${mb(peak.input)} + output ${mb(peak.output)}) = ${mb(budget)}: ` +
       `${(peak.growth / budget).toFixed(2)} of the budget`,
   );
 }
 
-// In a process of its own, so that nothing else has raised the high-water mark of the resident
-// size: the renames come on stdin, already found. Growth is the high-water mark after the run
-// less the resident size before it, which counts the transient peaks inside the calls and can
-// only overstate the run's own use.
-async function peakMemory() {
+// Linux's high-water mark of this process's resident size, in bytes; writing 5 to clear_refs
+// resets it to the current size. (getrusage's maxRSS would not do: it keeps the parent's size
+// from before the exec.)
+const highWaterMark = () => 1024 * Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync('/proc/self/status', 'utf8'))[1]);
+
+// In a process of its own, with the renames found by the parent and read from stdin, so that
+// little else lives in it. Growth is the high-water mark after the run less the resident size
+// before it: it counts the transient peaks inside the calls, and can only overstate the run's
+// own use (the host's own allocations during the run count too).
+function peakMemory() {
   const { text } = large();
   const renames = JSON.parse(fs.readFileSync(0, 'utf8'));
   for (let i = 0; i < 3; i++) globalThis.gc();
+  fs.writeFileSync('/proc/self/clear_refs', '5');
   const before = process.memoryUsage().rss;
-  const highBefore = process.resourceUsage().maxRSS * 1024;
   const [code, json] = rename(Quillet, text, renames)();
-  const growth = process.resourceUsage().maxRSS * 1024 - before;
+  const growth = highWaterMark() - before;
   const output = Buffer.byteLength(code) + Buffer.byteLength(json);
-  console.log(JSON.stringify({ growth, before, highBefore, input: Buffer.byteLength(text), output }));
+  console.log(JSON.stringify({ growth, before, input: Buffer.byteLength(text), output }));
 }
 
 if (process.argv[2] === 'peak-memory') peakMemory();

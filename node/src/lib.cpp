@@ -372,24 +372,28 @@ Binding<SourceMapOptions> source_map_options(const Call<1>& call) {
   return std::move(*options).value_or(SourceMapOptions{});
 }
 
+// Each text is made in a statement of its own, so that the records it was written from are
+// freed before the host copies it into a JavaScript string: at that moment the call holds the
+// one text, not its sources as well.
 Binding<napi_value> to_sourcemap_string(const Call<1>& call) {
   Binding<SourceMapOptions> options = source_map_options(call);
   if (!options) return forward(options);
-  return create_string(call.env, source_map_json(call.object.generate_map(std::move(*options))));
+  std::string json = source_map_json(call.object.generate_map(std::move(*options)));
+  return create_string(call.env, std::move(json));
 }
 
 Binding<napi_value> to_sourcemap_url(const Call<1>& call) {
   Binding<SourceMapOptions> options = source_map_options(call);
   if (!options) return forward(options);
-  return create_string(
-      call.env, source_map_url(source_map_json(call.object.generate_map(std::move(*options)))));
+  std::string url = source_map_url(source_map_json(call.object.generate_map(std::move(*options))));
+  return create_string(call.env, std::move(url));
 }
 
 Binding<napi_value> generate_decoded_map(const Call<1>& call) {
   Binding<SourceMapOptions> options = source_map_options(call);
   if (!options) return forward(options);
-  return create_string(call.env,
-                       decoded_map_json(call.object.generate_decoded_map(std::move(*options))));
+  std::string json = decoded_map_json(call.object.generate_decoded_map(std::move(*options)));
+  return create_string(call.env, std::move(json));
 }
 
 Binding<napi_value> is_empty(const Call<0>& call) {
