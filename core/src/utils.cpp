@@ -6,8 +6,9 @@
 namespace quillet {
 
 std::vector<std::uint32_t> compute_line_offsets(std::string_view text) {
-  std::vector<std::uint32_t> offsets{0};
+  std::vector<std::uint32_t> offsets;
   offsets.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  offsets.push_back(0);
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   for (const char* p = begin; p != end;) {

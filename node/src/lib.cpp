@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,10 +62,13 @@ std::unexpected<BindingError> forward(Binding<T>& failed) {
 
 // ----- Values -----
 
-// Texts up to this many UTF-16 code units are converted in one pass into a stack buffer sized for
-// the worst case; longer ones are measured first, so that a long text (an original) lands in a
-// buffer of its exact size.
-constexpr std::size_t kShortTextUnits = 256;
+// Texts up to kOnePassUnits UTF-16 code units are converted in one pass into a scratch buffer
+// sized for the worst case, then copied into a string of their exact size: the copy costs far
+// less than the pass that measures the UTF-8 length, above all for strings the host holds in
+// UTF-16. Up to kStackUnits the buffer is on the stack. Longer texts (an original, typically)
+// are measured first instead, so that converting them never needs three times their size.
+constexpr std::size_t kStackUnits = 256;
+constexpr std::size_t kOnePassUnits = std::size_t{1} << 16;
 
 // A text arrives whole, sized from the reported length rather than cut at the first NUL, so a
 // text holding U+0000 is kept. Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
@@ -73,16 +77,19 @@ Binding<std::string> read_text(napi_env env, napi_value value) {
   std::size_t units = 0;
   napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
   if (status != napi_ok) return binding_failure(status, kTextExpected);
-  if (units <= kShortTextUnits) {
+  std::size_t length = 0;
+  if (units <= kOnePassUnits) {
     // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two
     // units); Node-API adds a NUL after what it writes.
-    std::array<char, 3 * kShortTextUnits + 1> buffer;
-    std::size_t length = 0;
-    status = napi_get_value_string_utf8(env, value, buffer.data(), buffer.size(), &length);
+    const std::size_t capacity = 3 * units + 1;
+    std::array<char, 3 * kStackUnits + 1> stack;
+    std::unique_ptr<char[]> heap;
+    if (capacity > stack.size()) heap = std::make_unique_for_overwrite<char[]>(capacity);
+    char* const buffer = heap ? heap.get() : stack.data();
+    status = napi_get_value_string_utf8(env, value, buffer, capacity, &length);
     if (status != napi_ok) return binding_failure(status, kTextExpected);
-    return std::string(buffer.data(), length);
+    return std::string(buffer, length);
   }
-  std::size_t length = 0;
   status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
   if (status != napi_ok) return binding_failure(status, kTextExpected);
   std::string text;

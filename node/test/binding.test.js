@@ -143,9 +143,10 @@ test('texts cross the boundary whole, as UTF-8', () => {
   // A lone surrogate arrives as U+FFFD, as every UTF-8 conversion of the host makes it.
   assert.equal(new Quillet('a\ud800b').toString(), 'a\ufffdb');
   assert.equal(new Quillet('x').append('\u0000y').toString(), 'x\u0000y');
-  // Short texts are converted in one pass into a buffer sized for the worst case, three bytes a
-  // UTF-16 unit; longer ones are measured first. Both roads, at their largest output per unit.
-  for (const units of [1, 256, 257, 3000]) {
+  // Texts are converted in one pass into a buffer sized for the worst case, three bytes a UTF-16
+  // unit (on the stack while short), and long ones are measured first. Every road, at its
+  // largest output per unit.
+  for (const units of [1, 256, 257, 65536, 65537]) {
     const cases = [
       ['中'.repeat(units), '中'.repeat(units)],
       ['\ud800'.repeat(units), '\ufffd'.repeat(units)],
