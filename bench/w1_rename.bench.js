@@ -16,7 +16,16 @@ const { measure } = require('./harness');
 const OPTIONS = { includeContent: true, hires: false, source: 'in.js', file: 'out.js' };
 const OVERWRITE = { contentOnly: false };
 
-const renamesOf = (text) => identifiers(text).map((id) => ({ ...id, replacement: `${id.name}_` }));
+// Records of one shape, written out: a spread would give each its own hidden class and make the
+// loops that read them megamorphic.
+const renamesOf = (text) =>
+  identifiers(text).map(({ start, end, utf16Start, utf16End, name }) => ({
+    start,
+    end,
+    utf16Start,
+    utf16End,
+    replacement: `${name}_`,
+  }));
 
 function edited(Class, text, renames) {
   const q = new Class(text);

@@ -13,7 +13,12 @@ const OVERWRITE = { contentOnly: false };
 
 async function main() {
   const { text, bytes } = minified();
-  const renames = sample(identifiers(text), OVERWRITES).map((id) => ({ ...id, replacement: `${id.name}_` }));
+  // Written out, not spread: records of one hidden class keep the loop's reads monomorphic.
+  const renames = sample(identifiers(text), OVERWRITES).map(({ start, end, name }) => ({
+    start,
+    end,
+    replacement: `${name}_`,
+  }));
   const run = (Class) => () => {
     const q = new Class(text);
     for (const id of renames) q.overwrite(id.start, id.end, id.replacement, OVERWRITE);
