@@ -109,21 +109,28 @@ async function main() {
   ]);
   assert.equal(urls.results.get('native toSourcemapUrl'), urls.results.get('model toSourcemapUrl'));
 
-  const peak = JSON.parse(
-    execFileSync(process.execPath, ['--expose-gc', __filename, 'peak-memory'], {
-      input: JSON.stringify(renames.map(({ start, end, replacement }) => ({ start, end, replacement }))),
-      encoding: 'utf8',
-      maxBuffer: 1 << 20,
-    }),
-  );
-  const budget = 3 * (peak.input + peak.output);
   const mb = (n) => `${(n / 2 ** 20).toFixed(1)} MB`;
-  console.log(
-    `\n### Peak memory of the native run\n\nresident growth ${mb(peak.growth)} ` +
-      `(resident before ${mb(peak.before)}); ` +
+  const report = (what, peak) => {
+    const budget = 3 * (peak.input + peak.output);
+    return (
+      `${what}: resident growth ${mb(peak.growth)} (resident before ${mb(peak.before)}); ` +
       `3 x (input ${mb(peak.input)} + output ${mb(peak.output)}) = ${mb(budget)}: ` +
-      `${(peak.growth / budget).toFixed(2)} of the budget`,
+      `${(peak.growth / budget).toFixed(2)} of the budget`
+    );
+  };
+  // The same text with its few characters above U+00FF replaced: the host then holds both
+  // results one byte a character instead of two, which shows how much of the peak is theirs.
+  const latin1 = text.replace(/[^\u0000-\u00ff]/g, '?');
+  console.log(
+    `\n### Peak memory of the native run\n\n${report('three.core.js', peakMemory(text, renames))}\n\n` +
+      `${report('the same, Latin-1 only', peakMemory(latin1, renamesOf(latin1)))}`,
   );
+}
+
+function peakMemory(text, renames) {
+  const input = JSON.stringify({ text, renames: renames.map(({ start, end, replacement }) => ({ start, end, replacement })) });
+  const output = execFileSync(process.execPath, ['--expose-gc', __filename, 'peak-memory'], { input, encoding: 'utf8' });
+  return JSON.parse(output);
 }
 
 // Linux's high-water mark of this process's resident size, in bytes; writing 5 to clear_refs
@@ -131,13 +138,12 @@ async function main() {
 // from before the exec.)
 const highWaterMark = () => 1024 * Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync('/proc/self/status', 'utf8'))[1]);
 
-// In a process of its own, with the renames found by the parent and read from stdin, so that
+// In a process of its own, with the text and the renames from the parent on stdin, so that
 // little else lives in it. Growth is the high-water mark after the run less the resident size
 // before it: it counts the transient peaks inside the calls, and can only overstate the run's
 // own use (the host's own allocations during the run count too).
-function peakMemory() {
-  const { text } = large();
-  const renames = JSON.parse(fs.readFileSync(0, 'utf8'));
+function measurePeakMemory() {
+  const { text, renames } = JSON.parse(fs.readFileSync(0, 'utf8'));
   for (let i = 0; i < 3; i++) globalThis.gc();
   fs.writeFileSync('/proc/self/clear_refs', '5');
   const before = process.memoryUsage().rss;
@@ -147,5 +153,5 @@ function peakMemory() {
   console.log(JSON.stringify({ growth, before, input: Buffer.byteLength(text), output }));
 }
 
-if (process.argv[2] === 'peak-memory') peakMemory();
+if (process.argv[2] === 'peak-memory') measurePeakMemory();
 else main();
