@@ -272,7 +272,9 @@ TEST(OriginalCursorTest, CarriesTheColumnAlongALineAndRestartsOnTheNext) {
 }
 
 TEST(OriginalCursorTest, CountsOnFromAPlacedPosition) {
-  const std::string text = "\xC3\xA9\xC3\xA9x\nab\xF0\x9F\x98\x80" "c";
+  const std::string text =
+      "\xC3\xA9\xC3\xA9x\nab\xF0\x9F\x98\x80"
+      "c";
   const Quillet q{text};
   OriginalCursor cursor(q.original(), q.line_offsets());
   cursor.place(4, {0, 2});
