@@ -1,0 +1,181 @@
+// Drives one Quillet object through a sequence of edits, trims and map requests decoded from the
+// fuzzer's bytes, and checks after every step what holds whatever the step was: the chain is
+// sound (both link directions, the originals join to the original text), length() is the byte
+// size of the rendered text, the rendered text is valid UTF-8, a failed step left the rendered
+// text as it was, and every map segment points inside the original text from a column that
+// rises within its generated line. Any broken rule aborts with a description.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "quillet.h"
+#include "utf8.h"
+
+namespace quillet {
+namespace {
+
+// Every text is made of these characters, so the object only ever sees valid UTF-8, as it does
+// behind the binding: one- to four-byte characters, both kinds of white space, line feeds, a
+// carriage return and NUL.
+constexpr std::string_view kAlphabet[] = {
+    "a", "b", "x", " ", "\n", "\t", "\r", std::string_view("\0", 1),
+    "é", "中", "😀", "\u00A0", "\u3000", "\u2028", "/", "}",
+};
+
+// Valid patterns, and invalid ones that must fail without touching the text.
+constexpr std::optional<std::string_view> kPatterns[] = {
+    std::nullopt, "\\s", "[ab]", "x+", "\\pL", "é|中", "[^\\S\\n]", "\\w", "\\d*", "(", "[z-a]",
+    "(?=a)",
+};
+
+constexpr std::size_t kMaxOriginalCharacters = 200;
+constexpr std::size_t kMaxInsertCharacters = 12;
+constexpr int kMaxSteps = 80;
+
+[[noreturn]] void broken(std::string_view rule, std::string_view detail = {}) {
+  std::fprintf(stderr, "broken: %.*s %.*s\n", static_cast<int>(rule.size()), rule.data(),
+               static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+void require(bool holds, std::string_view rule) {
+  if (!holds) broken(rule);
+}
+
+std::string make_text(FuzzedDataProvider& input, std::size_t max_characters) {
+  std::string text;
+  const std::size_t count = input.ConsumeIntegralInRange<std::size_t>(0, max_characters);
+  for (std::size_t i = 0; i < count && input.remaining_bytes() > 0; ++i) {
+    text += kAlphabet[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kAlphabet) - 1)];
+  }
+  return text;
+}
+
+// Mostly offsets in and just past the original, where the interesting boundaries are; now and
+// then any value at all.
+std::uint32_t make_index(FuzzedDataProvider& input, std::size_t original_size) {
+  if (input.ConsumeIntegralInRange(0, 15) == 0) return input.ConsumeIntegral<std::uint32_t>();
+  return input.ConsumeIntegralInRange<std::uint32_t>(0, static_cast<std::uint32_t>(original_size + 2));
+}
+
+std::int64_t make_position(FuzzedDataProvider& input, std::size_t original_size) {
+  if (input.ConsumeIntegralInRange(0, 15) == 0) return input.ConsumeIntegral<std::int64_t>();
+  const auto bound = static_cast<std::int64_t>(original_size) + 2;
+  return input.ConsumeIntegralInRange<std::int64_t>(-bound, bound);
+}
+
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (utf8::is_continuation(lead)) return false;
+    const std::size_t length = utf8::sequence_length(lead);
+    if (at + length > text.size()) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+      if (!utf8::is_continuation(static_cast<unsigned char>(text[at + i]))) return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+// Result of one step: whether it succeeded, and for the inserts that always add their content,
+// how many bytes the rendered text must have grown by.
+struct Step {
+  bool succeeded;
+  std::optional<std::size_t> growth;
+};
+
+Step apply_step(Quillet& q, FuzzedDataProvider& input) {
+  const std::size_t size = q.original().size();
+  const auto done = [](const Result<>& result, std::optional<std::size_t> growth = std::nullopt) {
+    return Step{result.has_value(), result ? growth : std::nullopt};
+  };
+  switch (input.ConsumeIntegralInRange(0, 12)) {
+    case 0: {
+      const std::string content = make_text(input, kMaxInsertCharacters);
+      q.append(content);
+      return {true, content.size()};
+    }
+    case 1: {
+      const std::string content = make_text(input, kMaxInsertCharacters);
+      q.prepend(content);
+      return {true, content.size()};
+    }
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
+      using Insert = Result<> (Quillet::*)(std::uint32_t, std::string_view);
+      constexpr Insert kInserts[] = {&Quillet::append_left, &Quillet::append_right,
+                                     &Quillet::prepend_left, &Quillet::prepend_right};
+      const Insert insert = kInserts[input.ConsumeIntegralInRange(0, 3)];
+      const std::uint32_t index = make_index(input, size);
+      const std::string content = make_text(input, kMaxInsertCharacters);
+      return done((q.*insert)(index, content), content.size());
+    }
+    case 6:
+    case 7: {
+      const std::int64_t start = make_position(input, size);
+      const std::int64_t end = make_position(input, size);
+      const std::string content = make_text(input, kMaxInsertCharacters);
+      return done(q.overwrite(start, end, content, {input.ConsumeBool()}));
+    }
+    case 8: {
+      const std::int64_t start = make_position(input, size);
+      return done(q.remove(start, make_position(input, size)));
+    }
+    case 9:
+    case 10: {
+      const std::optional<std::string_view> pattern =
+          kPatterns[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kPatterns) - 1)];
+      switch (input.ConsumeIntegralInRange(0, 2)) {
+        case 0: return done(q.trim(pattern));
+        case 1: return done(q.trim_start(pattern));
+        default: return done(q.trim_end(pattern));
+      }
+    }
+    case 11:
+      return done(q.trim_lines());
+    default:
+      return {true, 0};
+  }
+}
+
+void check_state(const Quillet& q, const std::string& rendered) {
+  if (const std::optional<std::string> broken_rule = q.check_invariants()) {
+    broken("invariant:", *broken_rule);
+  }
+  require(q.length() == rendered.size(), "length() differs from the rendered size");
+  require(is_valid_utf8(rendered), "rendered text is not valid UTF-8");
+}
+
+void run(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  Quillet q(make_text(input, kMaxOriginalCharacters));
+  std::string rendered = q.render();
+  require(rendered == q.original(), "a new object does not render its original");
+  check_state(q, rendered);
+  for (int step = 0; step < kMaxSteps && input.remaining_bytes() > 0; ++step) {
+    const Step result = apply_step(q, input);
+    std::string after = q.render();
+    if (!result.succeeded) require(after == rendered, "a failed step changed the rendered text");
+    if (result.growth) {
+      require(after.size() == rendered.size() + *result.growth, "an insert lost or gained bytes");
+    }
+    rendered = std::move(after);
+    check_state(q, rendered);
+  }
+}
+
+}  // namespace
+}  // namespace quillet
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quillet::run(data, size);
+  return 0;
+}
