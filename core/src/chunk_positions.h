@@ -1,11 +1,16 @@
 // Ordered index of the chain: every chunk whose piece of the original is non-empty, keyed by
 // its start offset. Finding the chunk that holds an offset costs O(log n) in the number of
 // chunks, whatever the order of the edits.
+//
+// The entries are kept in sorted blocks of at most kBlockCapacity, with the first key of each
+// block in a separate sorted list: a lookup is two binary searches over contiguous memory, and an
+// insertion moves at most one block's worth of entries (plus, when a block splits, one key per
+// block). That keeps the index at 8 bytes a chunk and in cache far better than a node-based tree.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <vector>
 
 #include "chunk.h"
 
@@ -14,20 +19,27 @@ namespace quillet {
 class ChunkPositions {
  public:
   // The chunk that starts exactly at `offset`, if any.
-  std::optional<ChunkId> starting_at(std::uint32_t offset) const {
-    const auto it = by_start_.find(offset);
-    if (it == by_start_.end()) return std::nullopt;
-    return it->second;
-  }
-  // The chunk whose range holds `offset`; the caller ensures offset < byte length.
-  ChunkId holding(std::uint32_t offset) const { return std::prev(by_start_.upper_bound(offset))->second; }
+  std::optional<ChunkId> starting_at(std::uint32_t offset) const;
+  // The chunk whose range holds `offset`: the one with the greatest start not above it. The
+  // index must hold an entry at or below `offset`.
+  ChunkId holding(std::uint32_t offset) const;
 
   // Enters `chunk` under `start`, replacing the chunk entered there before (a cut at a chunk's
   // start leaves that chunk empty, so it no longer belongs in the index).
-  void set(std::uint32_t start, ChunkId chunk) { by_start_.insert_or_assign(start, chunk); }
+  void set(std::uint32_t start, ChunkId chunk);
 
  private:
-  std::map<std::uint32_t, ChunkId> by_start_;
+  struct Entry {
+    std::uint32_t start;
+    ChunkId chunk;
+  };
+  static constexpr std::size_t kBlockCapacity = 512;
+
+  // Index of the block that would hold `offset`: the last whose first key is not above it.
+  std::size_t block_for(std::uint32_t offset) const;
+
+  std::vector<std::vector<Entry>> blocks_;
+  std::vector<std::uint32_t> first_starts_;  // first_starts_[i] == blocks_[i].front().start
 };
 
 }  // namespace quillet

@@ -76,25 +76,6 @@ bool Quillet::is_empty() const {
   return true;
 }
 
-std::optional<ChunkId> Quillet::chunk_by_start(std::uint32_t offset) const {
-  if (offset == 0 && !zero_registered_) return std::nullopt;
-  return positions_.starting_at(offset);
-}
-
-std::optional<ChunkId> Quillet::chunk_by_end(std::uint32_t offset) const {
-  if (offset == original_size()) return last_chunk_;
-  if (offset == 0) return zero_registered_ ? std::optional(first_chunk_) : std::nullopt;
-  const std::optional<ChunkId> after = positions_.starting_at(offset);
-  if (!after) return std::nullopt;
-  return chunks_[*after].previous;
-}
-
-bool Quillet::is_registered(std::uint32_t offset) const {
-  if (offset == original_size()) return true;
-  if (offset == 0) return zero_registered_;
-  return positions_.starting_at(offset).has_value();
-}
-
 Result<> Quillet::check_character_boundary(std::uint32_t offset) const {
   if (!utf8::is_boundary(original_, offset)) return fail(ErrorKind::OutOfRange, kInsideCharacter);
   return {};
@@ -111,13 +92,20 @@ Result<std::uint32_t> Quillet::normalize_index(std::int64_t position) const {
   return offset;
 }
 
-Result<> Quillet::split(std::uint32_t index) {
-  // An offset at or past the end lies inside no chunk.
-  if (is_registered(index) || index >= original_size()) return {};
-  return split_chunk(positions_.holding(index), index);
+Result<Quillet::Sides> Quillet::split(std::uint32_t offset) {
+  const std::uint32_t size = original_size();
+  if (offset > size) return Sides{};
+  if (offset == size) return Sides{last_chunk_, std::nullopt};
+  if (offset == 0 && zero_registered_) return Sides{first_chunk_, chunks_[first_chunk_].next};
+  // Offset 0 not yet registered finds the first chunk, entered under 0, and cuts it at its start.
+  const ChunkId holder = positions_.holding(offset);
+  if (offset != 0 && chunks_[holder].start == offset) return Sides{chunks_[holder].previous, holder};
+  Result<ChunkId> added = split_chunk(holder, offset);
+  if (!added) return std::unexpected(std::move(added.error()));
+  return Sides{holder, *added};
 }
 
-Result<> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
+Result<ChunkId> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
   if (chunks_[id].is_edited() && !chunks_[id].content(original_).empty()) {
     return fail(ErrorKind::DoubleSplit);
   }
@@ -132,23 +120,25 @@ Result<> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
   // Only the first chunk is ever cut at its start: every other start is registered already.
   if (index == 0) zero_registered_ = true;
   if (id == last_chunk_) last_chunk_ = added;
-  return {};
+  return added;
 }
 
 Result<TwoEndedText*> Quillet::left_of(std::uint32_t index) {
-  if (Result<> ready = split_at_character(index); !ready) return std::unexpected(std::move(ready.error()));
-  const std::optional<ChunkId> ending = chunk_by_end(index);
-  return ending ? &chunks_[*ending].outro : &intro_;
+  Result<Sides> sides = split_at_character(index);
+  if (!sides) return std::unexpected(std::move(sides.error()));
+  return sides->ending ? &chunks_[*sides->ending].outro : &intro_;
 }
 
 Result<TwoEndedText*> Quillet::right_of(std::uint32_t index) {
-  if (Result<> ready = split_at_character(index); !ready) return std::unexpected(std::move(ready.error()));
-  const std::optional<ChunkId> starting = chunk_by_start(index);
-  return starting ? &chunks_[*starting].intro : &outro_;
+  Result<Sides> sides = split_at_character(index);
+  if (!sides) return std::unexpected(std::move(sides.error()));
+  return sides->starting ? &chunks_[*sides->starting].intro : &outro_;
 }
 
-Result<> Quillet::split_at_character(std::uint32_t index) {
-  if (Result<> checked = check_character_boundary(index); !checked) return checked;
+Result<Quillet::Sides> Quillet::split_at_character(std::uint32_t index) {
+  if (Result<> checked = check_character_boundary(index); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
   return split(index);
 }
 
@@ -182,10 +172,12 @@ Result<> Quillet::prepend_right(std::uint32_t index, std::string_view content) {
 
 Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
   if (start > end) return fail(ErrorKind::OutOfRange, kStartAfterEnd);
-  if (Result<> split_start = split(start); !split_start) return std::unexpected(std::move(split_start.error()));
-  if (Result<> split_end = split(end); !split_end) return std::unexpected(std::move(split_end.error()));
-  // start < end <= byte length, so once split, start is the start of the chunk holding it.
-  return positions_.holding(start);
+  Result<Sides> at_start = split(start);
+  if (!at_start) return std::unexpected(std::move(at_start.error()));
+  if (Result<Sides> at_end = split(end); !at_end) return std::unexpected(std::move(at_end.error()));
+  // start < end <= byte length, so a chunk starts at start; the split at end may have cut it,
+  // which leaves it the same chunk.
+  return *at_start->starting;
 }
 
 Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_view content,

@@ -81,23 +81,28 @@ class Quillet {
   const Chunk& chunk(ChunkId id) const { return chunks_[id]; }
   ChunkId first_chunk() const { return first_chunk_; }
   ChunkId last_chunk() const { return last_chunk_; }
-  std::optional<ChunkId> chunk_by_start(std::uint32_t offset) const;
-  std::optional<ChunkId> chunk_by_end(std::uint32_t offset) const;
 
   // Checks every invariant of the chain; returns a description of the first one broken.
   std::optional<std::string> check_invariants() const;
 
  private:
+  // The chunks that end (left) and start (right) at a boundary; either may be missing.
+  struct Sides {
+    std::optional<ChunkId> ending;
+    std::optional<ChunkId> starting;
+  };
+
   std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
-  bool is_registered(std::uint32_t offset) const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
 
-  // Makes `index` a chunk boundary if it lies inside a chunk; otherwise changes nothing.
-  Result<> split(std::uint32_t index);
-  Result<> split_chunk(ChunkId chunk, std::uint32_t index);
+  // Makes `offset` a chunk boundary if it lies inside a chunk (an offset at or past the end never
+  // does) and yields the chunks on its two sides.
+  Result<Sides> split(std::uint32_t offset);
+  // Cuts a chunk in two at an offset inside it; yields the new right half.
+  Result<ChunkId> split_chunk(ChunkId chunk, std::uint32_t index);
   // Refuses an index inside a multi-byte character, then splits there.
-  Result<> split_at_character(std::uint32_t index);
+  Result<Sides> split_at_character(std::uint32_t index);
 
   // The text a positional insert changes: the outro of the chunk ending at `index` (left) or the
   // intro of the chunk starting there (right), else the object's own intro or outro.

@@ -99,10 +99,6 @@ TEST(ConstructionTest, LineOffsetsAndTheFirstChunk) {
   Quillet two_lines{"a\nb\n"};
   EXPECT_EQ(std::vector(two_lines.line_offsets().begin(), two_lines.line_offsets().end()),
             (std::vector<std::uint32_t>{0, 2, 4}));
-  // Only the end is a boundary at first; 0 is not.
-  EXPECT_EQ(two_lines.chunk_by_end(4), two_lines.first_chunk());
-  EXPECT_FALSE(two_lines.chunk_by_start(0).has_value());
-  EXPECT_FALSE(two_lines.chunk_by_end(0).has_value());
 }
 
 TEST(IntroOutroTest, AppendAndPrependStandOutsideEverything) {

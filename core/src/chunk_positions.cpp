@@ -1,0 +1,58 @@
+#include "chunk_positions.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace quillet {
+
+namespace {
+
+constexpr auto kByStart = [](std::uint32_t offset, const auto& entry) { return offset < entry.start; };
+
+}  // namespace
+
+std::size_t ChunkPositions::block_for(std::uint32_t offset) const {
+  const auto after = std::upper_bound(first_starts_.begin(), first_starts_.end(), offset);
+  return after == first_starts_.begin() ? 0 : static_cast<std::size_t>(after - first_starts_.begin() - 1);
+}
+
+std::optional<ChunkId> ChunkPositions::starting_at(std::uint32_t offset) const {
+  if (blocks_.empty()) return std::nullopt;
+  const std::vector<Entry>& block = blocks_[block_for(offset)];
+  const auto after = std::upper_bound(block.begin(), block.end(), offset, kByStart);
+  if (after == block.begin() || std::prev(after)->start != offset) return std::nullopt;
+  return std::prev(after)->chunk;
+}
+
+ChunkId ChunkPositions::holding(std::uint32_t offset) const {
+  const std::vector<Entry>& block = blocks_[block_for(offset)];
+  const auto after = std::upper_bound(block.begin(), block.end(), offset, kByStart);
+  assert(after != block.begin());
+  return std::prev(after)->chunk;
+}
+
+void ChunkPositions::set(std::uint32_t start, ChunkId chunk) {
+  if (blocks_.empty()) {
+    blocks_.emplace_back().push_back({start, chunk});
+    first_starts_.push_back(start);
+    return;
+  }
+  const std::size_t index = block_for(start);
+  std::vector<Entry>& block = blocks_[index];
+  const auto at = std::lower_bound(block.begin(), block.end(), start,
+                                   [](const Entry& entry, std::uint32_t offset) { return entry.start < offset; });
+  if (at != block.end() && at->start == start) {
+    at->chunk = chunk;
+    return;
+  }
+  block.insert(at, {start, chunk});
+  first_starts_[index] = block.front().start;
+  if (block.size() < kBlockCapacity) return;
+  // Full: the upper half moves to a new block right after this one.
+  std::vector<Entry> upper(block.begin() + kBlockCapacity / 2, block.end());
+  block.resize(kBlockCapacity / 2);
+  first_starts_.insert(first_starts_.begin() + static_cast<std::ptrdiff_t>(index) + 1, upper.front().start);
+  blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(upper));
+}
+
+}  // namespace quillet

@@ -1,0 +1,61 @@
+'use strict';
+// Failures of the model, shaped exactly like the ones the native module throws.
+//
+// Inside the engine a failure is an EngineError (a kind and an optional reason). The binding turns
+// it into a plain Error with code "GenericFailure"; argument failures become plain Errors whose
+// code names the Node-API status that refused the value.
+
+// Kind texts, keyed by the engine's kind names.
+const KIND_TEXTS = Object.freeze({
+  Io: 'IO Error',
+  Utf8Encoding: 'UTF8 Encoding Error',
+  JsonSerialization: 'JSON Serialization Error',
+  VlqUnexpectedEof: 'Vlq Unexpected Eof',
+  VlqUnexpectedBase64: 'Vlq Unexpected Base64',
+  VlqOverflow: 'Vlq Overflow',
+  RegexSyntax: 'Regex Syntax Error',
+  RegexCompiledTooBig: 'Regex Compiled Too Big',
+  RegexUnknown: 'Regex Unknown Error',
+  OutOfRange: 'Quillet Out of Range Error',
+  CrossChunk: 'Quillet Cross Chunk Error',
+  DoubleSplit: 'Quillet Double Split Error',
+  DoubleEdit: 'Quillet Double Edit Error',
+  Unknown: 'Quillet encountered an unknown error, please file an issue',
+  Default: 'Default Error should never been thrown to the user end, please file an issue.',
+});
+
+const REASONS = Object.freeze({
+  indexOutOfRange: 'index out of range',
+  insideCharacter: 'index is inside a multi-byte character',
+  sameStartAndEnd:
+    'Start and end should not be the same. Please consider using `append_(left|right)` or ' +
+    '`prepend_(left|right)` instead',
+  startAfterEnd: 'Start must be greater than end.',
+  overlappedChunks: 'unable to edit overlapped chunks',
+});
+
+class EngineError {
+  constructor(kind, reason) {
+    if (!(kind in KIND_TEXTS)) throw new Error(`unknown error kind ${kind}`);
+    this.kind = kind;
+    this.reason = reason;
+  }
+
+  message() {
+    const text = '[quillet] ' + KIND_TEXTS[this.kind];
+    return this.reason === undefined ? text : text + ', ' + this.reason;
+  }
+}
+
+// The exception the binding throws: a plain Error with an own `code` property.
+function bindingError(code, message) {
+  const error = new Error(message);
+  error.code = code;
+  return error;
+}
+
+function toBindingError(engineError) {
+  return bindingError('GenericFailure', engineError.message());
+}
+
+module.exports = { KIND_TEXTS, REASONS, EngineError, bindingError, toBindingError };
