@@ -142,32 +142,32 @@ Result<Quillet::Sides> Quillet::split_at_character(std::uint32_t index) {
   return split(index);
 }
 
-Result<> Quillet::append_left(std::uint32_t index, std::string_view content) {
-  Result<TwoEndedText*> text = left_of(index);
-  if (!text) return std::unexpected(std::move(text.error()));
-  (*text)->append(content);
+namespace {
+
+// Adds `content` to the text an insert found, with `add` (append or prepend).
+Result<> insert_into(Result<TwoEndedText*> target, void (TwoEndedText::*add)(std::string_view),
+                     std::string_view content) {
+  if (!target) return std::unexpected(std::move(target.error()));
+  ((*target)->*add)(content);
   return {};
+}
+
+}  // namespace
+
+Result<> Quillet::append_left(std::uint32_t index, std::string_view content) {
+  return insert_into(left_of(index), &TwoEndedText::append, content);
 }
 
 Result<> Quillet::append_right(std::uint32_t index, std::string_view content) {
-  Result<TwoEndedText*> text = right_of(index);
-  if (!text) return std::unexpected(std::move(text.error()));
-  (*text)->append(content);
-  return {};
+  return insert_into(right_of(index), &TwoEndedText::append, content);
 }
 
 Result<> Quillet::prepend_left(std::uint32_t index, std::string_view content) {
-  Result<TwoEndedText*> text = left_of(index);
-  if (!text) return std::unexpected(std::move(text.error()));
-  (*text)->prepend(content);
-  return {};
+  return insert_into(left_of(index), &TwoEndedText::prepend, content);
 }
 
 Result<> Quillet::prepend_right(std::uint32_t index, std::string_view content) {
-  Result<TwoEndedText*> text = right_of(index);
-  if (!text) return std::unexpected(std::move(text.error()));
-  (*text)->prepend(content);
-  return {};
+  return insert_into(right_of(index), &TwoEndedText::prepend, content);
 }
 
 Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
