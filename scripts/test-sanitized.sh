@@ -34,4 +34,4 @@ cd "$stage"
 LD_PRELOAD="$runtime" \
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=16 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  node --test node/test/
+  node --test node/test/*.test.js
