@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include <re2/re2.h>
+
+#include "pattern_rewrite.h"
 #include "quillet.h"
 #include "utf8.h"
 
@@ -31,6 +34,12 @@ constexpr std::string_view kAlphabet[] = {
 constexpr std::optional<std::string_view> kPatterns[] = {
     std::nullopt, "\\s", "[ab]", "x+", "\\pL", "é|中", "[^\\S\\n]", "\\w", "\\d*", "(", "[z-a]",
     "(?=a)",
+};
+
+// Pieces of made-up patterns: the syntax the rewrite of \s, \d and \w has to read past.
+constexpr std::string_view kPatternPieces[] = {
+    "\\", "s", "S", "d", "D", "w", "W", "p", "P", "L", "{", "}", "[", "]", "^", "-", "(", ")",
+    "?", ":", "*", "+", "|", ".", "Q", "E", "a", "é", "x", "\\s", "[:alpha:]", "(?i)", "\\pN",
 };
 
 constexpr std::size_t kMaxOriginalCharacters = 200;
@@ -67,6 +76,22 @@ std::int64_t make_position(FuzzedDataProvider& input, std::size_t original_size)
   if (input.ConsumeIntegralInRange(0, 15) == 0) return input.ConsumeIntegral<std::int64_t>();
   const auto bound = static_cast<std::int64_t>(original_size) + 2;
   return input.ConsumeIntegralInRange<std::int64_t>(-bound, bound);
+}
+
+// A pattern of up to eight pieces. The rewrite must keep RE2's verdict on it: valid stays valid
+// and invalid stays invalid.
+std::string make_pattern(FuzzedDataProvider& input) {
+  std::string pattern;
+  for (std::size_t n = input.ConsumeIntegralInRange(1, 8); n > 0; --n) {
+    pattern += kPatternPieces[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kPatternPieces) - 1)];
+  }
+  const Result<std::string> rewritten = rewrite_pattern(pattern);
+  require(rewritten.has_value(), "a short pattern was refused before RE2");
+  RE2::Options options;
+  options.set_log_errors(false);
+  require(RE2(pattern, options).ok() == RE2(*rewritten, options).ok(),
+          "the rewrite changed RE2's verdict on a pattern");
+  return pattern;
 }
 
 bool is_valid_utf8(std::string_view text) {
@@ -131,8 +156,14 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
     }
     case 9:
     case 10: {
-      const std::optional<std::string_view> pattern =
-          kPatterns[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kPatterns) - 1)];
+      std::string made;
+      std::optional<std::string_view> pattern;
+      if (input.ConsumeIntegralInRange(0, 3) == 0) {
+        made = make_pattern(input);
+        pattern = made;
+      } else {
+        pattern = kPatterns[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kPatterns) - 1)];
+      }
       switch (input.ConsumeIntegralInRange(0, 2)) {
         case 0: return done(q.trim(pattern));
         case 1: return done(q.trim_start(pattern));
