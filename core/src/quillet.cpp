@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "mapping.h"
 #include "pattern.h"
 #include "utf8.h"
 #include "utils.h"
@@ -220,6 +221,63 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
     c.outro.clear();
   }
   return {};
+}
+
+namespace {
+
+// One pass over the chain in order, so the chunk starts handed to the cursor rise. The cursor
+// counts only the text of edited chunks: the builder walks the others and says where they end.
+template <typename Sink>
+void walk_chain(const Quillet& q, bool hires, Sink& sink) {
+  MappingBuilder<Sink> builder(hires, sink);
+  OriginalCursor cursor(q.original(), q.line_offsets());
+  builder.advance(q.intro().view());
+  for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
+    const Chunk& chunk = q.chunk(id);
+    const std::optional<OriginalPosition> end =
+        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.start));
+    if (end) cursor.place(chunk.end, *end);
+  }
+  builder.advance(q.outro().view());
+}
+
+// The fields both map records share; the option texts are taken over, the original copied.
+template <typename Record>
+void take_fields(Record& record, SourceMapOptions& options, std::string_view original) {
+  record.file = std::move(options.file);
+  record.sources.push_back(std::move(options.source));
+  record.source_root = std::move(options.source_root);
+  if (options.include_content) record.sources_content.emplace_back(original);
+}
+
+// Typical bytes of one segment's mappings text: relative numbers are mostly single digits.
+constexpr std::size_t kTypicalSegmentText = 6;
+
+}  // namespace
+
+// Without hires a chunk mostly makes one segment, plus one per line it starts; with hires there
+// is one per character, at most one per byte.
+std::size_t Quillet::expected_segments(bool hires) const {
+  return chunks_.size() + (hires ? original_.size() : line_offsets_.size());
+}
+
+DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
+  SegmentList segments(expected_segments(options.hires), line_offsets_.size());
+  walk_chain(*this, options.hires, segments);
+  DecodedMap map;
+  take_fields(map, options, original_);
+  map.mappings = std::move(segments).finish();
+  return map;
+}
+
+// Encodes while walking: the segments never exist as records.
+SourceMap Quillet::generate_map(SourceMapOptions options) const {
+  MappingsText text(expected_segments(options.hires) * kTypicalSegmentText);
+  walk_chain(*this, options.hires, text);
+  SourceMap map;
+  take_fields(map, options, original_);
+  map.mappings = std::move(text).finish();
+  return map;
 }
 
 Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {

@@ -22,6 +22,7 @@
 #include "chunk.h"
 #include "chunk_positions.h"
 #include "error.h"
+#include "sourcemap.h"
 #include "two_ended_text.h"
 
 namespace quillet {
@@ -62,6 +63,11 @@ class Quillet {
                      OverwriteOptions options);
   Result<> remove(std::int64_t start, std::int64_t end);
 
+  // The map of the current state, its mappings in relative form; the texts of `options` are
+  // taken over. Nothing in the walk can fail, so the records come back directly.
+  DecodedMap generate_decoded_map(SourceMapOptions options) const;
+  SourceMap generate_map(SourceMapOptions options) const;
+
   // Remove removable characters (see TrimPattern; absent means the default "\s") from the start
   // or the end of the edited text: the object's own intro or outro first, then the chunks from
   // the edge inwards, stopping at the first chunk that keeps any text. The pattern is compiled
@@ -93,6 +99,8 @@ class Quillet {
   };
 
   std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
+  // A reserve hint for the map walk.
+  std::size_t expected_segments(bool hires) const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
 

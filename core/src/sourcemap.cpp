@@ -74,7 +74,7 @@ class BlockWriter {
   char* cursor_ = block_.data();
 };
 
-char* write_vlq(std::int64_t value, char* out) {
+constexpr char* write_vlq(std::int64_t value, char* out) {
   const bool negative = value < 0;
   // Unsigned negation keeps INT64_MIN defined: its magnitude 2^63 fits in 64 unsigned bits.
   std::uint64_t magnitude =
@@ -92,25 +92,28 @@ char* write_vlq(std::int64_t value, char* out) {
   return out;
 }
 
+// The one VLQ digit of each number from -15 to 15, indexed by the number plus 15.
+constexpr auto kOneDigitVlq = [] {
+  std::array<char, 31> digits{};
+  for (std::int64_t v = -15; v <= 15; ++v) {
+    char digit[kMaxVlqDigits];
+    write_vlq(v, digit);
+    digits[static_cast<std::size_t>(v + 15)] = digit[0];
+  }
+  return digits;
+}();
+
 char* write_decimal(std::int64_t value, char* out) {
   return std::to_chars(out, out + kMaxDecimalDigits, value).ptr;
 }
 
 std::string mappings_text(const SegmentLines& lines) {
-  std::string text;
-  text.reserve(lines.segments.size() * kTypicalVlqSegment + lines.line_ends.size());
-  BlockWriter writer(text);
-  for_each_line(lines, [&](std::size_t line, std::span<const Segment> segments) {
-    if (line != 0) writer.put(';');
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-      char* p = writer.reserve(kMaxVlqSegment);
-      if (i != 0) *p++ = ',';
-      for (const std::int64_t number : numbers(segments[i])) p = write_vlq(number, p);
-      writer.commit(p);
-    }
+  MappingsWriter writer(lines.segments.size() * kTypicalVlqSegment + lines.line_ends.size());
+  for_each_line(lines, [&](std::size_t, std::span<const Segment> segments) {
+    writer.open_line();
+    for (const Segment& segment : segments) writer.add(segment);
   });
-  writer.flush();
-  return text;
+  return std::move(writer).finish();
 }
 
 // Per byte: 0 when the byte stands for itself in a JSON string, otherwise the character written
@@ -128,25 +131,66 @@ constexpr std::array<char, 256> kJsonEscape = [] {
   return table;
 }();
 
-void write_json(std::string& out, const std::string& text) {
+// True when some byte of `word` must be escaped: below 0x20, a double quote or a backslash.
+// (x - ones) & ~x & high marks a zero byte, or a byte below the subtracted one; a borrow can
+// mark more bytes only after a byte that is marked rightly, so the answer for the word is exact.
+constexpr bool needs_escape(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  const auto below = [](std::uint64_t x, std::uint64_t bound) {
+    return (x - kOnes * bound) & ~x & kHigh;
+  };
+  return (below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1)) !=
+         0;
+}
+
+// The longest escape, "\u00xx", for each byte.
+constexpr std::size_t kMaxEscapeGrowth = 6;
+
+// Writes the escaped form of `text` at `out`, which has room for kMaxEscapeGrowth bytes per byte
+// of text, and returns the end. Texts are mostly clean: whole groups of eight bytes are copied
+// as they are, and only a group holding something to escape goes byte by byte.
+char* write_escaped(std::string_view text, char* out) {
   constexpr std::string_view kHex = "0123456789abcdef";
-  out += '"';
-  std::size_t clean_from = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
+  const auto put_byte = [&](unsigned char byte) {
     const char escape = kJsonEscape[byte];
-    if (escape == 0) continue;
-    out.append(text.data() + clean_from, i - clean_from);
-    if (escape == 'u') {
+    if (escape == 0) {
+      *out++ = static_cast<char>(byte);
+    } else if (escape == 'u') {
       const char sequence[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
-      out.append(sequence, sizeof sequence);
+      out = std::copy(std::begin(sequence), std::end(sequence), out);
     } else {
-      const char sequence[] = {'\\', escape};
-      out.append(sequence, sizeof sequence);
+      *out++ = '\\';
+      *out++ = escape;
     }
-    clean_from = i + 1;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (needs_escape(word)) {
+      for (std::size_t i = 0; i < 8; ++i) put_byte(static_cast<unsigned char>(text[at + i]));
+    } else {
+      std::memcpy(out, &word, sizeof word);
+      out += sizeof word;
+    }
   }
-  out.append(text.data() + clean_from, text.size() - clean_from);
+  for (; at < text.size(); ++at) put_byte(static_cast<unsigned char>(text[at]));
+  return out;
+}
+
+// Written in blocks, each with room for its worst case, so that the escapes of a source text (a
+// tab or a line feed every few bytes) cost no string call each and the room stays small.
+void write_json(std::string& out, const std::string& text) {
+  constexpr std::size_t kBlock = 4096;
+  out += '"';
+  for (std::size_t from = 0; from < text.size(); from += kBlock) {
+    const std::string_view block = std::string_view(text).substr(from, kBlock);
+    const std::size_t size = out.size();
+    out.resize_and_overwrite(size + kMaxEscapeGrowth * block.size(), [&](char* data, std::size_t) {
+      return static_cast<std::size_t>(write_escaped(block, data + size) - data);
+    });
+  }
   out += '"';
 }
 
@@ -175,8 +219,9 @@ void write_member(std::string& out, std::string_view key, const Value& value) {
   write_json(out, value);
 }
 
-// Unescaped JSON size of a value, separators included; a reserve hint, exceeded by escapes.
-std::size_t json_size(const std::string& text) { return text.size() + 3; }
+// JSON size of a value, its separator included; a reserve hint. Source texts escape about one
+// byte in twenty (tabs and line feeds), so the hint allows for one in eight.
+std::size_t json_size(const std::string& text) { return text.size() + text.size() / 8 + 3; }
 std::size_t json_size(const std::optional<std::string>& text) {
   return text ? json_size(*text) : 5;
 }
@@ -234,6 +279,61 @@ char* write_base64_group(std::uint32_t group, char* out) {
 }
 
 }  // namespace
+
+MappingsWriter::MappingsWriter(std::size_t expected_bytes) {
+  // Never empty, so that cursor_ always points into the text's own storage.
+  text_.resize_and_overwrite(std::max(expected_bytes, kMaxVlqSegment),
+                             [](char*, std::size_t size) { return size; });
+  cursor_ = text_.data();
+  limit_ = cursor_ + text_.size();
+}
+
+void MappingsWriter::grow(std::size_t count) {
+  const auto written = static_cast<std::size_t>(cursor_ - text_.data());
+  // Growing keeps the bytes written and leaves the new room unfilled.
+  text_.resize_and_overwrite(std::max(2 * text_.size(), written + count),
+                             [](char*, std::size_t size) { return size; });
+  cursor_ = text_.data() + written;
+  limit_ = text_.data() + text_.size();
+}
+
+void MappingsWriter::open_line() {
+  ensure(1);
+  if (any_line_) *cursor_++ = ';';
+  any_line_ = true;
+  line_started_ = false;
+}
+
+void MappingsWriter::add(const Segment& relative) {
+  ensure(kMaxVlqSegment);
+  // A local pointer: stores through char* could alias the member, which would then be reloaded
+  // after every byte.
+  char* out = cursor_;
+  if (line_started_) *out++ = ',';
+  line_started_ = true;
+  const auto values = numbers(relative);
+  // Most relative numbers lie within ±15 and take one digit each.
+  const auto one_digit = [](std::int64_t v) { return static_cast<std::uint64_t>(v + 15) <= 30; };
+  if (std::ranges::all_of(values, one_digit)) {
+    for (const std::int64_t v : values) *out++ = kOneDigitVlq[static_cast<std::size_t>(v + 15)];
+  } else {
+    for (const std::int64_t v : values) out = write_vlq(v, out);
+  }
+  cursor_ = out;
+}
+
+void MappingsWriter::add_unit_steps(std::size_t count) {
+  constexpr std::string_view kStep = ",CAAC";
+  ensure(count * kStep.size());
+  char* out = cursor_;
+  for (std::size_t i = 0; i < count; ++i) out = std::copy(kStep.begin(), kStep.end(), out);
+  cursor_ = out;
+}
+
+std::string MappingsWriter::finish() && {
+  text_.resize(static_cast<std::size_t>(cursor_ - text_.data()));
+  return std::move(text_);
+}
 
 void encode_vlq(std::int64_t value, std::string& out) {
   char digits[kMaxVlqDigits];

@@ -57,6 +57,37 @@ struct SourceMap {
   std::optional<std::string> source_root;
 };
 
+// Writes a mappings text as its segments come, straight into one growing buffer: the numbers
+// of a segment back to back, segments joined by ",", lines by ";". Segments are relative.
+class MappingsWriter {
+ public:
+  // `expected_bytes` only sizes the first allocation.
+  explicit MappingsWriter(std::size_t expected_bytes);
+  MappingsWriter(const MappingsWriter&) = delete;
+  MappingsWriter& operator=(const MappingsWriter&) = delete;
+
+  // Starts the next line; segments added before the first call would have no line.
+  void open_line();
+  void add(const Segment& relative);
+  // `count` more segments on the current line (after at least one), each one UTF-16 unit right
+  // of the one before on both columns: the relative segment {1, 0, 0, 1}.
+  void add_unit_steps(std::size_t count);
+  std::string finish() &&;
+
+ private:
+  // Room for `count` more bytes after cursor_.
+  void ensure(std::size_t count) {
+    if (static_cast<std::size_t>(limit_ - cursor_) < count) grow(count);
+  }
+  void grow(std::size_t count);
+
+  std::string text_;  // bytes [0, cursor_) are written; the rest is room
+  char* cursor_;
+  char* limit_;
+  bool line_started_ = false;  // whether the current line holds a segment
+  bool any_line_ = false;
+};
+
 // Appends the Base64 VLQ digits of `value`: sign in the lowest bit, five bits per digit, least
 // significant group first, 32 added to every digit but the last. Between 1 and 13 digits.
 void encode_vlq(std::int64_t value, std::string& out);

@@ -3,8 +3,10 @@
 // character classes the engine needs without a regular expression.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace quillet::utf8 {
@@ -53,12 +55,59 @@ constexpr std::size_t previous_boundary(std::string_view text, std::size_t offse
 // characters (above U+FFFF) need a surrogate pair.
 constexpr std::uint32_t utf16_units(std::size_t byte_length) { return byte_length == 4 ? 2 : 1; }
 
+namespace detail {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// UTF-16 code units of the `count` bytes whose bits are set in `mask`, out of the word `word`
+// (bytes outside the mask must be zero there). The shifts line bits 6, 5 and 4 of each byte up
+// under its bit 7; what crosses into a neighbouring byte lands below bit 7 and is masked off, so
+// the byte order does not matter. Continuation bytes are 10xxxxxx, leads of four-byte characters
+// 11110xxx.
+inline std::uint64_t word_units(std::uint64_t word, std::uint64_t count) {
+  if ((word & kHighBits) == 0) return count;
+  // Where only bit 7 of a byte can be set, the product sums the bytes into the top byte.
+  const auto bytes_marked = [](std::uint64_t marks) {
+    return ((marks >> 7) * 0x0101010101010101) >> 56;
+  };
+  const std::uint64_t continuations = word & ~(word << 1) & kHighBits;
+  const std::uint64_t four_byte_leads = word & (word << 1) & (word << 2) & (word << 3) & kHighBits;
+  return count - bytes_marked(continuations) + bytes_marked(four_byte_leads);
+}
+
+inline std::uint64_t load_word(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+}  // namespace detail
+
 // UTF-16 code units of a whole text; a lead byte of four-byte characters counts two, every
-// other non-continuation byte one.
+// other non-continuation byte one. The map walk counts every byte of the original this way, so
+// at run time the text goes eight bytes at a time: source code is mostly ASCII, and eight ASCII
+// bytes are eight units.
 constexpr std::uint64_t utf16_length(std::string_view text) {
   std::uint64_t units = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  std::size_t at = 0;
+  if
+    !consteval {
+      if (text.size() >= 8) {
+        for (; at + 8 <= text.size(); at += 8)
+          units += detail::word_units(detail::load_word(&text[at]), 8);
+        // The last eight bytes again, keeping only the ones not counted yet.
+        if (const std::size_t rest = text.size() - at; rest != 0) {
+          const std::size_t counted_bits = 8 * (8 - rest);
+          const std::uint64_t keep = std::endian::native == std::endian::little
+                                         ? ~std::uint64_t{0} << counted_bits
+                                         : ~std::uint64_t{0} >> counted_bits;
+          units += detail::word_units(detail::load_word(&text[text.size() - 8]) & keep, rest);
+        }
+        return units;
+      }
+    }
+  for (; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
     if (!is_continuation(byte)) units += byte >= 0xF0 ? 2 : 1;
   }
   return units;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -245,6 +246,64 @@ TEST(JsonStringTest, EscapesOnlyQuotesBackslashesAndControls) {
     const std::string decoded = R"("sources_content":[)" + std::string(c.json) + "]";
     EXPECT_NE(decoded_map_json(map).find(decoded), std::string::npos) << c.json;
   }
+}
+
+// Long texts are scanned eight bytes at a time: every character that needs escaping, at every
+// place within a group of eight, between bytes that do not (non-ASCII ones included).
+TEST(JsonStringTest, EscapesAtEveryPlaceOfALongText) {
+  const auto plain_escape = [](std::string_view text) {
+    std::string json = "\"";
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        json += '\\';
+        json += c;
+      } else if (byte < 0x20) {
+        char sequence[8];
+        const std::string_view named = c == '\b'   ? "\\b"
+                                       : c == '\t' ? "\\t"
+                                       : c == '\n' ? "\\n"
+                                       : c == '\f' ? "\\f"
+                                       : c == '\r' ? "\\r"
+                                                   : "";
+        if (named.empty()) {
+          std::snprintf(sequence, sizeof sequence, "\\u%04x", byte);
+          json += sequence;
+        } else {
+          json += named;
+        }
+      } else {
+        json += c;
+      }
+    }
+    return json + "\"";
+  };
+  // Both at least 24 bytes long; the escaping goes byte by byte, so cutting a character is fine.
+  const std::string_view fillers[] = {
+      "abcdefghijklmnopqrstuvwxyz012345",
+      "\xc3\xa9\xe2\x82\xac \x7f!#[]\xc3\xa9\xe2\x82\xac \x7f!#[]~~"};
+  const char specials[] = {'"', '\\', '\0', '\x01', '\n', '\x1f', ' ', '!', '#', '[', ']'};
+  for (const std::string_view filler : fillers) {
+    ASSERT_GE(filler.size(), 24u);
+    for (std::size_t at = 0; at < 24; ++at) {
+      for (const char special : specials) {
+        std::string text(filler);
+        text[at] = special;
+        DecodedMap map = unedited_abc();
+        map.sources_content = {text};
+        const std::string expected = R"("sources_content":[)" + plain_escape(text) + "]";
+        EXPECT_NE(decoded_map_json(map).find(expected), std::string::npos)
+            << at << " " << int(special);
+      }
+    }
+  }
+  // Longer than the blocks the writer works in, with escapes on both sides of every boundary.
+  std::string long_text;
+  while (long_text.size() < 20000) long_text += "\tcode(\"x\\y\");\x01 caf\xc3\xa9\n";
+  DecodedMap map = unedited_abc();
+  map.sources_content = {long_text};
+  const std::string json = decoded_map_json(map);
+  EXPECT_NE(json.find(R"("sources_content":[)" + plain_escape(long_text) + "]"), std::string::npos);
 }
 
 TEST(JsonStringTest, EveryStringFieldIsEscaped) {

@@ -27,5 +27,28 @@ TEST(EncodeTest, WritesTheKnownForms) {
   EXPECT_EQ(std::string_view(bytes, encode(U'\U0001F600', bytes)), "\xF0\x9F\x98\x80");
 }
 
+// Every start and length over a text whose multi-byte characters straddle the eight-byte groups
+// in every way, against a count one character at a time.
+TEST(Utf16LengthTest, MatchesACountPerCharacter) {
+  const std::string_view text =
+      "ab\xC3\xA9"
+      "cdefg\xF0\x9F\x98\x80"
+      "h\xE4\xB8\xAD\xE4\xB8\xAD"
+      "ijklmnopq"
+      "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xC3\xA9"
+      "rstuvwxyz0123456789";
+  for (std::size_t from = 0; from < text.size(); from += sequence_length(text[from])) {
+    std::uint64_t expected = 0;
+    for (std::size_t to = from; to <= text.size();) {
+      ASSERT_EQ(utf16_length(text.substr(from, to - from)), expected) << from << ".." << to;
+      if (to == text.size()) break;
+      const std::size_t length = sequence_length(text[to]);
+      expected += utf16_units(length);
+      to += length;
+    }
+  }
+  static_assert(utf16_length("a\xF0\x9F\x98\x80\xC3\xA9xxxxxxxxxx") == 14);
+}
+
 }  // namespace
 }  // namespace quillet::utf8

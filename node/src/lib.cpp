@@ -16,6 +16,7 @@
 
 #include "napi_support.h"
 #include "quillet.h"
+#include "sourcemap.h"
 #include "utf8.h"
 
 namespace quillet::binding {
@@ -349,6 +350,34 @@ Binding<napi_value> trim_lines(const Call<0>& call) {
 
 Binding<napi_value> generate_map(const Call<0>& call) { return create_undefined(call.env); }
 
+// The default record stands in for an absent options argument.
+Binding<SourceMapOptions> source_map_options(const Call<1>& call) {
+  Binding<std::optional<SourceMapOptions>> options =
+      read_source_map_options(call.env, call.args[0]);
+  if (!options) return forward(options);
+  return std::move(*options).value_or(SourceMapOptions{});
+}
+
+Binding<napi_value> to_sourcemap_string(const Call<1>& call) {
+  Binding<SourceMapOptions> options = source_map_options(call);
+  if (!options) return forward(options);
+  return create_string(call.env, source_map_json(call.object.generate_map(std::move(*options))));
+}
+
+Binding<napi_value> to_sourcemap_url(const Call<1>& call) {
+  Binding<SourceMapOptions> options = source_map_options(call);
+  if (!options) return forward(options);
+  return create_string(
+      call.env, source_map_url(source_map_json(call.object.generate_map(std::move(*options)))));
+}
+
+Binding<napi_value> generate_decoded_map(const Call<1>& call) {
+  Binding<SourceMapOptions> options = source_map_options(call);
+  if (!options) return forward(options);
+  return create_string(call.env,
+                       decoded_map_json(call.object.generate_decoded_map(std::move(*options))));
+}
+
 Binding<napi_value> is_empty(const Call<0>& call) {
   return create_boolean(call.env, call.object.is_empty());
 }
@@ -405,6 +434,7 @@ constexpr MemberEntry kMembers[] = {
     {"append", member<1, Access::Exclusive, append>},
     {"appendLeft", member<2, Access::Exclusive, positional_insert<&Quillet::append_left>>},
     {"appendRight", member<2, Access::Exclusive, positional_insert<&Quillet::append_right>>},
+    {"generateDecodedMap", member<1, Access::Shared, generate_decoded_map>},
     {"generateMap", member<0, Access::Shared, generate_map>},
     {"isEmpty", member<0, Access::Shared, is_empty>},
     {"length", member<0, Access::Shared, length>},
@@ -413,6 +443,8 @@ constexpr MemberEntry kMembers[] = {
     {"prependLeft", member<2, Access::Exclusive, positional_insert<&Quillet::prepend_left>>},
     {"prependRight", member<2, Access::Exclusive, positional_insert<&Quillet::prepend_right>>},
     {"remove", member<2, Access::Exclusive, remove>},
+    {"toSourcemapString", member<1, Access::Shared, to_sourcemap_string>},
+    {"toSourcemapUrl", member<1, Access::Shared, to_sourcemap_url>},
     {"toString", member<0, Access::Shared, to_string>},
     {"trim", member<1, Access::Exclusive, trim_with_pattern<&Quillet::trim>>},
     {"trimEnd", member<1, Access::Exclusive, trim_with_pattern<&Quillet::trim_end>>},

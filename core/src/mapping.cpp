@@ -1,0 +1,144 @@
+#include "mapping.h"
+
+#include <cassert>
+
+#include "utf8.h"
+#include "utils.h"
+
+namespace quillet {
+
+OriginalPosition OriginalCursor::position_of(std::uint32_t offset) {
+  assert(offset >= offset_);
+  if (offset >= next_line_start_) {
+    // The bytes from the new line's start to `offset` lie past the previous offset, so counting
+    // them keeps the walk linear.
+    line_ = locate(line_offsets_, offset).line;
+    offset_ = line_offsets_[line_];
+    column_ = 0;
+    next_line_start_ = line_start(line_ + std::size_t{1});
+  }
+  column_ +=
+      static_cast<std::int64_t>(utf8::utf16_length(original_.substr(offset_, offset - offset_)));
+  offset_ = offset;
+  return {line_, column_};
+}
+
+void OriginalCursor::place(std::uint32_t offset, OriginalPosition position) {
+  offset_ = offset;
+  line_ = static_cast<std::uint32_t>(position.line);
+  column_ = position.column;
+  next_line_start_ = line_start(line_ + std::size_t{1});
+}
+
+SegmentList::SegmentList(std::size_t expected_segments, std::size_t expected_lines) {
+  lines_.segments.reserve(expected_segments);
+  lines_.line_ends.reserve(expected_lines);
+}
+
+template <typename Sink>
+void MappingBuilder<Sink>::advance(std::string_view text) {
+  if (text.empty()) return;  // most intros and outros
+  std::size_t line_from = 0;
+  for (std::size_t feed; (feed = text.find('\n', line_from)) != std::string_view::npos;) {
+    open_entry();
+    ++generated_line_;
+    generated_column_ = 0;
+    line_from = feed + 1;
+  }
+  generated_column_ += static_cast<std::int64_t>(utf8::utf16_length(text.substr(line_from)));
+}
+
+template <typename Sink>
+std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(const Chunk& chunk,
+                                                                std::string_view source,
+                                                                OriginalPosition start) {
+  advance(chunk.intro.view());
+  std::optional<OriginalPosition> end;
+  if (chunk.is_edited()) {
+    add_edited(chunk.content(source), start);
+  } else if (hires_) {
+    end = add_unedited_hires(chunk.original(source), start);
+  } else {
+    end = add_unedited(chunk.original(source), start);
+  }
+  advance(chunk.outro.view());
+  return end;
+}
+
+// Every non-empty line of the content points at the chunk's start: the replacement has no
+// finer correspondence with the text it replaced.
+template <typename Sink>
+void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition start) {
+  std::size_t line_from = 0;
+  for (std::size_t feed; (feed = content.find('\n', line_from)) != std::string_view::npos;) {
+    if (feed != line_from) add_segment({generated_column_, 0, start.line, start.column});
+    ++generated_line_;
+    generated_column_ = 0;
+    line_from = feed + 1;
+  }
+  if (line_from != content.size()) {
+    add_segment({generated_column_, 0, start.line, start.column});
+    generated_column_ += static_cast<std::int64_t>(utf8::utf16_length(content.substr(line_from)));
+  }
+}
+
+// A segment at the first character and at the first character after each line feed; both
+// columns of the text in between move together, so nothing else needs filing.
+template <typename Sink>
+OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
+                                                    OriginalPosition start) {
+  if (original.empty()) return start;
+  add_segment({generated_column_, 0, start.line, start.column});
+  OriginalPosition at = start;
+  std::size_t line_from = 0;
+  for (std::size_t feed; (feed = original.find('\n', line_from)) != std::string_view::npos;) {
+    ++generated_line_;
+    ++at.line;
+    generated_column_ = 0;
+    at.column = 0;
+    line_from = feed + 1;
+    if (line_from != original.size()) add_segment({0, 0, at.line, 0});
+  }
+  const auto units = static_cast<std::int64_t>(utf8::utf16_length(original.substr(line_from)));
+  generated_column_ += units;
+  at.column += units;
+  return at;
+}
+
+// A segment at every character, line feeds included. Characters of one UTF-16 unit move both
+// columns by one, so their segments go to the sink as runs: a run ends after a line feed, after
+// a four-byte character (two units) or at the end of the chunk.
+template <typename Sink>
+OriginalPosition MappingBuilder<Sink>::add_unedited_hires(std::string_view original,
+                                                          OriginalPosition start) {
+  OriginalPosition at = start;
+  for (std::size_t next = 0; next < original.size();) {
+    std::int64_t count = 0;
+    unsigned char last;
+    std::size_t length;
+    do {
+      last = static_cast<unsigned char>(original[next]);
+      length = utf8::sequence_length(last);
+      next += length;
+      ++count;
+    } while (last != '\n' && length != 4 && next < original.size());
+    while (entries_ <= generated_line_) open_entry();
+    sink_.add_run({generated_column_, 0, at.line, at.column}, count);
+    if (last == '\n') {
+      ++generated_line_;
+      ++at.line;
+      generated_column_ = 0;
+      at.column = 0;
+    } else {
+      const std::int64_t units = count - 1 + utf8::utf16_units(length);
+      generated_column_ += units;
+      at.column += units;
+    }
+  }
+  return at;
+}
+
+template class MappingBuilder<SegmentList>;
+template class MappingBuilder<MappingsText>;
+
+}  // namespace quillet

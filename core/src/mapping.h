@@ -1,0 +1,177 @@
+// The segment builder of the map walk: follows where each piece of text lands in the edited text
+// and files a segment wherever an edited-text position is tied to an original one.
+//
+// Units: lines split at "\n" only (a carriage return is an ordinary character); every column,
+// generated and original, counts UTF-16 code units, because that is what every source-map
+// consumer reads. Offsets into the original are bytes.
+//
+// Invariants of MappingBuilder:
+// - entries_ <= generated_line_ + 1, and every segment is filed in the entry of the generated
+//   line it was made on. Line feeds of inserted text open an entry each; line feeds of original
+//   or edited content do not, so text after the last segment adds entries only for the former.
+// - Within one entry the generated columns rise strictly: each segment stands at a character.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "chunk.h"
+#include "sourcemap.h"
+
+namespace quillet {
+
+// Place of an original byte offset as a map records it: zero-based line, and the UTF-16 code
+// units between the start of that line and the offset.
+struct OriginalPosition {
+  std::int64_t line;
+  std::int64_t column;
+};
+
+// Turns byte offsets of the original into OriginalPositions. Offsets must come in rising order
+// (the chain's chunk starts do): the UTF-16 column is carried forward from the previous offset
+// on the same line, so a long line is counted once however many offsets fall on it, and only a
+// change of line costs a binary search and a count from that line's start.
+class OriginalCursor {
+ public:
+  OriginalCursor(std::string_view original, std::span<const std::uint32_t> line_offsets)
+      : original_(original), line_offsets_(line_offsets), next_line_start_(line_start(1)) {}
+
+  OriginalPosition position_of(std::uint32_t offset);
+  // Takes over a position the caller found on its own walk over the text (at or past the last
+  // offset placed), so that the next offsets are counted from there.
+  void place(std::uint32_t offset, OriginalPosition position);
+
+ private:
+  std::uint64_t line_start(std::size_t line) const {
+    return line < line_offsets_.size() ? line_offsets_[line] : std::uint64_t{1} << 32;
+  }
+
+  std::string_view original_;
+  std::span<const std::uint32_t> line_offsets_;
+  std::uint32_t offset_ = 0;       // the last offset placed, in bytes
+  std::uint32_t line_ = 0;         // the line holding offset_
+  std::int64_t column_ = 0;        // of offset_, UTF-16 code units
+  std::uint64_t next_line_start_;  // bytes; past every offset when line_ is the last line
+};
+
+// Turns absolute segments, given in order, into relative ones: the generated column counts from
+// the previous segment of the same line (from 0 for a line's first), the other three numbers
+// from the previous segment anywhere before, across lines and empty lines alike.
+class RelativeForm {
+ public:
+  void open_line() { previous_.generated_column = 0; }
+  Segment to_relative(const Segment& absolute) {
+    const Segment relative{absolute.generated_column - previous_.generated_column,
+                           absolute.source_index - previous_.source_index,
+                           absolute.original_line - previous_.original_line,
+                           absolute.original_column - previous_.original_column};
+    previous_ = absolute;
+    return relative;
+  }
+  // The previous segment becomes the one `units` further right on both columns.
+  void move_along(std::int64_t units) {
+    previous_.generated_column += units;
+    previous_.original_column += units;
+  }
+
+ private:
+  Segment previous_{0, 0, 0, 0};
+};
+
+// Where a MappingBuilder files its output. The builder calls open_line() once for every entry
+// of "mappings", in order, and add() for every segment of the entry opened last; add_run(first,
+// count) stands for `count` segments, the k-th of them k units right of `first` on both columns.
+//
+// SegmentList keeps the segments, relative, for the decoded map.
+class SegmentList {
+ public:
+  SegmentList(std::size_t expected_segments, std::size_t expected_lines);
+  void open_line() {
+    lines_.line_ends.push_back(lines_.segments.size());
+    relative_.open_line();
+  }
+  void add(const Segment& absolute) {
+    lines_.segments.push_back(relative_.to_relative(absolute));
+    ++lines_.line_ends.back();
+  }
+  void add_run(const Segment& first, std::int64_t count) {
+    add(first);
+    lines_.segments.insert(lines_.segments.end(), static_cast<std::size_t>(count - 1),
+                           Segment{1, 0, 0, 1});
+    lines_.line_ends.back() += static_cast<std::size_t>(count - 1);
+    relative_.move_along(count - 1);
+  }
+  SegmentLines finish() && { return std::move(lines_); }
+
+ private:
+  RelativeForm relative_;
+  SegmentLines lines_;
+};
+
+// MappingsText writes the Base64 VLQ mappings text straight away, so a source map never holds
+// its segments as records.
+class MappingsText {
+ public:
+  explicit MappingsText(std::size_t expected_bytes) : writer_(expected_bytes) {}
+  void open_line() {
+    writer_.open_line();
+    relative_.open_line();
+  }
+  void add(const Segment& absolute) { writer_.add(relative_.to_relative(absolute)); }
+  void add_run(const Segment& first, std::int64_t count) {
+    add(first);
+    writer_.add_unit_steps(static_cast<std::size_t>(count - 1));
+    relative_.move_along(count - 1);
+  }
+  std::string finish() && { return std::move(writer_).finish(); }
+
+ private:
+  RelativeForm relative_;
+  MappingsWriter writer_;
+};
+
+// Explicitly instantiated for SegmentList and MappingsText.
+template <typename Sink>
+class MappingBuilder {
+ public:
+  MappingBuilder(bool hires, Sink& sink) : hires_(hires), sink_(sink) {}
+
+  // Moves over text that has no counterpart in the original (intros and outros): every line
+  // feed opens an empty entry, and no segment is made.
+  void advance(std::string_view text);
+
+  // Moves over the chunk's intro, its content and its outro, filing the content's segments.
+  // `source` is the whole original text; `start` is the position of the chunk's start. An
+  // unedited chunk is walked through, and the position of its end comes back.
+  std::optional<OriginalPosition> add_chunk(const Chunk& chunk, std::string_view source,
+                                            OriginalPosition start);
+
+  // Files `segment` (absolute numbers) under the current generated line, opening empty entries
+  // for any lines skipped since the last entry.
+  void add_segment(const Segment& segment) {
+    while (entries_ <= generated_line_) open_entry();
+    sink_.add(segment);
+  }
+
+ private:
+  void open_entry() {
+    sink_.open_line();
+    ++entries_;
+  }
+  void add_edited(std::string_view content, OriginalPosition start);
+  OriginalPosition add_unedited(std::string_view original, OriginalPosition start);
+  OriginalPosition add_unedited_hires(std::string_view original, OriginalPosition start);
+
+  bool hires_;
+  Sink& sink_;
+  std::int64_t generated_line_ = 0;
+  std::int64_t generated_column_ = 0;  // UTF-16 code units
+  std::int64_t entries_ = 0;           // entries of "mappings" opened so far
+};
+
+}  // namespace quillet

@@ -1,0 +1,381 @@
+#include "mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "quillet.h"
+#include "utf8.h"
+
+namespace quillet {
+namespace {
+
+using Edit = std::function<Result<>(Quillet&)>;
+using Numbers = std::array<std::int64_t, 4>;
+using Lines = std::vector<std::vector<Numbers>>;
+
+Lines nested(const SegmentLines& flat) {
+  Lines lines;
+  std::size_t begin = 0;
+  for (const std::size_t end : flat.line_ends) {
+    auto& line = lines.emplace_back();
+    for (std::size_t i = begin; i < end; ++i) {
+      const Segment& s = flat.segments[i];
+      line.push_back({s.generated_column, s.source_index, s.original_line, s.original_column});
+    }
+    begin = end;
+  }
+  return lines;
+}
+
+// Undoes the relative form, to check positions rather than differences.
+Lines absolute(const Lines& relative) {
+  Lines lines = relative;
+  Numbers previous{};
+  for (auto& line : lines) {
+    previous[0] = 0;
+    for (Numbers& segment : line) {
+      for (std::size_t n = 0; n < 4; ++n) segment[n] = previous[n] += segment[n];
+    }
+  }
+  return lines;
+}
+
+Quillet edited(std::string_view original, const std::vector<Edit>& edits) {
+  Quillet q{std::string(original)};
+  for (const Edit& edit : edits) {
+    const Result<> done = edit(q);
+    EXPECT_TRUE(done.has_value()) << done.error().message();
+  }
+  return q;
+}
+
+SourceMapOptions hires_options() {
+  SourceMapOptions options;
+  options.hires = true;
+  return options;
+}
+
+// The source map is encoded during the walk; it must say what the decoded map says.
+void expect_same_mappings_text(const Quillet& q, const SourceMapOptions& options) {
+  EXPECT_EQ(q.generate_map(options).mappings,
+            encode_source_map(q.generate_decoded_map(options)).mappings);
+}
+
+struct MappingCase {
+  std::string_view name;
+  std::string_view original;
+  std::vector<Edit> edits;
+  bool hires;
+  Lines mappings;  // relative
+};
+
+TEST(GenerateDecodedMapTest, MappingsOfEachEditShape) {
+  const MappingCase cases[] = {
+      {"unedited", "abc", {}, false, {{{0, 0, 0, 0}}}},
+      {"unedited, hires", "abc", {}, true, {{{0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}}}},
+      {"two lines", "ab\ncd", {}, false, {{{0, 0, 0, 0}}, {{0, 0, 1, 0}}}},
+      {"line feed has a segment with hires",
+       "a\nb",
+       {},
+       true,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}}, {{0, 0, 1, -1}}}},
+      {"line-start line feeds each get one",
+       "a\n\nb",
+       {},
+       false,
+       {{{0, 0, 0, 0}}, {{0, 0, 1, 0}}, {{0, 0, 1, 0}}}},
+      {"empty original", "", {}, false, {}},
+      {"empty original, hires", "", {}, true, {}},
+      {"intro with a line feed",
+       "abc",
+       {[](Quillet& q) -> Result<> {
+         q.prepend("x\n");
+         return {};
+       }},
+       false,
+       {{}, {{0, 0, 0, 0}}}},
+      {"each chunk gets a segment at its start",
+       "abc",
+       {[](Quillet& q) { return q.overwrite(1, 2, "X", {}); }},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}}}},
+      {"content equal to the original is unedited",
+       "abc",
+       {[](Quillet& q) { return q.overwrite(0, 2, "ab", {}); }},
+       true,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}}}},
+      {"edited content gets one segment whatever hires says",
+       "abc",
+       {[](Quillet& q) { return q.overwrite(0, 2, "XY", {}); }},
+       true,
+       {{{0, 0, 0, 0}, {2, 0, 0, 2}}}},
+      {"removed chunk makes no segment",
+       "ab",
+       {[](Quillet& q) { return q.remove(0, 1); }},
+       false,
+       {{{0, 0, 0, 1}}}},
+      {"empty line of edited content",
+       "xyz",
+       {[](Quillet& q) { return q.overwrite(0, 3, "a\n\nb", {}); }},
+       false,
+       {{{0, 0, 0, 0}}, {}, {{0, 0, 0, 0}}}},
+      {"trailing line feed of the original adds no entry", "a\n", {}, false, {{{0, 0, 0, 0}}}},
+      {"outro line feed adds an empty entry",
+       "a\n",
+       {[](Quillet& q) -> Result<> {
+         q.append("\n");
+         return {};
+       }},
+       false,
+       {{{0, 0, 0, 0}}, {}}},
+      {"trailing line feeds of edited content add no entry",
+       "ab",
+       {[](Quillet& q) { return q.overwrite(1, 2, "B\n\n", {}); }},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}}}},
+      {"both lines of a content point at its start",
+       "ab\ncd",
+       {[](Quillet& q) { return q.overwrite(4, 5, "D\nE", {}); }},
+       false,
+       {{{0, 0, 0, 0}}, {{0, 0, 1, 0}, {1, 0, 0, 1}}, {{0, 0, 0, 0}}}},
+      {"a content spanning lines moves the next chunk's original line",
+       "ab\ncd\nef",
+       {[](Quillet& q) { return q.overwrite(1, 7, "Z", {}); }},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 2, 0}}}},
+      {"inserted line feed between chunks",
+       "ab",
+       {[](Quillet& q) { return q.append_left(1, "\n"); }},
+       false,
+       {{{0, 0, 0, 0}}, {{0, 0, 0, 1}}}},
+
+      // Columns count UTF-16 code units.
+      {"two-byte character, hires", "\xC3\xA9x", {}, true, {{{0, 0, 0, 0}, {1, 0, 0, 1}}}},
+      {"two-byte character, chunk boundary before the next one",
+       "\xC3\xA9x",
+       {[](Quillet& q) { return q.append_left(2, ""); }},
+       true,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}}}},
+      {"two-byte character, chunk boundary, no hires",
+       "\xC3\xA9x",
+       {[](Quillet& q) { return q.append_left(2, ""); }},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}}}},
+      {"three-byte character counts one",
+       "\xE4\xB8\xADx",
+       {[](Quillet& q) { return q.append_left(3, ""); }},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}}}},
+      {"emoji counts two", "\xF0\x9F\x98\x80x", {}, true, {{{0, 0, 0, 0}, {2, 0, 0, 2}}}},
+      {"emoji counts two at a chunk boundary",
+       "\xF0\x9F\x98\x80x",
+       {[](Quillet& q) { return q.append_left(4, ""); }},
+       false,
+       {{{0, 0, 0, 0}, {2, 0, 0, 2}}}},
+      {"inserted two-byte character moves the generated column by one",
+       "ab",
+       {[](Quillet& q) { return q.append_left(1, "\xC3\xA9"); }},
+       false,
+       {{{0, 0, 0, 0}, {2, 0, 0, 1}}}},
+      {"inserted emoji in an intro moves it by two",
+       "ab",
+       {[](Quillet& q) -> Result<> {
+         q.prepend("\xF0\x9F\x98\x80");
+         return {};
+       }},
+       false,
+       {{{2, 0, 0, 0}}}},
+      {"edited content is counted in UTF-16 too",
+       "abc",
+       {[](Quillet& q) { return q.overwrite(0, 1, "\xC3\xA9\xF0\x9F\x98\x80", {}); }},
+       false,
+       {{{0, 0, 0, 0}, {3, 0, 0, 1}}}},
+      {"column restarts on a new original line",
+       "\xC3\xA9\n\xC3\xA9x",
+       {[](Quillet& q) { return q.append_left(5, ""); }},
+       false,
+       {{{0, 0, 0, 0}}, {{0, 0, 1, 0}, {1, 0, 0, 1}}}},
+      {"chunk starting a line after non-ASCII text",
+       "\xC3\xA9\nx",
+       {[](Quillet& q) { return q.append_left(3, ""); }},
+       false,
+       {{{0, 0, 0, 0}}, {{0, 0, 1, 0}}}},
+      {"removed non-ASCII text before a chunk",
+       "\xC3\xA9\xC3\xA9x",
+       {[](Quillet& q) { return q.remove(0, 4); }},
+       true,
+       {{{0, 0, 0, 2}}}},
+  };
+  for (const MappingCase& c : cases) {
+    const Quillet q = edited(c.original, c.edits);
+    SourceMapOptions options;
+    options.hires = c.hires;
+    EXPECT_EQ(nested(q.generate_decoded_map(options).mappings), c.mappings) << c.name;
+    expect_same_mappings_text(q, options);
+  }
+}
+
+// Both records take the same fields from the options.
+template <typename Record>
+void expect_fields_from_options(Record (Quillet::*generate)(SourceMapOptions) const) {
+  const Quillet q = edited("a\"b", {[](Quillet& q) { return q.overwrite(0, 1, "z", {}); }});
+  const Record bare = (q.*generate)({});
+  EXPECT_EQ(bare.file, std::nullopt);
+  EXPECT_EQ(bare.source_root, std::nullopt);
+  EXPECT_EQ(bare.sources, std::vector<std::optional<std::string>>{std::nullopt});
+  EXPECT_TRUE(bare.sources_content.empty());
+  EXPECT_TRUE(bare.names.empty());
+
+  const Record full = (q.*generate)({"out.js", "/root/", "in.js", true, false});
+  EXPECT_EQ(full.file, "out.js");
+  EXPECT_EQ(full.source_root, "/root/");
+  EXPECT_EQ(full.sources, std::vector<std::optional<std::string>>{"in.js"});
+  // The original, not the edited text.
+  EXPECT_EQ(full.sources_content, std::vector<std::optional<std::string>>{"a\"b"});
+}
+
+TEST(GenerateDecodedMapTest, FieldsComeFromTheOptions) {
+  expect_fields_from_options(&Quillet::generate_decoded_map);
+}
+
+TEST(GenerateMapTest, FieldsComeFromTheOptions) {
+  expect_fields_from_options(&Quillet::generate_map);
+  EXPECT_EQ(Quillet("").generate_map({}).version, 3);
+}
+
+TEST(GenerateMapTest, EncodesTheSameMappings) {
+  const Quillet q = edited("a\nb", {});
+  EXPECT_EQ(q.generate_map(hires_options()).mappings, "AAAA,CAAC;AACD");
+  EXPECT_EQ(q.generate_map({}).mappings, "AAAA;AACA");
+  EXPECT_EQ(edited("", {}).generate_map({}).mappings, "");
+}
+
+TEST(OriginalCursorTest, CarriesTheColumnAlongALineAndRestartsOnTheNext) {
+  const std::string text = "a\xC3\xA9\xF0\x9F\x98\x80z\n\xC3\xA9y\n\nw";
+  const Quillet q{text};
+  OriginalCursor cursor(q.original(), q.line_offsets());
+  const struct {
+    std::uint32_t offset;
+    OriginalPosition position;
+  } steps[] = {{0, {0, 0}},  {1, {0, 1}},  {1, {0, 1}},  {3, {0, 2}},  {7, {0, 4}}, {8, {0, 5}},
+               {11, {1, 1}}, {12, {1, 2}}, {13, {2, 0}}, {14, {3, 0}}, {15, {3, 1}}};
+  for (const auto& step : steps) {
+    const OriginalPosition got = cursor.position_of(step.offset);
+    EXPECT_EQ(got.line, step.position.line) << step.offset;
+    EXPECT_EQ(got.column, step.position.column) << step.offset;
+  }
+}
+
+// UTF-8 to UTF-16, one code unit per column.
+std::u16string utf16(std::string_view text) {
+  std::u16string units;
+  for (std::size_t at = 0; at < text.size(); at += utf8::sequence_length(text[at])) {
+    const char32_t c = utf8::decode_at(text, at);
+    if (c < 0x10000) {
+      units.push_back(static_cast<char16_t>(c));
+    } else {
+      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+  }
+  return units;
+}
+
+std::vector<std::u16string> utf16_lines(std::string_view text) {
+  std::vector<std::u16string> lines;
+  std::size_t from = 0;
+  for (std::size_t feed; (feed = text.find('\n', from)) != std::string_view::npos;
+       from = feed + 1) {
+    lines.push_back(utf16(text.substr(from, feed + 1 - from)));
+  }
+  lines.push_back(utf16(text.substr(from)));
+  return lines;
+}
+
+// With only inserts and removes every segment stands on an unedited character, so the unit at
+// a segment's generated position must be the unit at its original position. That holds only if
+// both columns count the same units however the chunk boundaries fall.
+TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
+  const std::string_view pieces[] = {"a", "b", "\n", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+                                     " "};
+  const std::string_view inserts[] = {"", "x", "\n", "\xC3\xA9", "\xF0\x9F\x98\x80y\nz"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::string original;
+    const bool one_line = round % 4 == 0;  // minified-like: a single long line
+    for (int i = 0; i < 60; ++i) {
+      const std::string_view piece = pieces[random() % std::size(pieces)];
+      original += one_line && piece == "\n" ? std::string_view(";") : piece;
+    }
+    std::vector<std::uint32_t> boundaries;
+    for (std::uint32_t at = 0; at <= original.size(); ++at) {
+      if (utf8::is_boundary(original, at)) boundaries.push_back(at);
+    }
+    std::vector<bool> removed(original.size(), false);
+    Quillet q{original};
+    for (int e = 0; e < 25; ++e) {
+      const std::uint32_t at = boundaries[random() % boundaries.size()];
+      const std::string_view text = inserts[random() % std::size(inserts)];
+      switch (random() % 5) {
+        case 0:
+          ASSERT_TRUE(q.append_left(at, text));
+          break;
+        case 1:
+          ASSERT_TRUE(q.prepend_right(at, text));
+          break;
+        case 2:
+          q.prepend(text);
+          break;
+        case 3:
+          q.append(text);
+          break;
+        default: {
+          const std::uint32_t to = boundaries[random() % boundaries.size()];
+          const auto [from, end] = std::minmax(at, to);
+          ASSERT_TRUE(q.remove(from, end));
+          for (std::uint32_t i = from; i < end; ++i) removed[i] = true;
+        }
+      }
+    }
+    std::size_t kept_characters = 0;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+      if (!removed[i] && !utf8::is_continuation(original[i])) ++kept_characters;
+    }
+
+    const std::vector<std::u16string> generated = utf16_lines(q.render());
+    const std::vector<std::u16string> source = utf16_lines(original);
+    for (const bool hires : {false, true}) {
+      SourceMapOptions options;
+      options.hires = hires;
+      const Lines lines = absolute(nested(q.generate_decoded_map(options).mappings));
+      expect_same_mappings_text(q, options);
+      ASSERT_LE(lines.size(), generated.size());
+      std::size_t segments = 0;
+      for (std::size_t line = 0; line < lines.size(); ++line) {
+        std::int64_t previous_column = -1;
+        for (const Numbers& s : lines[line]) {
+          ++segments;
+          EXPECT_GT(s[0], previous_column) << "round " << round << ", line " << line;
+          previous_column = s[0];
+          ASSERT_LT(s[0], static_cast<std::int64_t>(generated[line].size()));
+          ASSERT_LT(s[2], static_cast<std::int64_t>(source.size()));
+          ASSERT_LT(s[3], static_cast<std::int64_t>(source[s[2]].size()));
+          EXPECT_EQ(generated[line][s[0]], source[s[2]][s[3]])
+              << "round " << round << ", generated " << line << ":" << s[0] << ", original " << s[2]
+              << ":" << s[3];
+        }
+      }
+      if (hires) {
+        EXPECT_EQ(segments, kept_characters) << "round " << round;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillet
