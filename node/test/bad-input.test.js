@@ -62,6 +62,7 @@ const MEMBERS = {
   append: ['text'],
   appendLeft: ['index', 'text'],
   appendRight: ['index', 'text'],
+  generateDecodedMap: ['mapOptions'],
   generateMap: [],
   isEmpty: [],
   length: [],
@@ -70,6 +71,8 @@ const MEMBERS = {
   prependLeft: ['index', 'text'],
   prependRight: ['index', 'text'],
   remove: ['position', 'position'],
+  toSourcemapString: ['mapOptions'],
+  toSourcemapUrl: ['mapOptions'],
   toString: [],
   trim: ['pattern'],
   trimEnd: ['pattern'],
@@ -79,7 +82,14 @@ const MEMBERS = {
 const EDITS = new Set(['append', 'appendLeft', 'appendRight', 'overwrite', 'prepend', 'prependLeft', 'prependRight', 'remove', 'trim', 'trimEnd', 'trimLines', 'trimStart']);
 
 // Arguments that convert and that the engine accepts on the fixture below.
-const VALID = { text: 'é!', index: 3, position: [3, 6], overwriteOptions: { contentOnly: false }, pattern: '[ x]' };
+const VALID = {
+  text: 'é!',
+  index: 3,
+  position: [3, 6],
+  overwriteOptions: { contentOnly: false },
+  pattern: '[ x]',
+  mapOptions: { file: 'out.js', source: 'in.js', includeContent: true, hires: true },
+};
 
 const isAbsent = (value) => value === undefined || value === null;
 
@@ -122,8 +132,9 @@ function fixture() {
   return new Quillet('ab\ncé中d\n😀 x ').appendLeft(2, '<').prependRight(6, '>').overwrite(11, 15, 'Z', { contentOnly: false });
 }
 
+const MAP_OPTIONS = { includeContent: true, hires: true };
 function state(q) {
-  return q.toString();
+  return [q.toString(), q.toSourcemapString(MAP_OPTIONS), q.toSourcemapUrl(MAP_OPTIONS), q.generateDecodedMap(MAP_OPTIONS)];
 }
 
 function validArgs(kinds) {
@@ -145,10 +156,10 @@ function check(name, args, allowed, what) {
     if (EDITS.has(name)) assert.equal(result, q, `${what}: an edit returns its instance`);
   } catch (error) {
     outcome = outcomeOf(error);
-    assert.equal(state(q), before, `${what}: a failed call changed the object`);
+    assert.deepEqual(state(q), before, `${what}: a failed call changed the object`);
   }
   assert.ok(allowed.includes(outcome), `${what}: ${outcome}, expected one of ${allowed}`);
-  assert.doesNotThrow(() => q.toString(), what);
+  assert.doesNotThrow(() => state(q), what);
 }
 
 test('the table names every member of the class', () => {
@@ -215,5 +226,10 @@ test('construction through other targets and receivers', () => {
   assert.ok(made instanceof Derived);
   for (const self of [undefined, {}, fixture()]) {
     assert.throws(() => Quillet.call(self, 'x'), { code: 'InvalidArg' });
+  }
+  // A method called with `new` gets a fresh object as its receiver, which is no instance.
+  for (const name of Object.keys(MEMBERS).filter((n) => n !== 'constructor')) {
+    const Method = Quillet.prototype[name];
+    assert.throws(() => new Method(...validArgs(MEMBERS[name])), { code: 'InvalidArg' }, name);
   }
 });
