@@ -3,7 +3,9 @@
 // sound (both link directions, the originals join to the original text), length() is the byte
 // size of the rendered text, the rendered text is valid UTF-8, a failed step left the rendered
 // text as it was, and every map segment points inside the original text from a column that
-// rises within its generated line. Any broken rule aborts with a description.
+// rises within its generated line (and lies inside the rendered text). The Base64 VLQ text
+// written during the walk must equal the encoding of the decoded map. Any broken rule aborts with
+// a description.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -15,8 +17,11 @@
 
 #include <re2/re2.h>
 
+#include <vector>
+
 #include "pattern_rewrite.h"
 #include "quillet.h"
+#include "sourcemap.h"
 #include "utf8.h"
 
 namespace quillet {
@@ -108,6 +113,64 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+// UTF-16 code units of each line of `text`, its line feed included: a position (line, column)
+// lies inside the text when column < units[line].
+std::vector<std::int64_t> line_units(std::string_view text) {
+  std::vector<std::int64_t> units(1, 0);
+  for (std::size_t at = 0; at < text.size(); at += utf8::sequence_length(text[at])) {
+    units.back() += utf8::utf16_units(utf8::sequence_length(text[at]));
+    if (text[at] == '\n') units.push_back(0);
+  }
+  return units;
+}
+
+void check_map(const Quillet& q, const std::string& rendered, FuzzedDataProvider& input) {
+  SourceMapOptions options;
+  options.hires = input.ConsumeBool();
+  options.include_content = input.ConsumeBool();
+  if (input.ConsumeBool()) options.source = "in.js";
+  const DecodedMap decoded = q.generate_decoded_map(options);
+  const SourceMap encoded = q.generate_map(options);
+  require(encoded.mappings == encode_source_map(decoded).mappings,
+          "the mappings written during the walk differ from the encoded decoded map");
+
+  const std::vector<std::int64_t> original_lines = line_units(q.original());
+  const std::vector<std::int64_t> generated_lines = line_units(rendered);
+  const SegmentLines& lines = decoded.mappings;
+  require(lines.line_ends.size() <= generated_lines.size(), "more mapping lines than lines");
+  require(lines.line_ends.empty() || lines.line_ends.back() == lines.segments.size(),
+          "line ends do not cover the segments");
+  // Relative numbers: the generated column from the line's previous segment, the rest from the
+  // previous segment anywhere.
+  std::int64_t source = 0;
+  std::int64_t original_line = 0;
+  std::int64_t original_column = 0;
+  std::size_t begin = 0;
+  for (std::size_t line = 0; line < lines.line_ends.size(); ++line) {
+    require(lines.line_ends[line] >= begin, "line ends fall");
+    std::int64_t column = 0;
+    for (std::size_t i = begin; i < lines.line_ends[line]; ++i) {
+      const Segment& segment = lines.segments[i];
+      require(i == begin ? segment.generated_column >= 0 : segment.generated_column > 0,
+              "generated columns do not rise within a line");
+      column += segment.generated_column;
+      source += segment.source_index;
+      original_line += segment.original_line;
+      original_column += segment.original_column;
+      require(column < generated_lines[line], "a segment lies outside the rendered text");
+      require(source == 0, "a segment names a source other than the only one");
+      require(original_line >= 0 && original_line < static_cast<std::int64_t>(original_lines.size()),
+              "a segment's original line lies outside the original");
+      require(original_column >= 0 && original_column < original_lines[original_line],
+              "a segment's original column lies outside its line");
+    }
+    begin = lines.line_ends[line];
+  }
+  // The texts are made too, for the sanitizers to see.
+  require(!source_map_url(source_map_json(encoded)).empty() && !decoded_map_json(decoded).empty(),
+          "a map text came out empty");
+}
+
 // Result of one step: whether it succeeded, and for the inserts that always add their content,
 // how many bytes the rendered text must have grown by.
 struct Step {
@@ -120,7 +183,7 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
   const auto done = [](const Result<>& result, std::optional<std::size_t> growth = std::nullopt) {
     return Step{result.has_value(), result ? growth : std::nullopt};
   };
-  switch (input.ConsumeIntegralInRange(0, 12)) {
+  switch (input.ConsumeIntegralInRange(0, 13)) {
     case 0: {
       const std::string content = make_text(input, kMaxInsertCharacters);
       q.append(content);
@@ -172,6 +235,9 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
     }
     case 11:
       return done(q.trim_lines());
+    case 12:
+      check_map(q, q.render(), input);
+      return {true, 0};
     default:
       return {true, 0};
   }
