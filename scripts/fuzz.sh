@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harness with clang into build-fuzz/ and runs it for the given number of
 # seconds (default 60). New inputs go to build-fuzz/corpus, seeded from fuzz/corpus; a failing
-# input is written to build-fuzz/ and fails the run.
+# input is written to build-fuzz/ and fails the run. The seeds are the inputs that reach every
+# edge; to remake them from a longer run, empty fuzz/corpus and run
+#   build-fuzz/fuzz/quillet_fuzzer -set_cover_merge=1 -use_counters=0 fuzz/corpus build-fuzz/corpus
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"

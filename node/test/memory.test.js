@@ -48,13 +48,13 @@ test('memory does not keep growing when large instances are dropped', () => {
 
 test('200,000 small instances made and dropped keep the resident size bounded', () => {
   // Ten rounds of 20,000 edited instances; every instance owns its original, a chunk arena with
-  // a few chunks, inserted texts and a replaced content, a few kilobytes in all.
+  // a few chunks, inserted texts and a replaced content, a few kilobytes in all, and makes a map.
   const sizes = residentSizes(`(Quillet) => {
     for (let i = 0; i < 20000; i++) {
       const q = new Quillet('let a = 1; // é\\n'.repeat(8) + i);
       q.appendLeft(4, 'xyz'.repeat(20)).prependRight(20, '/* */').overwrite(30, 40, 'é'.repeat(30), { contentOnly: false });
       q.remove(50, 60).trim();
-      if (q.length() === 0) throw new Error('unexpected');
+      if (q.toSourcemapString({ includeContent: true, hires: i % 2 === 0 }).length === 0) throw new Error('no map');
     }
   }`, 10);
   assert.ok(growth(sizes) < 24 * 2 ** 20, `resident size grew by ${growth(sizes)} bytes: ${sizes}`);

@@ -39,7 +39,7 @@ function editRun(Quillet, seed) {
         case 2: q.overwrite(at, at + next(8) - 2, `{${i}}`, { contentOnly: next(2) === 0 }); break;
         case 3: q.remove(at - next(20), at); break;
         case 4: q.trim(next(2) ? undefined : '[x ]'); break;
-        case 5: q.toString(); break;
+        case 5: q.generateDecodedMap(next(2) ? undefined : { includeContent: true, hires: true }); break;
         default: q.append('\n');
       }
     } catch (error) {
@@ -47,7 +47,7 @@ function editRun(Quillet, seed) {
       failures++;
     }
   }
-  return { text: q.toString(), length: q.length(), failures };
+  return { text: q.toString(), length: q.length(), failures, map: q.toSourcemapString({ includeContent: false, hires: true }) };
 }
 
 const EDITING_WORKER = `
