@@ -10,8 +10,19 @@ const util = require('node:util');
 const { Quillet: Native } = require('../..');
 const { Quillet: Model } = require('../../test/model/quillet');
 
-const SEQUENCES = 2000;
-const CALLS = 50;
+const SHORT = { sequences: 2000, calls: 50, maxLength: 40, observeEvery: 1, weights: {}, shortRanges: false };
+// Long texts and many calls, mostly inserts and short ranges, grow chains past a thousand chunks,
+// beyond the sizes where the chunk index changes shape. The states are compared less often
+// there, the outcomes of every call still.
+const LONG = {
+  sequences: 12,
+  calls: 2000,
+  maxLength: 3000,
+  observeEvery: 100,
+  // Trims with patterns such as "." would empty the text at once.
+  weights: { appendLeft: 6, appendRight: 6, prependLeft: 6, prependRight: 6, overwrite: 4, remove: 2, trim: 0, trimStart: 0, trimEnd: 0 },
+  shortRanges: true,
+};
 
 // mulberry32: small, fast and the same everywhere.
 function random(seed) {
@@ -32,7 +43,9 @@ function random(seed) {
 }
 
 const ASCII = ['a', 'b', 'x', ' ', '\n', '\t', ';', '/'];
-const WIDE = ['é', '中', '😀', '\u00a0', '\u3000', '\u2028', '\r', '\u0000', '\ud800', 'x\udc00'];
+// Beyond ASCII letters: multi-byte characters, Unicode white space, lone surrogates, and what JSON
+// must escape in the maps' texts.
+const WIDE = ['é', '中', '😀', '\u00a0', '\u3000', '\u2028', '\r', '\u0000', '\ud800', 'x\udc00', '"', '\\', '\u0001', '\u001f', '\u007f'];
 
 function makeText(r, alphabet, maxLength) {
   let text = '';
@@ -45,11 +58,11 @@ function makeText(r, alphabet, maxLength) {
 const ODD_NUMBERS = [NaN, -0, Infinity, -Infinity, 1.5, -2.5, 2 ** 32, 2 ** 32 + 3, 2 ** 53, -(2 ** 53), 1e20, -1e20];
 const NON_NUMBERS = [undefined, null, '3', 3n, true, {}, []];
 const NON_STRINGS = [undefined, null, 5, true, {}, ['x'], Symbol.for('s')];
-const PATTERNS = ['\\s', '[ab]', 'x+', '\\pL', 'é|中', '[^\\S\\n]', '\\w', '\\d', '.', '(', '[z-a]', '(?=a)', '\\'];
+const PATTERNS = ['\\s', '[ab]', 'x+', '\\pL', 'é|中', '[^\\S\\n]', '\\w', '\\W', '\\d', '.', '\\x{1F600}', '\\p{Zs}', '[\\s\\S]', '^;$', '(', '[z-a]', '(?=a)', '\\'];
 
 // Each generator gives one argument of its kind, usually valid for the object's original: most
 // offsets fall on character boundaries (bytes), and most ranges run forwards.
-function generators(r, original, alphabet) {
+function generators(r, original, alphabet, { shortRanges }) {
   const bytes = Buffer.from(original);
   const boundaries = [];
   for (let at = 0; at <= bytes.length; at++) if (at === bytes.length || (bytes[at] & 0xc0) !== 0x80) boundaries.push(at);
@@ -62,7 +75,13 @@ function generators(r, original, alphabet) {
   const index = odd(offset);
   // Negative positions count back from the byte length.
   const position = odd(() => (r.chance(0.3) ? offset() - bytes.length : offset()));
+  // Short ranges, a few characters long, keep most of a long text in place for later calls.
+  const shortRange = () => {
+    const first = r.below(boundaries.length);
+    return [boundaries[first], boundaries[Math.min(boundaries.length - 1, first + 1 + r.below(3))]];
+  };
   const range = () => {
+    if (shortRanges && r.chance(0.97)) return shortRange();
     const ends = [position(), position()];
     if (r.chance(0.7) && typeof ends[0] === 'number' && typeof ends[1] === 'number') {
       const absolute = ends.map((end) => (end < 0 ? end + bytes.length : end));
@@ -72,7 +91,7 @@ function generators(r, original, alphabet) {
   };
   const text = () => (r.chance(0.05) ? r.pick(NON_STRINGS) : makeText(r, alphabet, 6));
   const flag = () => (r.chance(0.9) ? r.chance(0.5) : r.pick([undefined, null, 1, 'true']));
-  const optionalText = () => r.pick([undefined, null, 'out.js', 'src/é.js', '', 5]);
+  const optionalText = () => r.pick([undefined, null, 'out.js', 'src/é.js', '', 'a"b\\c\u0001\u2028', 5]);
   const mapOptions = () => {
     if (r.chance(0.3)) return r.pick([undefined, null, 7, 'x', {}, { hires: true }]);
     const options = { includeContent: flag(), hires: flag() };
@@ -109,6 +128,7 @@ const MEMBERS = {
   trimStart: ['pattern'],
 };
 const NAMES = Object.keys(MEMBERS);
+const weighted = (weights) => NAMES.flatMap((name) => Array(weights[name] ?? 1).fill(name));
 
 function outcome(run, self) {
   try {
@@ -140,10 +160,10 @@ function describe(value) {
   return JSON.stringify(value);
 }
 
-function runSequence(seed) {
+function runSequence(seed, { calls, maxLength, observeEvery, weights, shortRanges }) {
   const r = random(seed);
   const alphabet = r.chance(0.5) ? ASCII : ASCII.concat(WIDE);
-  const original = r.chance(0.02) ? r.pick(NON_STRINGS) : makeText(r, alphabet, 40);
+  const original = r.chance(0.02) ? r.pick(NON_STRINGS) : makeText(r, alphabet, maxLength);
   const log = [`new Quillet(${describe(original)})`];
   const fail = (what, native, model) =>
     assert.fail(`seed ${seed}, ${what}\n  native: ${JSON.stringify(native)}\n  model:  ${JSON.stringify(model)}\n  calls:\n    ${log.join('\n    ')}`);
@@ -153,10 +173,11 @@ function runSequence(seed) {
   const made = [outcome(() => { native = new Native(original); }), outcome(() => { model = new Model(original); })];
   if (!util.isDeepStrictEqual(made[0], made[1])) fail('construction differs', ...made);
   if (native === undefined) return;
-  const make = generators(r, original, alphabet);
+  const make = generators(r, original, alphabet, { shortRanges });
+  const names = weighted(weights);
 
-  for (let call = 0; call < CALLS; call++) {
-    const name = r.pick(NAMES);
+  for (let call = 0; call < calls; call++) {
+    const name = r.pick(names);
     const args = MEMBERS[name].flatMap((kind) => (kind === 'range' ? make.range() : [make[kind]()]));
     // Now and then an argument is left out, an extra one is given, or the receiver is foreign.
     if (args.length > 0 && r.chance(0.03)) args.length = r.below(args.length);
@@ -169,11 +190,14 @@ function runSequence(seed) {
       outcome(() => Model.prototype[name].apply(receivers[1], args), model),
     ];
     if (!util.isDeepStrictEqual(results[0], results[1])) fail(`call ${call} gives different outcomes`, ...results);
+    if (call % observeEvery !== 0 && call !== calls - 1) continue;
     const seen = [observe(native, call), observe(model, call)];
     if (!util.isDeepStrictEqual(seen[0], seen[1])) fail(`call ${call} leaves different states`, ...seen);
   }
 }
 
-test(`${SEQUENCES} seeded sequences of ${CALLS} calls agree with the model`, () => {
-  for (let seed = 1; seed <= SEQUENCES; seed++) runSequence(seed);
-});
+for (const [name, shape] of Object.entries({ SHORT, LONG })) {
+  test(`${shape.sequences} seeded sequences of ${shape.calls} calls agree with the model (${name.toLowerCase()})`, () => {
+    for (let seed = 1; seed <= shape.sequences; seed++) runSequence(seed, shape);
+  });
+}
