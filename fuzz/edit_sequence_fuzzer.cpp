@@ -48,6 +48,10 @@ constexpr std::string_view kPatternPieces[] = {
 };
 
 constexpr std::size_t kMaxOriginalCharacters = 200;
+// The original is a made-up piece repeated, so that a short input can still give a text with
+// more offsets than one block of the chunk index holds.
+constexpr std::size_t kMaxOriginalRepeats = 40;
+constexpr int kMaxBurst = 1500;
 constexpr std::size_t kMaxInsertCharacters = 12;
 constexpr int kMaxSteps = 80;
 
@@ -183,7 +187,7 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
   const auto done = [](const Result<>& result, std::optional<std::size_t> growth = std::nullopt) {
     return Step{result.has_value(), result ? growth : std::nullopt};
   };
-  switch (input.ConsumeIntegralInRange(0, 13)) {
+  switch (input.ConsumeIntegralInRange(0, 14)) {
     case 0: {
       const std::string content = make_text(input, kMaxInsertCharacters);
       q.append(content);
@@ -238,6 +242,18 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
     case 12:
       check_map(q, q.render(), input);
       return {true, 0};
+    case 13: {
+      // A burst of single-character inserts at scattered offsets, which grows the chain by up to
+      // that many chunks at once. Refused ones (inside a character, inside replaced content)
+      // are passed over; the checks after the step cover the whole burst.
+      std::uint32_t state = input.ConsumeIntegral<std::uint32_t>();
+      for (int n = input.ConsumeIntegralInRange(1, kMaxBurst); n > 0; --n) {
+        state = state * 1664525u + 1013904223u;
+        const std::uint32_t at = (state >> 8) % static_cast<std::uint32_t>(size + 1);
+        (void)((state & 1) != 0 ? q.append_left(at, "#") : q.prepend_right(at, "é"));
+      }
+      return {true, std::nullopt};
+    }
     default:
       return {true, 0};
   }
@@ -253,7 +269,12 @@ void check_state(const Quillet& q, const std::string& rendered) {
 
 void run(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  Quillet q(make_text(input, kMaxOriginalCharacters));
+  const std::string piece = make_text(input, kMaxOriginalCharacters);
+  std::string original;
+  for (std::size_t n = input.ConsumeIntegralInRange<std::size_t>(1, kMaxOriginalRepeats); n > 0; --n) {
+    original += piece;
+  }
+  Quillet q(std::move(original));
   std::string rendered = q.render();
   require(rendered == q.original(), "a new object does not render its original");
   check_state(q, rendered);

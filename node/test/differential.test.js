@@ -58,7 +58,11 @@ function makeText(r, alphabet, maxLength) {
 const ODD_NUMBERS = [NaN, -0, Infinity, -Infinity, 1.5, -2.5, 2 ** 32, 2 ** 32 + 3, 2 ** 53, -(2 ** 53), 1e20, -1e20];
 const NON_NUMBERS = [undefined, null, '3', 3n, true, {}, []];
 const NON_STRINGS = [undefined, null, 5, true, {}, ['x'], Symbol.for('s')];
-const PATTERNS = ['\\s', '[ab]', 'x+', '\\pL', 'é|中', '[^\\S\\n]', '\\w', '\\W', '\\d', '.', '\\x{1F600}', '\\p{Zs}', '[\\s\\S]', '^;$', '(', '[z-a]', '(?=a)', '\\'];
+const PATTERNS = [
+  '\\s', '[ab]', 'x+', '\\pL', '\\PL', 'é|中', '[^\\S\\n]', '\\w', '\\W', '\\d', '.', '\\C', '\\x{1F600}', '\\p{Zs}',
+  '[\\s\\S]', '^;$', '(?i)A', '[[:space:]]', '\\Q.\\E', '\u0000', '\\x{d800}', '\ud800',
+  '(', '[z-a]', '(?=a)', '\\', 'a{1001}',
+];
 
 // Each generator gives one argument of its kind, usually valid for the object's original: most
 // offsets fall on character boundaries (bytes), and most ranges run forwards.
