@@ -11,6 +11,7 @@ const { measure } = require('./harness');
 
 const PLAIN = { source: 'three.core.js', file: 'out.js', includeContent: true, hires: false };
 const HIRES = { ...PLAIN, hires: true };
+const NO_CONTENT = { ...PLAIN, includeContent: false };
 
 // The decoded map's numbers are relative; sourcemap-codec takes them absolute.
 function absoluteMappings(relative) {
@@ -36,10 +37,13 @@ async function main() {
   for (const id of sample(identifiers(text), 50_000)) q.overwrite(id.start, id.end, `${id.name}_`, { contentOnly: false });
   const plain = javascriptPath(q.generateDecodedMap(PLAIN));
   const hires = javascriptPath(q.generateDecodedMap(HIRES));
+  const bare = javascriptPath(q.generateDecodedMap(NO_CONTENT));
   console.log(`\n## Source maps (three.core.js, ${bytes} bytes, 50,000 overwrites, includeContent)`);
   await measure('map texts, native against the JavaScript path', [
     { name: 'JS: encode + JSON.stringify', run: plain.json },
     { name: 'toSourcemapString', run: () => q.toSourcemapString(PLAIN), baseline: 'JS: encode + JSON.stringify' },
+    { name: 'JS: encode + JSON.stringify, no content', run: bare.json },
+    { name: 'toSourcemapString, no content', run: () => q.toSourcemapString(NO_CONTENT), baseline: 'JS: encode + JSON.stringify, no content' },
     { name: 'JS: encode + JSON.stringify, hires', run: hires.json },
     { name: 'toSourcemapString, hires', run: () => q.toSourcemapString(HIRES), baseline: 'JS: encode + JSON.stringify, hires' },
     { name: 'JS: JSON.stringify of the decoded map', run: () => JSON.stringify(plain.decoded) },

@@ -122,7 +122,7 @@ OriginalPosition MappingBuilder<Sink>::add_unedited_hires(std::string_view origi
       next += length;
       ++count;
     } while (last != '\n' && length != 4 && next < original.size());
-    while (entries_ <= generated_line_) open_entry();
+    open_entries();
     sink_.add_run({generated_column_, 0, at.line, at.column}, count);
     if (last == '\n') {
       ++generated_line_;

@@ -154,11 +154,15 @@ class MappingBuilder {
   // Files `segment` (absolute numbers) under the current generated line, opening empty entries
   // for any lines skipped since the last entry.
   void add_segment(const Segment& segment) {
-    while (entries_ <= generated_line_) open_entry();
+    open_entries();
     sink_.add(segment);
   }
 
  private:
+  // Opens entries up to the one of the current generated line.
+  void open_entries() {
+    while (entries_ <= generated_line_) open_entry();
+  }
   void open_entry() {
     sink_.open_line();
     ++entries_;

@@ -358,7 +358,10 @@ std::string source_map_json(const SourceMap& map) {
   char version[4];
   json += R"({"version":)";
   json.append(version, std::to_chars(version, version + sizeof version, map.version).ptr);
-  write_member(json, R"(,"mappings":)", map.mappings);
+  // Base64 digits, commas and semicolons: nothing to escape in a text that can be megabytes.
+  json += R"(,"mappings":")";
+  json += map.mappings;
+  json += '"';
   write_member(json, R"(,"names":)", map.names);
   write_member(json, R"(,"sources":)", map.sources);
   write_member(json, R"(,"sourcesContent":)", map.sources_content);

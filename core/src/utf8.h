@@ -113,6 +113,15 @@ constexpr std::uint64_t utf16_length(std::string_view text) {
   return units;
 }
 
+// True when every byte is below 0x80, tested eight bytes at a time.
+inline bool is_ascii(std::string_view text) {
+  std::uint64_t high_bits = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) high_bits |= detail::load_word(&text[at]);
+  for (; at < text.size(); ++at) high_bits |= static_cast<unsigned char>(text[at]);
+  return (high_bits & 0x8080808080808080ULL) == 0;
+}
+
 // Writes the UTF-8 form of scalar value `c` at `out` (room for four bytes) and returns its byte
 // length.
 constexpr std::size_t encode(char32_t c, char* out) {

@@ -271,6 +271,20 @@ TEST(OriginalCursorTest, CarriesTheColumnAlongALineAndRestartsOnTheNext) {
   }
 }
 
+TEST(OriginalCursorTest, CountsOnFromAPlacedPosition) {
+  const std::string text =
+      "\xC3\xA9\xC3\xA9x\nab\xF0\x9F\x98\x80"
+      "c";
+  const Quillet q{text};
+  OriginalCursor cursor(q.original(), q.line_offsets());
+  cursor.place(4, {0, 2});
+  EXPECT_EQ(cursor.position_of(5).column, 3);
+  cursor.place(8, {1, 2});
+  const OriginalPosition after_emoji = cursor.position_of(12);
+  EXPECT_EQ(after_emoji.line, 1);
+  EXPECT_EQ(after_emoji.column, 4);
+}
+
 // UTF-8 to UTF-16, one code unit per column.
 std::u16string utf16(std::string_view text) {
   std::u16string units;

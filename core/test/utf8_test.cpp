@@ -50,5 +50,18 @@ TEST(Utf16LengthTest, MatchesACountPerCharacter) {
   static_assert(utf16_length("a\xF0\x9F\x98\x80\xC3\xA9xxxxxxxxxx") == 14);
 }
 
+TEST(IsAsciiTest, FindsAHighByteAtAnyPosition) {
+  EXPECT_TRUE(is_ascii(""));
+  for (std::size_t size : {1, 7, 8, 9, 16, 23}) {
+    const std::string ascii(size, 'a');
+    EXPECT_TRUE(is_ascii(ascii)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string text = ascii;
+      text[at] = '\x80';
+      EXPECT_FALSE(is_ascii(text)) << size << " " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillet::utf8

@@ -90,7 +90,11 @@ Binding<std::int64_t> read_i64(napi_env env, napi_value value) {
 
 Binding<napi_value> create_string(napi_env env, std::string text) {
   napi_value result = nullptr;
-  const napi_status status = napi_create_string_utf8(env, text.data(), text.size(), &result);
+  // ASCII is Latin-1 too, and the host copies Latin-1 bytes straight into a one-byte string
+  // where UTF-8 would be decoded character by character. Source code and map texts mostly are.
+  const napi_status status =
+      utf8::is_ascii(text) ? napi_create_string_latin1(env, text.data(), text.size(), &result)
+                           : napi_create_string_utf8(env, text.data(), text.size(), &result);
   // With a valid text the host fails only on its size: past INT_MAX bytes, or past the longest
   // string the engine can hold (about 2^29 UTF-16 code units on 64-bit V8, half that on 32-bit),
   // which no Node-API call tells in advance. The sizes go into the message, so the caller sees
