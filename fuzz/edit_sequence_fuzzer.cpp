@@ -7,6 +7,7 @@
 // written during the walk must equal the encoding of the decoded map. Any broken rule aborts with
 // a description.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <re2/re2.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <re2/re2.h>
-
 #include <vector>
 
 #include "pattern_rewrite.h"
@@ -31,20 +29,21 @@ namespace {
 // behind the binding: one- to four-byte characters, both kinds of white space, line feeds, a
 // carriage return and NUL.
 constexpr std::string_view kAlphabet[] = {
-    "a", "b", "x", " ", "\n", "\t", "\r", std::string_view("\0", 1),
-    "é", "中", "😀", "\u00A0", "\u3000", "\u2028", "/", "}",
+    "a", "b",  "x", " ",      "\n",     "\t",     "\r", std::string_view("\0", 1),
+    "é", "中", "😀", "\u00A0", "\u3000", "\u2028", "/",  "}",
 };
 
 // Valid patterns, and invalid ones that must fail without touching the text.
 constexpr std::optional<std::string_view> kPatterns[] = {
-    std::nullopt, "\\s", "[ab]", "x+", "\\pL", "é|中", "[^\\S\\n]", "\\w", "\\d*", "(", "[z-a]",
-    "(?=a)",
+    std::nullopt, "\\s", "[ab]", "x+", "\\pL",  "é|中",
+    "[^\\S\\n]",  "\\w", "\\d*", "(",  "[z-a]", "(?=a)",
 };
 
 // Pieces of made-up patterns: the syntax the rewrite of \s, \d and \w has to read past.
 constexpr std::string_view kPatternPieces[] = {
-    "\\", "s", "S", "d", "D", "w", "W", "p", "P", "L", "{", "}", "[", "]", "^", "-", "(", ")",
-    "?", ":", "*", "+", "|", ".", "Q", "E", "a", "é", "x", "\\s", "[:alpha:]", "(?i)", "\\pN",
+    "\\", "s", "S", "d", "D", "w", "W", "p",   "P",         "L",    "{",
+    "}",  "[", "]", "^", "-", "(", ")", "?",   ":",         "*",    "+",
+    "|",  ".", "Q", "E", "a", "é", "x", "\\s", "[:alpha:]", "(?i)", "\\pN",
 };
 
 constexpr std::size_t kMaxOriginalCharacters = 200;
@@ -78,7 +77,8 @@ std::string make_text(FuzzedDataProvider& input, std::size_t max_characters) {
 // then any value at all.
 std::uint32_t make_index(FuzzedDataProvider& input, std::size_t original_size) {
   if (input.ConsumeIntegralInRange(0, 15) == 0) return input.ConsumeIntegral<std::uint32_t>();
-  return input.ConsumeIntegralInRange<std::uint32_t>(0, static_cast<std::uint32_t>(original_size + 2));
+  return input.ConsumeIntegralInRange<std::uint32_t>(0,
+                                                     static_cast<std::uint32_t>(original_size + 2));
 }
 
 std::int64_t make_position(FuzzedDataProvider& input, std::size_t original_size) {
@@ -92,7 +92,8 @@ std::int64_t make_position(FuzzedDataProvider& input, std::size_t original_size)
 std::string make_pattern(FuzzedDataProvider& input) {
   std::string pattern;
   for (std::size_t n = input.ConsumeIntegralInRange(1, 8); n > 0; --n) {
-    pattern += kPatternPieces[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kPatternPieces) - 1)];
+    pattern +=
+        kPatternPieces[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kPatternPieces) - 1)];
   }
   const Result<std::string> rewritten = rewrite_pattern(pattern);
   require(rewritten.has_value(), "a short pattern was refused before RE2");
@@ -163,8 +164,9 @@ void check_map(const Quillet& q, const std::string& rendered, FuzzedDataProvider
       original_column += segment.original_column;
       require(column < generated_lines[line], "a segment lies outside the rendered text");
       require(source == 0, "a segment names a source other than the only one");
-      require(original_line >= 0 && original_line < static_cast<std::int64_t>(original_lines.size()),
-              "a segment's original line lies outside the original");
+      require(
+          original_line >= 0 && original_line < static_cast<std::int64_t>(original_lines.size()),
+          "a segment's original line lies outside the original");
       require(original_column >= 0 && original_column < original_lines[original_line],
               "a segment's original column lies outside its line");
     }
@@ -187,7 +189,7 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
   const auto done = [](const Result<>& result, std::optional<std::size_t> growth = std::nullopt) {
     return Step{result.has_value(), result ? growth : std::nullopt};
   };
-  switch (input.ConsumeIntegralInRange(0, 14)) {
+  switch (input.ConsumeIntegralInRange(0, 13)) {
     case 0: {
       const std::string content = make_text(input, kMaxInsertCharacters);
       q.append(content);
@@ -232,9 +234,12 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
         pattern = kPatterns[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kPatterns) - 1)];
       }
       switch (input.ConsumeIntegralInRange(0, 2)) {
-        case 0: return done(q.trim(pattern));
-        case 1: return done(q.trim_start(pattern));
-        default: return done(q.trim_end(pattern));
+        case 0:
+          return done(q.trim(pattern));
+        case 1:
+          return done(q.trim_start(pattern));
+        default:
+          return done(q.trim_end(pattern));
       }
     }
     case 11:
@@ -242,7 +247,7 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
     case 12:
       check_map(q, q.render(), input);
       return {true, 0};
-    case 13: {
+    default: {
       // A burst of single-character inserts at scattered offsets, which grows the chain by up to
       // that many chunks at once. Refused ones (inside a character, inside replaced content)
       // are passed over; the checks after the step cover the whole burst.
@@ -254,8 +259,6 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
       }
       return {true, std::nullopt};
     }
-    default:
-      return {true, 0};
   }
 }
 
@@ -271,7 +274,8 @@ void run(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const std::string piece = make_text(input, kMaxOriginalCharacters);
   std::string original;
-  for (std::size_t n = input.ConsumeIntegralInRange<std::size_t>(1, kMaxOriginalRepeats); n > 0; --n) {
+  for (std::size_t n = input.ConsumeIntegralInRange<std::size_t>(1, kMaxOriginalRepeats); n > 0;
+       --n) {
     original += piece;
   }
   Quillet q(std::move(original));
