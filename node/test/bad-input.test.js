@@ -8,6 +8,7 @@ const assert = require('node:assert/strict');
 
 const { Quillet } = require('../..');
 const foreign = require('../../build/test/foreign.node');
+const { EDITS, METHODS } = require('./members');
 
 const CODES = new Set([
   'Ok', 'InvalidArg', 'ObjectExpected', 'StringExpected', 'NameExpected', 'FunctionExpected',
@@ -59,27 +60,11 @@ const BAD_VALUES = [
 // How a member reads each argument, in position order.
 const MEMBERS = {
   constructor: ['text'],
-  append: ['text'],
-  appendLeft: ['index', 'text'],
-  appendRight: ['index', 'text'],
-  generateDecodedMap: ['mapOptions'],
-  generateMap: [],
-  isEmpty: [],
-  length: [],
-  overwrite: ['position', 'position', 'text', 'overwriteOptions'],
-  prepend: ['text'],
-  prependLeft: ['index', 'text'],
-  prependRight: ['index', 'text'],
-  remove: ['position', 'position'],
-  toSourcemapString: ['mapOptions'],
-  toSourcemapUrl: ['mapOptions'],
-  toString: [],
-  trim: ['pattern'],
-  trimEnd: ['pattern'],
-  trimLines: [],
-  trimStart: ['pattern'],
+  ...Object.fromEntries(Object.entries(METHODS).map(([name, kinds]) => [
+    name,
+    kinds.flatMap((kind) => (kind === 'range' ? ['position', 'position'] : [kind])),
+  ])),
 };
-const EDITS = new Set(['append', 'appendLeft', 'appendRight', 'overwrite', 'prepend', 'prependLeft', 'prependRight', 'remove', 'trim', 'trimEnd', 'trimLines', 'trimStart']);
 
 // Arguments that convert and that the engine accepts on the fixture below.
 const VALID = {
@@ -203,7 +188,7 @@ test('hostile receivers are refused before any argument is read', () => {
     ['another module\'s wrapped object', foreign.makeWrapped()],
     ['a frozen object', Object.freeze({})],
   ];
-  for (const name of Object.keys(MEMBERS).filter((n) => n !== 'constructor')) {
+  for (const name of Object.keys(METHODS)) {
     const message = `Failed to unwrap ${EDITS.has(name) ? 'exclusive' : 'shared'} reference of \`Quillet\` type from napi value`;
     // Every argument would throw the caller's error if it were read.
     const args = MEMBERS[name].map(() => throwingGetters);
@@ -228,7 +213,7 @@ test('construction through other targets and receivers', () => {
     assert.throws(() => Quillet.call(self, 'x'), { code: 'InvalidArg' });
   }
   // A method called with `new` gets a fresh object as its receiver, which is no instance.
-  for (const name of Object.keys(MEMBERS).filter((n) => n !== 'constructor')) {
+  for (const name of Object.keys(METHODS)) {
     const Method = Quillet.prototype[name];
     assert.throws(() => new Method(...validArgs(MEMBERS[name])), { code: 'InvalidArg' }, name);
   }

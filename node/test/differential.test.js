@@ -9,6 +9,7 @@ const util = require('node:util');
 
 const { Quillet: Native } = require('../..');
 const { Quillet: Model } = require('../../test/model/quillet');
+const { METHODS } = require('./members');
 
 const SHORT = { sequences: 2000, calls: 50, maxLength: 40, observeEvery: 1, weights: {}, shortRanges: false };
 // Long texts and many calls, mostly inserts and short ranges, grow chains past a thousand chunks,
@@ -110,28 +111,7 @@ function generators(r, original, alphabet, { shortRanges }) {
   return { index, range, text, mapOptions, overwriteOptions, pattern };
 }
 
-const MEMBERS = {
-  append: ['text'],
-  appendLeft: ['index', 'text'],
-  appendRight: ['index', 'text'],
-  generateDecodedMap: ['mapOptions'],
-  generateMap: [],
-  isEmpty: [],
-  length: [],
-  overwrite: ['range', 'text', 'overwriteOptions'],
-  prepend: ['text'],
-  prependLeft: ['index', 'text'],
-  prependRight: ['index', 'text'],
-  remove: ['range'],
-  toSourcemapString: ['mapOptions'],
-  toSourcemapUrl: ['mapOptions'],
-  toString: [],
-  trim: ['pattern'],
-  trimEnd: ['pattern'],
-  trimLines: [],
-  trimStart: ['pattern'],
-};
-const NAMES = Object.keys(MEMBERS);
+const NAMES = Object.keys(METHODS);
 const weighted = (weights) => NAMES.flatMap((name) => Array(weights[name] ?? 1).fill(name));
 
 function outcome(run, self) {
@@ -182,7 +162,7 @@ function runSequence(seed, { calls, maxLength, observeEvery, weights, shortRange
 
   for (let call = 0; call < calls; call++) {
     const name = r.pick(names);
-    const args = MEMBERS[name].flatMap((kind) => (kind === 'range' ? make.range() : [make[kind]()]));
+    const args = METHODS[name].flatMap((kind) => (kind === 'range' ? make.range() : [make[kind]()]));
     // Now and then an argument is left out, an extra one is given, or the receiver is foreign.
     if (args.length > 0 && r.chance(0.03)) args.length = r.below(args.length);
     if (r.chance(0.03)) args.push('extra');
