@@ -21,4 +21,5 @@ if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) {
   if (process.env.QUILLET_CMAKE_ARGS) configure.push(...process.env.QUILLET_CMAKE_ARGS.split(' '));
   run(configure);
 }
-run(['--build', buildDir, '--parallel', String(Math.max(1, os.availableParallelism?.() ?? os.cpus().length))]);
+// Eight jobs at most: more gain little on this code base and crowd a shared machine.
+run(['--build', buildDir, '--parallel', String(Math.min(8, os.availableParallelism?.() ?? os.cpus().length))]);

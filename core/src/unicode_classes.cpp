@@ -68,8 +68,14 @@ std::string class_body(std::span<const CodeRange> ranges) {
 std::vector<CodeRange> ranges_of(std::string_view body) {
   RE2::Options options;
   options.set_log_errors(false);
-  const RE2 inside("[" + std::string(body) + "]+", options);
-  const RE2 outside("[^" + std::string(body) + "]+", options);
+  // Built by appends: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
+  const auto run_of = [&](std::string_view open) {
+    std::string pattern(open);
+    pattern.append(body).append("]+");
+    return pattern;
+  };
+  const RE2 inside(run_of("["), options);
+  const RE2 outside(run_of("[^"), options);
   const auto characters = [](const char* from, const char* to) {
     return static_cast<char32_t>(std::count_if(from, to, [](char byte) {
       return !utf8::is_continuation(static_cast<unsigned char>(byte));

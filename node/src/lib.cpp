@@ -126,7 +126,16 @@ Binding<napi_value> create_string(napi_env env, std::string text) {
   const napi_status status =
       utf8::is_ascii(text) ? napi_create_string_latin1(env, text.data(), text.size(), &result)
                            : napi_create_string_utf8(env, text.data(), text.size(), &result);
-  if (status != napi_ok) return binding_failure(status, kStringResultFailed);
+  // With a valid text the host fails only on its size: past INT_MAX bytes, or past the longest
+  // string the engine can hold (about 2^29 UTF-16 code units on 64-bit V8, half that on 32-bit),
+  // which no Node-API call tells in advance. The sizes go into the message, so the caller sees
+  // why rather than a bare refusal.
+  if (status != napi_ok) {
+    return binding_failure(
+        status, std::string(kStringResultFailed) + ": the text is " + std::to_string(text.size()) +
+                    " bytes (" + std::to_string(utf8::utf16_length(text)) +
+                    " UTF-16 code units) long, more than a JavaScript string can hold");
+  }
   return result;
 }
 

@@ -1,35 +1,61 @@
 'use strict';
-// Instances are freed when collected: a child process with an exposed collector makes many
-// large instances, drops them, and reports its resident size after each round.
+// Instances are freed when collected: a child process with an exposed collector makes instances,
+// drops them, and reports its resident size after each round. If the native side kept what the
+// instances hold, the size would rise by a round's worth of memory every round.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 
-const CHILD = `
-  const { Quillet } = require(process.argv[1]);
-  const text = 'const value = 1;\\n'.repeat(60000);
-  const collect = async () => { for (let i = 0; i < 4; i++) { globalThis.gc(); await new Promise(setImmediate); } };
-  (async () => {
-    const sizes = [];
-    for (let round = 0; round < 8; round++) {
-      for (let i = 0; i < 40; i++) {
-        const q = new Quillet(text);
-        for (let at = 0; at < text.length; at += 997) q.appendLeft(at, '/*x*/');
-        q.toString();
-      }
-      await collect();
-      sizes.push(process.memoryUsage().rss);
-    }
-    console.log(JSON.stringify(sizes));
-  })();
-`;
+const entry = path.resolve(__dirname, '../..');
 
-test('memory does not keep growing when instances are dropped', () => {
-  const output = execFileSync(process.execPath, ['--expose-gc', '-e', CHILD, path.resolve(__dirname, '../..')], { encoding: 'utf8' });
-  const sizes = JSON.parse(output);
-  // Each round allocates about 40 MB of native memory in originals alone; if it were never freed,
-  // the resident size would rise by that much per round.
-  const growth = sizes[sizes.length - 1] - sizes[1];
-  assert.ok(growth < 30 * 2 ** 20, `resident size grew by ${growth} bytes: ${sizes}`);
+// `makeRound` builds and drops one round of instances; the child prints the resident sizes.
+function residentSizes(makeRound, rounds) {
+  const child = `
+    const { Quillet } = require(process.argv[1]);
+    const makeRound = ${makeRound};
+    const collect = async () => { for (let i = 0; i < 4; i++) { globalThis.gc(); await new Promise(setImmediate); } };
+    (async () => {
+      const sizes = [];
+      for (let round = 0; round < ${rounds}; round++) {
+        makeRound(Quillet);
+        await collect();
+        sizes.push(process.memoryUsage().rss);
+      }
+      console.log(JSON.stringify(sizes));
+    })();
+  `;
+  return JSON.parse(execFileSync(process.execPath, ['--expose-gc', '-e', child, entry], { encoding: 'utf8' }));
+}
+
+// The first round sets up the heap and the allocator's pools, so growth counts from the second.
+function growth(sizes) {
+  return Math.max(...sizes.slice(2)) - sizes[1];
+}
+
+test('memory does not keep growing when large instances are dropped', () => {
+  // Each round holds about 40 MB of native memory in originals alone.
+  const sizes = residentSizes(`(Quillet) => {
+    const text = 'const value = 1;\\n'.repeat(60000);
+    for (let i = 0; i < 40; i++) {
+      const q = new Quillet(text);
+      for (let at = 0; at < text.length; at += 997) q.appendLeft(at, '/*x*/');
+      q.toString();
+    }
+  }`, 8);
+  assert.ok(growth(sizes) < 30 * 2 ** 20, `resident size grew by ${growth(sizes)} bytes: ${sizes}`);
+});
+
+test('200,000 small instances made and dropped keep the resident size bounded', () => {
+  // Ten rounds of 20,000 edited instances; every instance owns its original, a chunk arena with
+  // a few chunks, inserted texts and a replaced content, a few kilobytes in all, and makes a map.
+  const sizes = residentSizes(`(Quillet) => {
+    for (let i = 0; i < 20000; i++) {
+      const q = new Quillet('let a = 1; // é\\n'.repeat(8) + i);
+      q.appendLeft(4, 'xyz'.repeat(20)).prependRight(20, '/* */').overwrite(30, 40, 'é'.repeat(30), { contentOnly: false });
+      q.remove(50, 60).trim();
+      if (q.toSourcemapString({ includeContent: true, hires: i % 2 === 0 }).length === 0) throw new Error('no map');
+    }
+  }`, 10);
+  assert.ok(growth(sizes) < 24 * 2 ** 20, `resident size grew by ${growth(sizes)} bytes: ${sizes}`);
 });

@@ -1,0 +1,50 @@
+'use strict';
+// Results past what JavaScript can hold: a text longer than the longest string, and a length
+// past 2^32 - 1 bytes. Both need real texts of that size, so each runs only where the machine
+// has the memory for it.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const os = require('node:os');
+const { constants } = require('node:buffer');
+
+const { Quillet } = require('../..');
+
+const GIB = 2 ** 30;
+const needs = (bytes) => (os.freemem() < bytes ? `needs ${bytes / GIB} GiB of free memory` : false);
+
+test('a text longer than the longest JavaScript string throws a clear Error', { skip: needs(4 * GIB) }, () => {
+  const piece = 'x'.repeat(2 ** 27);
+  const q = new Quillet(piece);
+  for (let i = 0; i < 4; i++) q.append(piece);
+  const bytes = 5 * 2 ** 27;
+  assert.ok(bytes > constants.MAX_STRING_LENGTH);
+  assert.equal(q.length(), bytes);
+  assert.throws(() => q.toString(), (error) => {
+    assert.equal(Object.getPrototypeOf(error), Error.prototype);
+    assert.equal(error.code, 'GenericFailure');
+    assert.equal(error.message, `Failed to convert native text into a JavaScript string: the text is ${bytes} bytes (${bytes} UTF-16 code units) long, more than a JavaScript string can hold`);
+    return true;
+  });
+  // The failure is the result's alone: the object is as it was and goes on working.
+  assert.equal(q.length(), bytes);
+  assert.equal(q.remove(0, 2 ** 27).trimEnd('x').toString(), '');
+});
+
+test('a rendered length past 2^32 - 1 bytes is refused, never wrapped', { skip: needs(12 * GIB) }, () => {
+  const piece = 'x'.repeat(2 ** 28);
+  const q = new Quillet(piece);
+  for (let i = 0; i < 15; i++) q.append(piece);
+  q.append('é');
+  const refusal = {
+    code: 'GenericFailure',
+    message: 'Failed to convert native result into a JavaScript number: the rendered text is longer than 4294967295 bytes',
+  };
+  assert.throws(() => q.length(), refusal);
+  // The text itself is past what the host takes in one string.
+  assert.throws(() => q.toString(), { code: 'InvalidArg', message: /^Failed to convert native text into a JavaScript string: the text is 4294967298 bytes/ });
+  assert.equal(q.isEmpty(), false);
+  // 2^32 bytes is the first length refused, one byte fewer the last one taken.
+  q.trimEnd('é');
+  assert.throws(() => q.length(), refusal);
+  assert.equal(q.remove(0, 1).length(), 2 ** 32 - 1);
+});
