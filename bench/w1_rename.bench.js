@@ -109,7 +109,7 @@ async function main() {
   ]);
   assert.equal(urls.results.get('native toSourcemapUrl'), urls.results.get('model toSourcemapUrl'));
 
-  const mb = (n) => `${(n / 2 ** 20).toFixed(1)} MB`;
+  const mb = (n) => `${(n / 2 ** 20).toFixed(1)} MiB`;
   const report = (what, peak) => {
     const budget = 3 * (peak.input + peak.output);
     return (
