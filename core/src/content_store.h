@@ -13,8 +13,8 @@
 //
 // A record is never freed on its own. A text no longer than the record it replaces is written
 // over it in place; any other takes a new record and leaves the old one unused. The owner asks
-// wasteful() after its edits and then moves every record in use into a fresh store, so unused
-// bytes never outweigh used ones by much.
+// wasteful() after the edits that can waste without bound and then moves every record in use
+// into a fresh store, so unused bytes never outweigh used ones by much.
 #pragma once
 
 #include <cstddef>

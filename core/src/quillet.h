@@ -123,9 +123,11 @@ class Quillet {
   // the range's start.
   Result<ChunkId> prepare_range(std::uint32_t start, std::uint32_t end);
 
-  // Runs after every overwrite, the one edit that places new records (removals and trims only
-  // give records up or shorten them, so they never make the store grow): once the unused
-  // records outweigh the used ones, every content moves into a fresh store.
+  // Runs after every overwrite, the one edit that can leave records unused without bound (by
+  // replacing a content with a longer one, again and again). Removals and trims waste at most
+  // what the contents hold: a trim of an unedited chunk places its kept part once, and later
+  // trims only shorten it. Once the unused records outweigh the used ones, every content moves
+  // into a fresh store.
   void compact_contents();
 
   std::string original_;
