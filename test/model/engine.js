@@ -112,55 +112,36 @@ class Engine {
   }
 
   appendLeft(index, content) {
-    this.insert(
-      index,
-      (chunk) => {
-        if (chunk === undefined) this.intro = Buffer.concat([this.intro, content]);
-        else chunk.outro = Buffer.concat([chunk.outro, content]);
-      },
-      this.chunkByEnd,
-    );
+    this.insert(index, 'left', (text) => Buffer.concat([text, content]));
   }
 
   prependLeft(index, content) {
-    this.insert(
-      index,
-      (chunk) => {
-        if (chunk === undefined) this.intro = Buffer.concat([content, this.intro]);
-        else chunk.outro = Buffer.concat([content, chunk.outro]);
-      },
-      this.chunkByEnd,
-    );
+    this.insert(index, 'left', (text) => Buffer.concat([content, text]));
   }
 
   appendRight(index, content) {
-    this.insert(
-      index,
-      (chunk) => {
-        if (chunk === undefined) this.outro = Buffer.concat([this.outro, content]);
-        else chunk.intro = Buffer.concat([chunk.intro, content]);
-      },
-      this.chunkByStart,
-    );
+    this.insert(index, 'right', (text) => Buffer.concat([text, content]));
   }
 
   prependRight(index, content) {
-    this.insert(
-      index,
-      (chunk) => {
-        if (chunk === undefined) this.outro = Buffer.concat([content, this.outro]);
-        else chunk.intro = Buffer.concat([content, chunk.intro]);
-      },
-      this.chunkByStart,
-    );
+    this.insert(index, 'right', (text) => Buffer.concat([content, text]));
   }
 
-  // Left-side inserts go to the chunk that ends at `index`, right-side ones to the chunk that
-  // starts there; `place` gets undefined when there is no such chunk.
-  insert(index, place, map) {
+  // Left-side inserts go to the outro of the chunk that ends at `index`, else to the object's
+  // intro; right-side ones to the intro of the chunk that starts there, else to the object's
+  // outro. `grow` makes the new text from the old one.
+  insert(index, side, grow) {
     this.checkCharacterBoundary(index);
     this.split(index);
-    place(map.get(index));
+    const chunk = (side === 'left' ? this.chunkByEnd : this.chunkByStart).get(index);
+    if (side === 'left') {
+      if (chunk === undefined) this.intro = grow(this.intro);
+      else chunk.outro = grow(chunk.outro);
+    } else if (chunk === undefined) {
+      this.outro = grow(this.outro);
+    } else {
+      chunk.intro = grow(chunk.intro);
+    }
   }
 
   // A position (a BigInt in the signed 64-bit range) to a byte offset from 0 to the length; a
