@@ -329,17 +329,12 @@ Binding<napi_value> self_or_failure(const Call<Count>& call, Result<> done) {
 
 // ----- Members -----
 
-Binding<napi_value> append(const Call<1>& call) {
+// append and prepend: the object's own outro and intro, which take any text.
+template <void (Quillet::*add)(std::string_view)>
+Binding<napi_value> add_outside(const Call<1>& call) {
   Binding<std::string> content = read_text(call.env, call.args[0]);
   if (!content) return forward(content);
-  call.object.append(*content);
-  return call.self;
-}
-
-Binding<napi_value> prepend(const Call<1>& call) {
-  Binding<std::string> content = read_text(call.env, call.args[0]);
-  if (!content) return forward(content);
-  call.object.prepend(*content);
+  (call.object.*add)(*content);
   return call.self;
 }
 
@@ -470,7 +465,7 @@ struct MemberEntry {
 
 // In byte order of the names, which is the order the prototype shows them in.
 constexpr MemberEntry kMembers[] = {
-    {"append", member<1, Access::Exclusive, append>},
+    {"append", member<1, Access::Exclusive, add_outside<&Quillet::append>>},
     {"appendLeft", member<2, Access::Exclusive, positional_insert<&Quillet::append_left>>},
     {"appendRight", member<2, Access::Exclusive, positional_insert<&Quillet::append_right>>},
     {"generateDecodedMap", member<1, Access::Shared, generate_decoded_map>},
@@ -478,7 +473,7 @@ constexpr MemberEntry kMembers[] = {
     {"isEmpty", member<0, Access::Shared, is_empty>},
     {"length", member<0, Access::Shared, length>},
     {"overwrite", member<4, Access::Exclusive, overwrite>},
-    {"prepend", member<1, Access::Exclusive, prepend>},
+    {"prepend", member<1, Access::Exclusive, add_outside<&Quillet::prepend>>},
     {"prependLeft", member<2, Access::Exclusive, positional_insert<&Quillet::prepend_left>>},
     {"prependRight", member<2, Access::Exclusive, positional_insert<&Quillet::prepend_right>>},
     {"remove", member<2, Access::Exclusive, remove>},
