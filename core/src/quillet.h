@@ -42,7 +42,8 @@ struct SourceMapOptions {
 
 class Quillet {
  public:
-  // The original must be shorter than 2^32 bytes; the binding refuses longer texts.
+  // The original must be shorter than 2^32 bytes. Every JavaScript string is: V8 holds at most
+  // about 2^29 UTF-16 code units, and a unit takes at most three bytes in UTF-8.
   explicit Quillet(std::string original);
 
   void append(std::string_view content) { outro_.append(content); }
