@@ -171,6 +171,15 @@ Result<> Quillet::prepend_right(std::uint32_t index, std::string_view content) {
   return insert_into(right_of(index), &TwoEndedText::prepend, content);
 }
 
+Result<std::pair<std::uint32_t, std::uint32_t>> Quillet::normalize_range(std::int64_t start,
+                                                                         std::int64_t end) const {
+  const Result<std::uint32_t> from = normalize_index(start);
+  if (!from) return std::unexpected(from.error());
+  const Result<std::uint32_t> to = normalize_index(end);
+  if (!to) return std::unexpected(to.error());
+  return std::pair{*from, *to};
+}
+
 Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
   if (start > end) return fail(ErrorKind::OutOfRange, kStartAfterEnd);
   Result<Sides> at_start = split(start);
@@ -183,17 +192,16 @@ Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
 
 Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_view content,
                             OverwriteOptions options) {
-  const Result<std::uint32_t> from = normalize_index(start);
-  if (!from) return std::unexpected(from.error());
-  const Result<std::uint32_t> to = normalize_index(end);
-  if (!to) return std::unexpected(to.error());
-  if (*from == *to) return fail(ErrorKind::OutOfRange, kStartEqualsEnd);
-  const Result<ChunkId> first = prepare_range(*from, *to);
+  const auto range = normalize_range(start, end);
+  if (!range) return std::unexpected(range.error());
+  const auto [from, to] = *range;
+  if (from == to) return fail(ErrorKind::OutOfRange, kStartEqualsEnd);
+  const Result<ChunkId> first = prepare_range(from, to);
   if (!first) return std::unexpected(first.error());
 
   // The whole range renders as `content`, once, in place of its first chunk.
   std::string_view replacement = content;
-  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < *to; id = chunks_[id].next) {
+  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
     c.set_content(original_, replacement, contents_);
     replacement = {};
@@ -207,15 +215,14 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
 }
 
 Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
-  const Result<std::uint32_t> from = normalize_index(start);
-  if (!from) return std::unexpected(from.error());
-  const Result<std::uint32_t> to = normalize_index(end);
-  if (!to) return std::unexpected(to.error());
-  if (*from == *to) return {};
-  const Result<ChunkId> first = prepare_range(*from, *to);
+  const auto range = normalize_range(start, end);
+  if (!range) return std::unexpected(range.error());
+  const auto [from, to] = *range;
+  if (from == to) return {};
+  const Result<ChunkId> first = prepare_range(from, to);
   if (!first) return std::unexpected(first.error());
 
-  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < *to; id = chunks_[id].next) {
+  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
     c.set_content(original_, {}, contents_);
     c.intro.clear();

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chunk.h"
@@ -106,6 +107,9 @@ class Quillet {
   std::size_t expected_segments(bool hires) const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
+  // Both positions of a range, start first, so start's failure is the one reported.
+  Result<std::pair<std::uint32_t, std::uint32_t>> normalize_range(std::int64_t start,
+                                                                  std::int64_t end) const;
 
   // Makes `offset` a chunk boundary if it lies inside a chunk (an offset at or past the end never
   // does) and yields the chunks on its two sides.
