@@ -1,4 +1,4 @@
 import addon from './index.js';
 
-export const { Quillet } = addon;
+export const { Quillet, ByteOffsets } = addon;
 export default addon;

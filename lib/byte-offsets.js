@@ -1,0 +1,134 @@
+'use strict';
+// Converts between the UTF-16 indices that JavaScript parsers report and the UTF-8 byte offsets
+// that Quillet takes, for one text.
+//
+// Invariants: between two non-ASCII characters the text is ASCII, where one UTF-16 code unit is
+// one byte; so a position's byte offset is its index plus the extra bytes of the non-ASCII
+// characters before it. The tables hold, for each non-ASCII character in text order (a surrogate
+// pair is one character), the UTF-16 index and the byte offset of its start; both rise strictly,
+// and their difference at entry k is the extra bytes of the k characters before it. A lone
+// surrogate counts as three bytes, what the binding turns it into (U+FFFD).
+
+const NON_ASCII = /[^\x00-\x7f]/g;
+
+function isHighSurrogate(unit) {
+  return unit >= 0xd800 && unit <= 0xdbff;
+}
+
+function isLowSurrogate(unit) {
+  return unit >= 0xdc00 && unit <= 0xdfff;
+}
+
+// UTF-8 bytes of the character whose first code unit is `unit`, followed by `next`.
+function widthOf(unit, next) {
+  if (unit < 0x800) return 2;
+  return isHighSurrogate(unit) && isLowSurrogate(next) ? 4 : 3;
+}
+
+function describe(value) {
+  if (typeof value === 'string') return JSON.stringify(value);
+  if (typeof value === 'bigint') return `${value}n`;
+  if (typeof value === 'number') return String(value);
+  return value === null ? 'null' : typeof value;
+}
+
+// Number of entries of the rising `table` below `limit`.
+function countBelow(table, limit) {
+  let low = 0;
+  let high = table.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (table[middle] < limit) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+class ByteOffsets {
+  #text;
+  #byteLength;
+  // Empty for ASCII text, where indices and byte offsets are the same numbers.
+  #utf16Starts;
+  #byteStarts;
+
+  constructor(text) {
+    if (typeof text !== 'string') {
+      throw new TypeError(`ByteOffsets expects the text as a string, got ${describe(text)}`);
+    }
+    this.#text = text;
+    const utf16Starts = [];
+    const byteStarts = [];
+    let extra = 0;
+    // The regular expression skips ASCII runs in native code; a run of non-ASCII characters is
+    // then walked unit by unit.
+    NON_ASCII.lastIndex = 0;
+    while (NON_ASCII.test(text)) {
+      let at = NON_ASCII.lastIndex - 1;
+      let unit = text.charCodeAt(at);
+      while (unit > 0x7f) {
+        const next = text.charCodeAt(at + 1);
+        const width = widthOf(unit, next);
+        const units = width === 4 ? 2 : 1;
+        utf16Starts.push(at);
+        byteStarts.push(at + extra);
+        extra += width - units;
+        at += units;
+        unit = text.charCodeAt(at);
+      }
+      NON_ASCII.lastIndex = at;
+    }
+    this.#byteLength = text.length + extra;
+    this.#utf16Starts = utf16Starts;
+    this.#byteStarts = byteStarts;
+  }
+
+  // Byte offset of the UTF-16 index `index`, 0 to text.length.
+  of(index) {
+    const text = this.#text;
+    if (!Number.isInteger(index) || index < 0 || index > text.length) {
+      throw new RangeError(`index ${describe(index)} is not an integer from 0 to the text length, ${text.length}`);
+    }
+    const starts = this.#utf16Starts;
+    if (starts.length === 0) return index;
+    if (this.#splitsPair(index)) {
+      throw new RangeError(`index ${index} falls between the two halves of a surrogate pair (text length ${text.length})`);
+    }
+    const before = countBelow(starts, index);
+    return index + this.#extraBefore(before);
+  }
+
+  // UTF-16 index of the byte offset `byteOffset`, 0 to the text's UTF-8 length.
+  index(byteOffset) {
+    const byteLength = this.#byteLength;
+    if (!Number.isInteger(byteOffset) || byteOffset < 0 || byteOffset > byteLength) {
+      throw new RangeError(
+        `byte offset ${describe(byteOffset)} is not an integer from 0 to the text's byte length, ${byteLength} (text length ${this.#text.length})`,
+      );
+    }
+    const starts = this.#byteStarts;
+    if (starts.length === 0) return byteOffset;
+    const before = countBelow(starts, byteOffset);
+    const index = byteOffset - this.#extraBefore(before);
+    // Past the end of the last character that starts before it, an offset maps to an index
+    // beyond that character's start that splits no pair.
+    if ((before > 0 && index <= this.#utf16Starts[before - 1]) || this.#splitsPair(index)) {
+      throw new RangeError(
+        `byte offset ${byteOffset} falls inside a multi-byte character (text length ${this.#text.length}, ${byteLength} bytes)`,
+      );
+    }
+    return index;
+  }
+
+  // Extra bytes of the first `count` non-ASCII characters.
+  #extraBefore(count) {
+    if (count === this.#utf16Starts.length) return this.#byteLength - this.#text.length;
+    return this.#byteStarts[count] - this.#utf16Starts[count];
+  }
+
+  #splitsPair(index) {
+    const text = this.#text;
+    return isLowSurrogate(text.charCodeAt(index)) && isHighSurrogate(text.charCodeAt(index - 1));
+  }
+}
+
+module.exports = { ByteOffsets };
