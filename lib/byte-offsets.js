@@ -90,10 +90,10 @@ class ByteOffsets {
     }
     const starts = this.#utf16Starts;
     if (starts.length === 0) return index;
-    if (this.#splitsPair(index)) {
+    const before = countBelow(starts, index);
+    if (before > 0 && this.#splitsPair(index, starts[before - 1])) {
       throw new RangeError(`index ${index} falls between the two halves of a surrogate pair (text length ${text.length})`);
     }
-    const before = countBelow(starts, index);
     return index + this.#extraBefore(before);
   }
 
@@ -109,9 +109,10 @@ class ByteOffsets {
     if (starts.length === 0) return byteOffset;
     const before = countBelow(starts, byteOffset);
     const index = byteOffset - this.#extraBefore(before);
-    // Past the end of the last character that starts before it, an offset maps to an index
-    // beyond that character's start that splits no pair.
-    if ((before > 0 && index <= this.#utf16Starts[before - 1]) || this.#splitsPair(index)) {
+    // An offset past the end of the last character that starts before it maps to an index
+    // beyond that character's start that splits no pair; one inside it maps to no such index.
+    const lastStart = before > 0 ? this.#utf16Starts[before - 1] : -1;
+    if (index <= lastStart || this.#splitsPair(index, lastStart)) {
       throw new RangeError(
         `byte offset ${byteOffset} falls inside a multi-byte character (text length ${this.#text.length}, ${byteLength} bytes)`,
       );
@@ -125,9 +126,12 @@ class ByteOffsets {
     return this.#byteStarts[count] - this.#utf16Starts[count];
   }
 
-  #splitsPair(index) {
+  // Whether `index` falls inside the character that starts at `lastStart`, the last non-ASCII
+  // one before it. The text is read only when that character starts just before `index`, so
+  // most calls touch the tables alone.
+  #splitsPair(index, lastStart) {
     const text = this.#text;
-    return isLowSurrogate(text.charCodeAt(index)) && isHighSurrogate(text.charCodeAt(index - 1));
+    return lastStart === index - 1 && isLowSurrogate(text.charCodeAt(index)) && isHighSurrogate(text.charCodeAt(lastStart));
   }
 }
 

@@ -3,26 +3,10 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { Quillet, ByteOffsets } = require('..');
 
-// Numbers in [0, 1) from a seed (mulberry32), so a failure repeats.
-function seededRandom(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+// The benchmarks' seeded generator, so that a failure repeats.
+const { seededRandom, shuffled } = require('../bench/fixtures');
 
-function shuffled(count, random) {
-  const order = Array.from({ length: count }, (_, i) => i);
-  for (let i = order.length - 1; i > 0; i--) {
-    const j = Math.floor(random() * (i + 1));
-    [order[i], order[j]] = [order[j], order[i]];
-  }
-  return order;
-}
+const positionsUpTo = (last, random) => shuffled(Array.from({ length: last + 1 }, (_, i) => i), Math.floor(random() * 2 ** 32));
 
 // 1-, 2-, 3- and 4-byte characters, lone surrogates of both halves, and ASCII runs between.
 function randomText(codePoints, random) {
@@ -39,7 +23,7 @@ function splitsPair(text, index) {
 function checkAgainstBuffer(text, random) {
   const offsets = new ByteOffsets(text);
   const boundaries = new Map();
-  for (const index of shuffled(text.length + 1, random)) {
+  for (const index of positionsUpTo(text.length, random)) {
     if (splitsPair(text, index)) {
       assert.throws(() => offsets.of(index), RangeError, `of(${index})`);
       continue;
@@ -48,7 +32,7 @@ function checkAgainstBuffer(text, random) {
     assert.equal(offsets.of(index), bytes, `of(${index}) in ${JSON.stringify(text)}`);
     boundaries.set(bytes, index);
   }
-  for (const byteOffset of shuffled(Buffer.byteLength(text) + 1, random)) {
+  for (const byteOffset of positionsUpTo(Buffer.byteLength(text), random)) {
     if (boundaries.has(byteOffset)) {
       assert.equal(offsets.index(byteOffset), boundaries.get(byteOffset), `index(${byteOffset}) in ${JSON.stringify(text)}`);
     } else {
@@ -83,7 +67,7 @@ test('positions converted with of() put Quillet edits where a string splice puts
   const random = seededRandom(11);
   const text = randomText(400, random);
   const offsets = new ByteOffsets(text);
-  const indices = shuffled(text.length + 1, random).filter((i) => !splitsPair(text, i)).slice(0, 60);
+  const indices = positionsUpTo(text.length, random).filter((i) => !splitsPair(text, i)).slice(0, 60);
   const q = new Quillet(text);
   for (const index of indices) q.appendLeft(offsets.of(index), `<${index}>`);
   const sorted = [...indices].sort((a, b) => a - b);
