@@ -10,3 +10,8 @@ function greet(language, visitorName) {
 for (const language of ['fr', 'ja', 'emoji', 'de']) {
   console.log('→', greet(language, 'Zoë'), 'ok');
 }
+
+// `node --enable-source-maps examples/out.js --fail` shows this error at its original place.
+if (process.argv.includes('--fail')) {
+  const greeting = greet('de', 'Zoë — 👋'); throw new Error(`no translation: ${greeting}`);
+}

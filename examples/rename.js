@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const acorn = require('acorn');
 const { TraceMap, originalPositionFor } = require('@jridgewell/trace-mapping');
-const { Quillet } = require('..');
+const { Quillet, ByteOffsets } = require('..');
 
 const RENAMES = { greet: 'sayHello', greeting: 'text', visitorName: 'who' };
 
@@ -18,40 +18,25 @@ const input = path.resolve(process.argv[2] ?? path.join(__dirname, 'fixture.js')
 const outFile = path.join(__dirname, 'out.js');
 const source = fs.readFileSync(input, 'utf8');
 
-// acorn reports positions as UTF-16 indices into the string; Quillet takes byte offsets into its
-// UTF-8 form. Keeping a running count converts positions in rising order in one pass.
-function byteOffsetsOf(text, indices) {
-  let index = 0;
-  let bytes = 0;
-  return indices.map((to) => {
-    bytes += Buffer.byteLength(text.slice(index, to));
-    index = to;
-    return bytes;
-  });
-}
-
 const tokens = [];
 const comments = [];
 acorn.parse(source, { ecmaVersion: 'latest', sourceType: 'module', locations: true, onToken: tokens, onComment: comments });
 
-const edits = [
-  ...comments.map((c) => ({ start: c.start, end: c.end, text: null })),
-  ...tokens.filter((t) => t.type.label === 'name' && Object.hasOwn(RENAMES, t.value)).map((t) => ({ start: t.start, end: t.end, text: RENAMES[t.value] })),
-].sort((a, b) => a.start - b.start);
-const offsets = byteOffsetsOf(source, edits.flatMap((e) => [e.start, e.end]));
-
+// acorn reports UTF-16 indices into the string; Quillet takes byte offsets into its UTF-8 form.
+// ByteOffsets converts them in any order: here the comments go first, then the names.
+const offsets = new ByteOffsets(source);
 const q = new Quillet(source);
-edits.forEach((edit, i) => {
-  const [start, end] = [offsets[2 * i], offsets[2 * i + 1]];
-  if (edit.text === null) q.remove(start, end);
-  else q.overwrite(start, end, edit.text, { contentOnly: false });
-});
+for (const comment of comments) q.remove(offsets.of(comment.start), offsets.of(comment.end));
+const renamed = tokens.filter((t) => t.type.label === 'name' && Object.hasOwn(RENAMES, t.value));
+for (const name of renamed) {
+  q.overwrite(offsets.of(name.start), offsets.of(name.end), RENAMES[name.value], { contentOnly: false });
+}
 q.append('\n//# sourceMappingURL=out.js.map\n');
 
 const map = q.toSourcemapString({ file: 'out.js', source: path.relative(__dirname, input), includeContent: true, hires: true });
 fs.writeFileSync(outFile, q.toString());
 fs.writeFileSync(`${outFile}.map`, map);
-console.log(`${path.relative(process.cwd(), input)}: removed ${comments.length} comments, renamed ${edits.length - comments.length} identifiers`);
+console.log(`${path.relative(process.cwd(), input)}: removed ${comments.length} comments, renamed ${renamed.length} identifiers`);
 console.log(`wrote ${path.relative(process.cwd(), outFile)} and ${path.relative(process.cwd(), outFile)}.map\n`);
 
 // Where a few names of the output lead back to: each new name once, and every name that stands

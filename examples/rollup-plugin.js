@@ -3,8 +3,11 @@
 // `console.*(...)` statements and puts a banner comment on top, and hands Rollup the edited code
 // with its source map, which Rollup chains into the bundle's map.
 //
-//   const quillet = require('quillet/examples/rollup-plugin.js');
+//   const quillet = require('./rollup-plugin.js');
 //   rollup({ input: 'src/main.js', plugins: [quillet({ renames: { oldName: 'newName' } })] });
+//
+// Options: `renames` (old name to new name), `dropConsole` (default true), `banner` (a comment
+// text, default none).
 //
 // acorn reports UTF-16 indices, Quillet takes UTF-8 byte offsets: ByteOffsets converts them, in
 // whatever order the edits come.
