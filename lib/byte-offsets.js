@@ -10,6 +10,8 @@
 // surrogate counts as three bytes, what the binding turns it into (U+FFFD).
 
 const NON_ASCII = /[^\x00-\x7f]/g;
+// ASCII units in a row after which the scan goes back to the regular expression.
+const ASCII_RUN = 256;
 
 function isHighSurrogate(unit) {
   return unit >= 0xd800 && unit <= 0xdbff;
@@ -23,6 +25,12 @@ function isLowSurrogate(unit) {
 function widthOf(unit, next) {
   if (unit < 0x800) return 2;
   return isHighSurrogate(unit) && isLowSurrogate(next) ? 4 : 3;
+}
+
+function grown(table) {
+  const copy = new Uint32Array(table.length * 2);
+  copy.set(table);
+  return copy;
 }
 
 function describe(value) {
@@ -56,30 +64,43 @@ class ByteOffsets {
       throw new TypeError(`ByteOffsets expects the text as a string, got ${describe(text)}`);
     }
     this.#text = text;
-    const utf16Starts = [];
-    const byteStarts = [];
+    // Grown by doubling, then copied at their size. Uint32 holds every index and byte offset: a string
+    // has at most 2^30 code units, so at most 3 * 2^30 bytes.
+    let utf16Starts = new Uint32Array(16);
+    let byteStarts = new Uint32Array(16);
+    let count = 0;
     let extra = 0;
-    // The regular expression skips ASCII runs in native code; a run of non-ASCII characters is
-    // then walked unit by unit.
+    // The regular expression skips long ASCII runs in native code, but each call costs far more
+    // than a step of the loop; so once at a non-ASCII character, the loop walks on until
+    // ASCII_RUN ASCII units in a row show that the text has gone sparse again.
     NON_ASCII.lastIndex = 0;
     while (NON_ASCII.test(text)) {
       let at = NON_ASCII.lastIndex - 1;
-      let unit = text.charCodeAt(at);
-      while (unit > 0x7f) {
-        const next = text.charCodeAt(at + 1);
-        const width = widthOf(unit, next);
+      for (let ascii = 0; ascii < ASCII_RUN && at < text.length; ) {
+        const unit = text.charCodeAt(at);
+        if (unit <= 0x7f) {
+          ascii++;
+          at++;
+          continue;
+        }
+        ascii = 0;
+        if (count === utf16Starts.length) {
+          utf16Starts = grown(utf16Starts);
+          byteStarts = grown(byteStarts);
+        }
+        const width = widthOf(unit, text.charCodeAt(at + 1));
         const units = width === 4 ? 2 : 1;
-        utf16Starts.push(at);
-        byteStarts.push(at + extra);
+        utf16Starts[count] = at;
+        byteStarts[count] = at + extra;
+        count++;
         extra += width - units;
         at += units;
-        unit = text.charCodeAt(at);
       }
       NON_ASCII.lastIndex = at;
     }
     this.#byteLength = text.length + extra;
-    this.#utf16Starts = utf16Starts;
-    this.#byteStarts = byteStarts;
+    this.#utf16Starts = utf16Starts.slice(0, count);
+    this.#byteStarts = byteStarts.slice(0, count);
   }
 
   // Byte offset of the UTF-16 index `index`, 0 to text.length.

@@ -6,11 +6,15 @@ const { Quillet, ByteOffsets } = require('..');
 // The benchmarks' seeded generator, so that a failure repeats.
 const { seededRandom, shuffled } = require('../bench/fixtures');
 
-const positionsUpTo = (last, random) => shuffled(Array.from({ length: last + 1 }, (_, i) => i), Math.floor(random() * 2 ** 32));
+// Positions 0 to `last` in a random order; at most 2,000 of them, which keeps the quadratic
+// reference check of long texts quick.
+const positionsUpTo = (last, random) =>
+  shuffled(Array.from({ length: last + 1 }, (_, i) => i), Math.floor(random() * 2 ** 32)).slice(0, 2000);
 
-// 1-, 2-, 3- and 4-byte characters, lone surrogates of both halves, and ASCII runs between.
+// 1-, 2-, 3- and 4-byte characters, lone surrogates of both halves, and ASCII runs between,
+// some long enough that the scan goes back to skipping ASCII.
 function randomText(codePoints, random) {
-  const pieces = ['a', 'ab\n', 'é', 'ß', '—', '中', '😀', '👋🏽', '\ud800', '\udfff', '\udc00\ud800'];
+  const pieces = ['a', 'ab\n', ' '.repeat(300), 'é', 'ß', '—', '中', '😀', '👋🏽', '\ud800', '\udfff', '\udc00\ud800'];
   return Array.from({ length: codePoints }, () => pieces[Math.floor(random() * pieces.length)]).join('');
 }
 
@@ -18,25 +22,24 @@ function splitsPair(text, index) {
   return /^[\ud800-\udbff][\udc00-\udfff]$/.test(text.slice(index - 1, index + 1));
 }
 
-// Every UTF-16 index and every byte offset of the text, each in a random order, against
-// Buffer's count of the bytes before them.
+// UTF-16 indices and byte offsets of the text, each in a random order, against Buffer's count
+// of the bytes before an index and of the UTF-16 units before a byte offset.
 function checkAgainstBuffer(text, random) {
   const offsets = new ByteOffsets(text);
-  const boundaries = new Map();
   for (const index of positionsUpTo(text.length, random)) {
     if (splitsPair(text, index)) {
       assert.throws(() => offsets.of(index), RangeError, `of(${index})`);
-      continue;
-    }
-    const bytes = Buffer.byteLength(text.slice(0, index));
-    assert.equal(offsets.of(index), bytes, `of(${index}) in ${JSON.stringify(text)}`);
-    boundaries.set(bytes, index);
-  }
-  for (const byteOffset of positionsUpTo(Buffer.byteLength(text), random)) {
-    if (boundaries.has(byteOffset)) {
-      assert.equal(offsets.index(byteOffset), boundaries.get(byteOffset), `index(${byteOffset}) in ${JSON.stringify(text)}`);
     } else {
+      assert.equal(offsets.of(index), Buffer.byteLength(text.slice(0, index)), `of(${index}) in ${JSON.stringify(text)}`);
+    }
+  }
+  const utf8 = Buffer.from(text);
+  for (const byteOffset of positionsUpTo(utf8.length, random)) {
+    if ((utf8[byteOffset] & 0xc0) === 0x80) {
       assert.throws(() => offsets.index(byteOffset), /inside a multi-byte character/, `index(${byteOffset})`);
+    } else {
+      const index = utf8.subarray(0, byteOffset).toString().length;
+      assert.equal(offsets.index(byteOffset), index, `index(${byteOffset}) in ${JSON.stringify(text)}`);
     }
   }
 }
@@ -60,7 +63,7 @@ test('of and index agree with the UTF-8 length of every prefix, in any order', a
   for (const text of texts) {
     await t.test(JSON.stringify(text), () => checkAgainstBuffer(text, random));
   }
-  await t.test('a long text of every kind', () => checkAgainstBuffer(randomText(3000, random), random));
+  await t.test('a long text of every kind', () => checkAgainstBuffer(randomText(2000, random), random));
 });
 
 test('positions converted with of() put Quillet edits where a string splice puts them', () => {
