@@ -43,6 +43,12 @@ async function main() {
     { name: 'new ByteOffsets(ascii), the same text made ASCII', run: () => new ByteOffsets(ascii), baseline: 'new Quillet(text)' },
     { name: 'floor: one regular-expression scan of the text', run: () => NON_ASCII.test(ascii), baseline: 'new Quillet(text)' },
   ]);
+  // Where the tables are large: about one character in thirteen is non-ASCII.
+  const dense = text.replace(/e/g, 'é');
+  await measure('Building the tables for dense non-ASCII text (three.core.js with every e made é)', [
+    { name: 'new Quillet(dense)', run: () => new Quillet(dense) },
+    { name: 'new ByteOffsets(dense)', run: () => new ByteOffsets(dense), baseline: 'new Quillet(dense)' },
+  ]);
 
   const loop = (convert, inputs) => () => {
     let sum = 0;

@@ -9,6 +9,8 @@
 // and their difference at entry k is the extra bytes of the k characters before it. A lone
 // surrogate counts as three bytes, what the binding turns it into (U+FFFD).
 
+const { RisingTable } = require('./rising-table.js');
+
 const NON_ASCII = /[^\x00-\x7f]/g;
 // ASCII units in a row after which the scan goes back to the regular expression.
 const ASCII_RUN = 256;
@@ -40,16 +42,44 @@ function describe(value) {
   return value === null ? 'null' : typeof value;
 }
 
-// Number of entries of the rising `table` below `limit`.
-function countBelow(table, limit) {
-  let low = 0;
-  let high = table.length;
-  while (low < high) {
-    const middle = (low + high) >>> 1;
-    if (table[middle] < limit) low = middle + 1;
-    else high = middle;
+// The UTF-16 index and the byte offset of every non-ASCII character of `text`, and their extra
+// bytes in all.
+function scan(text) {
+  // Grown by doubling, then copied at their size. Uint32 holds every index and byte offset of a
+  // text Quillet can edit: its own offsets are 32-bit.
+  let utf16Starts = new Uint32Array(16);
+  let byteStarts = new Uint32Array(16);
+  let count = 0;
+  let extra = 0;
+  // The regular expression skips long ASCII runs in native code, but each call costs far more
+  // than a step of the loop; so once at a non-ASCII character, the loop walks on until
+  // ASCII_RUN ASCII units in a row show that the text has gone sparse again.
+  NON_ASCII.lastIndex = 0;
+  while (NON_ASCII.test(text)) {
+    let at = NON_ASCII.lastIndex - 1;
+    for (let ascii = 0; ascii < ASCII_RUN && at < text.length; ) {
+      const unit = text.charCodeAt(at);
+      if (unit <= 0x7f) {
+        ascii++;
+        at++;
+        continue;
+      }
+      ascii = 0;
+      if (count === utf16Starts.length) {
+        utf16Starts = grown(utf16Starts);
+        byteStarts = grown(byteStarts);
+      }
+      const width = widthOf(unit, text.charCodeAt(at + 1));
+      const units = width === 4 ? 2 : 1;
+      utf16Starts[count] = at;
+      byteStarts[count] = at + extra;
+      count++;
+      extra += width - units;
+      at += units;
+    }
+    NON_ASCII.lastIndex = at;
   }
-  return low;
+  return { utf16Starts: utf16Starts.slice(0, count), byteStarts: byteStarts.slice(0, count), extra };
 }
 
 class ByteOffsets {
@@ -64,43 +94,10 @@ class ByteOffsets {
       throw new TypeError(`ByteOffsets expects the text as a string, got ${describe(text)}`);
     }
     this.#text = text;
-    // Grown by doubling, then copied at their size. Uint32 holds every index and byte offset: a string
-    // has at most 2^30 code units, so at most 3 * 2^30 bytes.
-    let utf16Starts = new Uint32Array(16);
-    let byteStarts = new Uint32Array(16);
-    let count = 0;
-    let extra = 0;
-    // The regular expression skips long ASCII runs in native code, but each call costs far more
-    // than a step of the loop; so once at a non-ASCII character, the loop walks on until
-    // ASCII_RUN ASCII units in a row show that the text has gone sparse again.
-    NON_ASCII.lastIndex = 0;
-    while (NON_ASCII.test(text)) {
-      let at = NON_ASCII.lastIndex - 1;
-      for (let ascii = 0; ascii < ASCII_RUN && at < text.length; ) {
-        const unit = text.charCodeAt(at);
-        if (unit <= 0x7f) {
-          ascii++;
-          at++;
-          continue;
-        }
-        ascii = 0;
-        if (count === utf16Starts.length) {
-          utf16Starts = grown(utf16Starts);
-          byteStarts = grown(byteStarts);
-        }
-        const width = widthOf(unit, text.charCodeAt(at + 1));
-        const units = width === 4 ? 2 : 1;
-        utf16Starts[count] = at;
-        byteStarts[count] = at + extra;
-        count++;
-        extra += width - units;
-        at += units;
-      }
-      NON_ASCII.lastIndex = at;
-    }
+    const { utf16Starts, byteStarts, extra } = scan(text);
     this.#byteLength = text.length + extra;
-    this.#utf16Starts = utf16Starts.slice(0, count);
-    this.#byteStarts = byteStarts.slice(0, count);
+    this.#utf16Starts = new RisingTable(utf16Starts, text.length);
+    this.#byteStarts = new RisingTable(byteStarts, this.#byteLength);
   }
 
   // Byte offset of the UTF-16 index `index`, 0 to text.length.
@@ -111,8 +108,8 @@ class ByteOffsets {
     }
     const starts = this.#utf16Starts;
     if (starts.length === 0) return index;
-    const before = countBelow(starts, index);
-    if (before > 0 && this.#splitsPair(index, starts[before - 1])) {
+    const before = starts.countBelow(index);
+    if (before > 0 && this.#splitsPair(index, starts.at(before - 1))) {
       throw new RangeError(`index ${index} falls between the two halves of a surrogate pair (text length ${text.length})`);
     }
     return index + this.#extraBefore(before);
@@ -128,11 +125,11 @@ class ByteOffsets {
     }
     const starts = this.#byteStarts;
     if (starts.length === 0) return byteOffset;
-    const before = countBelow(starts, byteOffset);
+    const before = starts.countBelow(byteOffset);
     const index = byteOffset - this.#extraBefore(before);
     // An offset past the end of the last character that starts before it maps to an index
     // beyond that character's start that splits no pair; one inside it maps to no such index.
-    const lastStart = before > 0 ? this.#utf16Starts[before - 1] : -1;
+    const lastStart = before > 0 ? this.#utf16Starts.at(before - 1) : -1;
     if (index <= lastStart || this.#splitsPair(index, lastStart)) {
       throw new RangeError(
         `byte offset ${byteOffset} falls inside a multi-byte character (text length ${this.#text.length}, ${byteLength} bytes)`,
@@ -144,7 +141,7 @@ class ByteOffsets {
   // Extra bytes of the first `count` non-ASCII characters.
   #extraBefore(count) {
     if (count === this.#utf16Starts.length) return this.#byteLength - this.#text.length;
-    return this.#byteStarts[count] - this.#utf16Starts[count];
+    return this.#byteStarts.at(count) - this.#utf16Starts.at(count);
   }
 
   // Whether `index` falls inside the character that starts at `lastStart`, the last non-ASCII
