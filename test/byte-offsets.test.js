@@ -81,7 +81,8 @@ test('positions converted with of() put Quillet edits where a string splice puts
     at = index;
   }
   expected += text.slice(at);
-  assert.equal(q.toString(), expected.toWellFormed());
+  // Buffer turns lone surrogates into U+FFFD, as the binding does.
+  assert.deepEqual(Buffer.from(q.toString()), Buffer.from(expected));
   assert.equal(q.length(), Buffer.byteLength(expected));
 });
 
