@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Compiles the usage files of the type declarations in strict mode; a call the declarations
-# accept but the binding refuses shows up as an unused `@ts-expect-error`. Needs the dev
-# dependencies (`npm ci`).
+# Compiles the usage files of the type declarations with `tsc --strict --noEmit`; a call the
+# declarations accept but the binding refuses shows up as an unused `@ts-expect-error`. Needs no
+# native build: on a fresh machine it installs Node.js and the dev dependencies only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-npx --no-install tsc --strict --noEmit -p test/types
+if ! command -v npm >/dev/null; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq nodejs npm
+fi
+if [ ! -x node_modules/.bin/tsc ]; then
+  npm ci --ignore-scripts
+fi
+node_modules/.bin/tsc --strict --noEmit -p test/types
 echo "type declarations: usage files compile"
