@@ -23,7 +23,7 @@ function isLowSurrogate(unit) {
   return unit >= 0xdc00 && unit <= 0xdfff;
 }
 
-// UTF-8 bytes of the character whose first code unit is `unit`, followed by `next`.
+// UTF-8 bytes of the non-ASCII character whose first code unit is `unit`, followed by `next`.
 function widthOf(unit, next) {
   if (unit < 0x800) return 2;
   return isHighSurrogate(unit) && isLowSurrogate(next) ? 4 : 3;
@@ -35,6 +35,7 @@ function grown(table) {
   return copy;
 }
 
+// How a refused argument appears in a message; never calls the caller's code.
 function describe(value) {
   if (typeof value === 'string') return JSON.stringify(value);
   if (typeof value === 'bigint') return `${value}n`;
