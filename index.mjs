@@ -1,4 +1,4 @@
 import addon from './index.js';
 
-export const { Quillet } = addon;
+export const { Quillet, loaded } = addon;
 export default addon;

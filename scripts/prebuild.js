@@ -1,0 +1,111 @@
+'use strict';
+// Builds the prebuilt addons that the npm package ships, into prebuilds/<target>/, with the
+// license texts of what they link in under prebuilds/licenses/. Each target is configured in
+// build-<target>/ with cmake/<target>.cmake, Release, without tests, RE2 and Abseil bundled
+// (static, inside the addon), stripped, and checked after linking.
+// Usage: node scripts/prebuild.js [target ...]   (all targets when none is named)
+const { execFileSync, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
+
+const root = path.resolve(__dirname, '..');
+const prebuilds = path.join(root, 'prebuilds');
+
+// On glibc Linux the addon may need only the C runtime and the C++ runtime, all dynamic: a static
+// libstdc++ would raise the glibc it needs to that of the build machine's toolchain.
+const glibcLibraries = ['libc.so.6', 'libm.so.6', 'libstdc++.so.6', 'libgcc_s.so.1'];
+
+// One entry per target: the file the loader looks for, and how the linked addon is checked.
+const targets = {
+  'linux-x64-gnu': { output: 'quillet.node', check: checkElf, libraries: [...glibcLibraries, 'ld-linux-x86-64.so.2'] },
+  'linux-arm64-gnu': { output: 'quillet.node', check: checkElf, libraries: [...glibcLibraries, 'ld-linux-aarch64.so.1'] },
+};
+
+// The two entry points of exports.map; anything else exported would be a symbol leaked from the
+// engine or from the RE2 and Abseil inside.
+const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
+
+function readelf(args, file) {
+  try {
+    return execFileSync('readelf', [...args, '-W', file], { encoding: 'utf8' });
+  } catch (error) {
+    return fail(`Quillet needs readelf to check the prebuilds: install binutils (${error.message.split('\n')[0]})`);
+  }
+}
+
+function newest(versions) {
+  const numbers = (version) => version.split('.').map(Number);
+  return versions.sort((a, b) => {
+    const [x, y] = [numbers(a), numbers(b)];
+    for (let i = 0; i < Math.max(x.length, y.length); i += 1) if ((x[i] ?? 0) !== (y[i] ?? 0)) return (x[i] ?? 0) - (y[i] ?? 0);
+    return 0;
+  }).at(-1);
+}
+
+// Checks the libraries the addon needs and the symbols it exports, and reports the newest glibc
+// and libstdc++ symbol versions it needs: the floor of the systems it runs on.
+function checkElf(file, { libraries }) {
+  const needed = [...readelf(['--dynamic'], file).matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map((m) => m[1]);
+  const unexpected = needed.filter((library) => !libraries.includes(library));
+  if (unexpected.length) fail(`${file} needs ${unexpected.join(', ')}; it may need only ${libraries.join(', ')}`);
+
+  const exported = readelf(['--dyn-syms'], file).split('\n')
+    .map((line) => line.trim().split(/\s+/))
+    .filter((fields) => fields.length >= 8 && ['GLOBAL', 'WEAK'].includes(fields[4]) && fields[6] !== 'UND')
+    .map((fields) => fields[7].replace(/@.*/, ''));
+  const leaked = exported.filter((symbol) => !entryPoints.includes(symbol));
+  if (leaked.length || exported.length !== entryPoints.length) {
+    fail(`${file} exports ${exported.join(', ')}; it must export exactly ${entryPoints.join(', ')}`);
+  }
+
+  const versions = readelf(['--version-info'], file);
+  const floor = (prefix) => newest([...versions.matchAll(new RegExp(`Name: ${prefix}_([0-9.]+)`, 'g'))].map((m) => m[1]));
+  return `needs ${needed.join(' ')}; glibc ${floor('GLIBC')}, GLIBCXX ${floor('GLIBCXX')}, CXXABI ${floor('CXXABI')}`;
+}
+
+// Loads the addon in a fresh Node.js when this machine can run it.
+function checkLoads(target, file) {
+  if (!target.startsWith(`${process.platform}-${process.arch}`)) return;
+  const probe = `const { Quillet } = require(${JSON.stringify(file)}); if (new Quillet('ab').append('c').toString() !== 'abc') process.exit(1);`;
+  if (spawnSync(process.execPath, ['-e', probe], { stdio: 'inherit' }).status !== 0) fail(`${file} does not load in Node.js ${process.version}`);
+}
+
+function prebuild(name) {
+  const target = targets[name];
+  const buildDir = path.join(root, `build-${name}`);
+  configure(root, buildDir, [
+    `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', `${name}.cmake`)}`,
+    '-DCMAKE_BUILD_TYPE=Release',
+    '-DQUILLET_BUILD_TESTS=OFF',
+    '-DQUILLET_RE2=BUNDLED',
+    `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`,
+    `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`,
+    // Stripped at link time, which every target's linker understands.
+    '-DCMAKE_MODULE_LINKER_FLAGS=-s',
+  ]);
+  build(buildDir, ['quillet_addon']);
+  const file = path.join(prebuilds, name, target.output);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.copyFileSync(path.join(buildDir, target.output), file);
+  const summary = target.check(file, target);
+  checkLoads(name, file);
+  console.log(`prebuilds/${name}/${target.output}: ${fs.statSync(file).size} bytes; ${summary}`);
+}
+
+// RE2's and Abseil's licenses, from the very sources that were built.
+function copyLicenses(sourcesDir) {
+  const licenses = path.join(prebuilds, 'licenses');
+  fs.mkdirSync(licenses, { recursive: true });
+  fs.copyFileSync(path.join(sourcesDir, 're2', 'LICENSE'), path.join(licenses, 'RE2-LICENSE.txt'));
+  fs.copyFileSync(path.join(sourcesDir, 'abseil-cpp', 'LICENSE'), path.join(licenses, 'Abseil-LICENSE.txt'));
+}
+
+const requested = process.argv.slice(2);
+const unknown = requested.filter((name) => !Object.hasOwn(targets, name));
+if (unknown.length) fail(`No prebuild target ${unknown.join(', ')}; the targets are ${Object.keys(targets).join(', ')}`);
+
+const fetched = spawnSync(process.execPath, [path.join(__dirname, 'fetch-re2.js')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+if (fetched.status !== 0) process.exit(1);
+for (const name of requested.length ? requested : Object.keys(targets)) prebuild(name);
+copyLicenses(fetched.stdout);
