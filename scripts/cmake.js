@@ -25,7 +25,7 @@ function cmake(args, { captureErrors = false } = {}) {
   const stdio = ['inherit', 'inherit', captureErrors ? 'pipe' : 'inherit'];
   const result = spawnSync('cmake', args, { stdio, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
   if (result.error?.code === 'ENOENT') {
-    fail('Quillet needs CMake 3.20 or newer to build from source: install cmake ' +
+    fail('Quillet needs CMake 3.22 or newer to build from source: install cmake ' +
       '(apt-get install cmake, brew install cmake, or pip install cmake)');
   }
   if (result.error) fail(`Quillet could not run cmake: ${result.error.message}`);

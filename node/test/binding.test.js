@@ -49,7 +49,8 @@ test('the package exports the class alone, for require and for import', () => {
   );
   fs.rmSync(dir, { recursive: true });
 
-  const addon = require('../../build/quillet.node');
+  const { loaded } = require('../..');
+  const addon = require(loaded === 'source build' ? '../../build/quillet.node' : `../../prebuilds/${loaded.replace(/^prebuild /, '')}/quillet.node`);
   assert.deepEqual(Object.keys(addon), ['Quillet']);
   assert.equal(typeof Quillet, 'function');
   assert.equal(Quillet.name, 'Quillet');
