@@ -10,6 +10,8 @@ set(QUILLET_RE2 AUTO CACHE STRING "Where RE2 comes from: AUTO, SYSTEM or BUNDLED
 set_property(CACHE QUILLET_RE2 PROPERTY STRINGS AUTO SYSTEM BUNDLED)
 set(QUILLET_DEPS_DIR "${PROJECT_SOURCE_DIR}/build-deps" CACHE PATH
   "Where the bundled RE2 is fetched and built")
+# Runs scripts/fetch-re2.js; the build scripts name the Node.js that runs them.
+find_program(QUILLET_NODE_EXECUTABLE NAMES node nodejs)
 
 function(quillet_find_system_re2 out_target)
   # RE2 ships a CMake package when built with CMake; distribution packages often carry only a

@@ -1,14 +1,14 @@
 'use strict';
-// Builds the addon from source into build/ (or QUILLET_BUILD_DIR) with CMake: the engine, the
-// addon and, in a checkout that has them, the test suites. Extra configure arguments come from
-// QUILLET_CMAKE_ARGS, e.g. "-DQUILLET_RE2=BUNDLED" to build RE2 from source even where the
-// system has one.
+// Builds the addon from source with CMake into build/, or QUILLET_BUILD_DIR (relative to the
+// package folder): the engine, the addon and, in a checkout that has them, the test suites.
+// Extra configure arguments come from QUILLET_CMAKE_ARGS, e.g. "-DQUILLET_RE2=BUNDLED" to build
+// RE2 from source even where the system has one.
 const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, nodeApiIncludeDir } = require('./cmake.js');
 
 const root = path.resolve(__dirname, '..');
-const buildDir = path.join(root, process.env.QUILLET_BUILD_DIR || 'build');
+const buildDir = path.resolve(root, process.env.QUILLET_BUILD_DIR || 'build');
 // Written after a configure succeeded, with its arguments: a configure that failed or was cut
 // short, or one made with other arguments, is redone rather than built on.
 const configuredStamp = path.join(buildDir, 'quillet-configured.json');

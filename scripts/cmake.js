@@ -11,13 +11,14 @@ function fail(message) {
   process.exit(1);
 }
 
-// Every "Quillet needs ..." message of the CMake files and of fetch-re2.js; CMake wraps and
-// indents message() text, so the lines up to the next blank one are joined again.
+// The first "Quillet needs ..." message of the CMake files or of fetch-re2.js. CMake wraps
+// message() text onto lines indented by two spaces, which are joined again.
 function firstNeed(stderr) {
   const start = stderr.indexOf('Quillet needs');
   if (start < 0) return undefined;
-  const paragraph = stderr.slice(start).split(/\n\s*\n/)[0];
-  return paragraph.split('\n').map((line) => line.trim()).join(' ');
+  const [first, ...rest] = stderr.slice(start).split('\n');
+  const end = rest.findIndex((line) => !/^  \S/.test(line));
+  return [first, ...rest.slice(0, end < 0 ? rest.length : end)].map((line) => line.trim()).join(' ');
 }
 
 function cmake(args, { captureErrors = false } = {}) {

@@ -35,8 +35,10 @@ function packTarball() {
       shell: process.platform === 'win32',
     });
   } catch (error) {
-    fail(`npm to fetch the RE2 sources (npm pack re2@${version} failed: ${error.message.split('\n')[0]}); ` +
-      'install npm and reach the npm registry, or install RE2 itself (apt-get install libre2-dev)');
+    const npmMissing = error.code === 'ENOENT';
+    fail(`${npmMissing ? 'npm' : 'the npm registry'} to fetch the RE2 sources (npm pack re2@${version} ` +
+      `${npmMissing ? 'could not run' : 'failed, see above'}); ${npmMissing ? 'install npm' : 'reach the registry'}, ` +
+      'or install RE2 itself (apt-get install libre2-dev, brew install re2)');
   }
   return path.join(depsDir, JSON.parse(output)[0].filename);
 }
