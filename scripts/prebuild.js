@@ -81,8 +81,8 @@ function prebuild(name) {
     '-DQUILLET_RE2=BUNDLED',
     `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`,
     `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`,
-    // Stripped at link time, which every target's linker understands.
-    '-DCMAKE_MODULE_LINKER_FLAGS=-s',
+    // Stripped, and sections nothing refers to dropped, at link time: every target's linker can.
+    '-DCMAKE_MODULE_LINKER_FLAGS=-s -Wl,--gc-sections',
   ]);
   build(buildDir, ['quillet_addon']);
   const file = path.join(prebuilds, name, target.output);
