@@ -31,6 +31,12 @@ test('without CMake on the PATH', () => {
   fs.rmSync(result.buildDir, { recursive: true, force: true });
 });
 
+test('without GoogleTest in a checkout, whose tests are built', () => {
+  const result = runBuild({ QUILLET_CMAKE_ARGS: '-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON' });
+  assertEndsWithNeed(result, /^Quillet needs GoogleTest to build its tests: install libgtest-dev .*QUILLET_CMAKE_ARGS=-DQUILLET_BUILD_TESTS=OFF\)$/);
+  fs.rmSync(result.buildDir, { recursive: true, force: true });
+});
+
 test('without a C++ compiler, every later build configures again', () => {
   const noCompiler = { CXX: path.join(os.tmpdir(), 'quillet-no-compiler', 'g++') };
   const need = /^Quillet needs a C\+\+23 compiler: install g\+\+ 12 or newer/;
