@@ -3,24 +3,28 @@
 // platform, architecture and C library. `loaded` names the one that loaded.
 const path = require('node:path');
 
-// glibc or musl on Linux: the report's header names the glibc that the process runs on, and has
-// no such field under musl. Elsewhere the platform has one C library.
-function cLibrary() {
-  if (process.platform !== 'linux') return undefined;
-  const glibc = process.report?.getReport?.().header?.glibcVersionRuntime;
-  return glibc ? { family: 'gnu', name: `glibc ${glibc}` } : { family: 'musl', name: 'musl' };
+// glibc or musl on Linux. The report's header names the glibc the process runs on, and lacks
+// that field under musl, whose loader (ld-musl-*) is then among the shared objects. A runtime
+// whose report says neither gets both Linux prebuilds tried. Elsewhere there is one C library.
+function cLibraries() {
+  if (process.platform !== 'linux') return [{ family: undefined, name: undefined }];
+  const report = process.report?.getReport?.();
+  const glibc = report?.header?.glibcVersionRuntime;
+  if (glibc) return [{ family: 'gnu', name: `glibc ${glibc}` }];
+  if (report?.sharedObjects?.some((file) => /\/ld-musl-/.test(file))) return [{ family: 'musl', name: 'musl' }];
+  return [{ family: 'gnu', name: 'an unknown C library' }, { family: 'musl', name: 'an unknown C library' }];
 }
 
-function candidates(libc) {
-  const target = [process.platform, process.arch, libc?.family].filter(Boolean).join('-');
-  return [
-    { loaded: 'source build', file: path.join(__dirname, 'build', 'quillet.node') },
-    { loaded: `prebuild ${target}`, file: path.join(__dirname, 'prebuilds', target, 'quillet.node') },
-  ];
+function candidates(libcs) {
+  const prebuilds = libcs.map(({ family }) => {
+    const target = [process.platform, process.arch, family].filter(Boolean).join('-');
+    return { loaded: `prebuild ${target}`, file: path.join(__dirname, 'prebuilds', target, 'quillet.node') };
+  });
+  return [{ loaded: 'source build', file: path.join(__dirname, 'build', 'quillet.node') }, ...prebuilds];
 }
 
-function noBinary(libc, failures) {
-  const host = `${process.platform}-${process.arch}` + (libc ? ` with ${libc.name}` : '');
+function noBinary(libcs, failures) {
+  const host = `${process.platform}-${process.arch}` + (libcs[0].name ? ` with ${libcs[0].name}` : '');
   const tried = failures.map(({ file, error }) => `  ${file}: ${error.message.split('\n')[0]}`);
   const error = new Error([
     `Quillet has no native addon that loads on ${host} (Node.js ${process.version}, ` +
@@ -33,16 +37,16 @@ function noBinary(libc, failures) {
 }
 
 function load() {
-  const libc = cLibrary();
+  const libcs = cLibraries();
   const failures = [];
-  for (const { loaded, file } of candidates(libc)) {
+  for (const { loaded, file } of candidates(libcs)) {
     try {
       return { binding: require(file), loaded };
     } catch (error) {
       failures.push({ file, error });
     }
   }
-  throw noBinary(libc, failures);
+  throw noBinary(libcs, failures);
 }
 
 const { binding, loaded } = load();

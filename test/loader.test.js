@@ -85,3 +85,26 @@ test('with nothing that loads, the entry throws QUILLET_NO_BINARY naming the hos
     });
   }
 });
+
+test('the C library picks the Linux prebuild folders that are tried', { skip: process.platform !== 'linux' }, async (t) => {
+  const folder = (family) => path.join('prebuilds', `linux-${process.arch}-${family}`, 'quillet.node');
+  const cases = [
+    { name: 'musl', report: { header: {}, sharedObjects: [`/lib/ld-musl-${os.machine()}.so.1`] }, host: 'with musl', tried: ['musl'] },
+    { name: 'neither glibc nor musl reported', report: { header: {}, sharedObjects: [] }, host: 'with an unknown C library', tried: ['gnu', 'musl'] },
+  ];
+  const { getReport } = process.report;
+  t.after(() => { process.report.getReport = getReport; });
+  for (const { name, report, host, tried } of cases) {
+    await t.test(name, () => {
+      process.report.getReport = () => report;
+      const dir = packageCopy({});
+      assert.throws(() => require(path.join(dir, 'index.js')), (error) => {
+        assert.equal(error.code, 'QUILLET_NO_BINARY');
+        assert.match(error.message, new RegExp(`^Quillet has no native addon that loads on linux-${process.arch} ${host} `));
+        const listed = error.message.split('\n').filter((line) => line.includes(`${path.sep}prebuilds${path.sep}`));
+        assert.deepEqual(listed.map((line) => line.trim().split(': ')[0]), tried.map((family) => path.join(dir, folder(family))));
+        return true;
+      });
+    });
+  }
+});
