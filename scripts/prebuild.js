@@ -34,17 +34,20 @@ function readelf(args, file) {
   }
 }
 
-function newest(versions) {
-  const numbers = (version) => version.split('.').map(Number);
-  return versions.sort((a, b) => {
-    const [x, y] = [numbers(a), numbers(b)];
-    for (let i = 0; i < Math.max(x.length, y.length); i += 1) if ((x[i] ?? 0) !== (y[i] ?? 0)) return (x[i] ?? 0) - (y[i] ?? 0);
-    return 0;
-  }).at(-1);
+function compareVersions(a, b) {
+  const [x, y] = [a, b].map((version) => version.split('.').map(Number));
+  for (let i = 0; i < Math.max(x.length, y.length); i += 1) {
+    if ((x[i] ?? 0) !== (y[i] ?? 0)) return (x[i] ?? 0) - (y[i] ?? 0);
+  }
+  return 0;
 }
 
-// Checks the libraries the addon needs and the symbols it exports, and reports the newest glibc
-// and libstdc++ symbol versions it needs: the floor of the systems it runs on.
+// The oldest glibc and libstdc++ the glibc prebuilds run on, as package.json and the README
+// state them.
+const { glibcFloor } = require('../package.json');
+
+// Checks the libraries the addon needs, the symbols it exports, and that the newest glibc and
+// libstdc++ symbol versions it needs are within the stated floor.
 function checkElf(file, { libraries }) {
   const needed = [...readelf(['--dynamic'], file).matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map((m) => m[1]);
   const unexpected = needed.filter((library) => !libraries.includes(library));
@@ -60,8 +63,13 @@ function checkElf(file, { libraries }) {
   }
 
   const versions = readelf(['--version-info'], file);
-  const floor = (prefix) => newest([...versions.matchAll(new RegExp(`Name: ${prefix}_([0-9.]+)`, 'g'))].map((m) => m[1]));
-  return `needs ${needed.join(' ')}; glibc ${floor('GLIBC')}, GLIBCXX ${floor('GLIBCXX')}, CXXABI ${floor('CXXABI')}`;
+  const floors = Object.entries(glibcFloor).map(([prefix, stated]) => {
+    const newest = [...versions.matchAll(new RegExp(`Name: ${prefix}_([0-9.]+)`, 'g'))]
+      .map((m) => m[1]).sort(compareVersions).at(-1) ?? '0';
+    if (compareVersions(newest, stated) > 0) fail(`${file} needs ${prefix}_${newest}, newer than the stated floor ${stated} (package.json glibcFloor)`);
+    return `${prefix} ${newest}`;
+  });
+  return `needs ${needed.join(' ')}; ${floors.join(', ')}`;
 }
 
 // Loads the addon in a fresh Node.js when this machine can run it.
