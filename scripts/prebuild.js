@@ -43,7 +43,7 @@ function compareVersions(a, b) {
 }
 
 // The oldest glibc and libstdc++ the glibc prebuilds run on, as package.json and the README
-// state them.
+// state them, keyed by the prefix of their symbol versions.
 const { glibcFloor } = require('../package.json');
 
 // Checks the libraries the addon needs, the symbols it exports, and that the newest glibc and
@@ -65,7 +65,9 @@ function checkElf(file, { libraries }) {
   const versions = readelf(['--version-info'], file);
   const floors = Object.entries(glibcFloor).map(([prefix, stated]) => {
     const newest = [...versions.matchAll(new RegExp(`Name: ${prefix}_([0-9.]+)`, 'g'))]
-      .map((m) => m[1]).sort(compareVersions).at(-1) ?? '0';
+      .map((m) => m[1]).sort(compareVersions).at(-1);
+    // Every addon calls into both libraries, so a version list without either is misread.
+    if (!newest) fail(`${file} shows no ${prefix}_ symbol version (readelf --version-info)`);
     if (compareVersions(newest, stated) > 0) fail(`${file} needs ${prefix}_${newest}, newer than the stated floor ${stated} (package.json glibcFloor)`);
     return `${prefix} ${newest}`;
   });
