@@ -4,10 +4,11 @@
 // build-<target>/ with cmake/<target>.cmake, Release, without tests, RE2 and Abseil bundled
 // (static, inside the addon), stripped, and checked after linking.
 // Usage: node scripts/prebuild.js [target ...]   (all targets when none is named)
-const { execFileSync, spawnSync } = require('node:child_process');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
+const { checkElf } = require('./elf-check.js');
 
 const root = path.resolve(__dirname, '..');
 const prebuilds = path.join(root, 'prebuilds');
@@ -18,60 +19,28 @@ const glibcLibraries = ['libc.so.6', 'libm.so.6', 'libstdc++.so.6', 'libgcc_s.so
 
 // One entry per target: the file the loader looks for, and how the linked addon is checked.
 const targets = {
-  'linux-x64-gnu': { output: 'quillet.node', check: checkElf, libraries: [...glibcLibraries, 'ld-linux-x86-64.so.2'] },
-  'linux-arm64-gnu': { output: 'quillet.node', check: checkElf, libraries: [...glibcLibraries, 'ld-linux-aarch64.so.1'] },
+  'linux-x64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-x86-64.so.2'] },
+  'linux-arm64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-aarch64.so.1'] },
 };
 
 // The two entry points of exports.map; anything else exported would be a symbol leaked from the
 // engine or from the RE2 and Abseil inside.
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
 
-function readelf(args, file) {
-  try {
-    return execFileSync('readelf', [...args, '-W', file], { encoding: 'utf8' });
-  } catch (error) {
-    return fail(`Quillet needs readelf to check the prebuilds: install binutils (${error.message.split('\n')[0]})`);
-  }
-}
-
-function compareVersions(a, b) {
-  const [x, y] = [a, b].map((version) => version.split('.').map(Number));
-  for (let i = 0; i < Math.max(x.length, y.length); i += 1) {
-    if ((x[i] ?? 0) !== (y[i] ?? 0)) return (x[i] ?? 0) - (y[i] ?? 0);
-  }
-  return 0;
-}
-
 // The oldest glibc and libstdc++ the glibc prebuilds run on, as package.json and the README
 // state them, keyed by the prefix of their symbol versions.
 const { glibcFloor } = require('../package.json');
 
-// Checks the libraries the addon needs, the symbols it exports, and that the newest glibc and
-// libstdc++ symbol versions it needs are within the stated floor.
-function checkElf(file, { libraries }) {
-  const needed = [...readelf(['--dynamic'], file).matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map((m) => m[1]);
-  const unexpected = needed.filter((library) => !libraries.includes(library));
-  if (unexpected.length) fail(`${file} needs ${unexpected.join(', ')}; it may need only ${libraries.join(', ')}`);
-
-  const exported = readelf(['--dyn-syms'], file).split('\n')
-    .map((line) => line.trim().split(/\s+/))
-    .filter((fields) => fields.length >= 8 && ['GLOBAL', 'WEAK'].includes(fields[4]) && fields[6] !== 'UND')
-    .map((fields) => fields[7].replace(/@.*/, ''));
-  const leaked = exported.filter((symbol) => !entryPoints.includes(symbol));
-  if (leaked.length || exported.length !== entryPoints.length) {
-    fail(`${file} exports ${exported.join(', ')}; it must export exactly ${entryPoints.join(', ')}`);
+function checkGlibcAddon(file, { libraries }) {
+  let result;
+  try {
+    result = checkElf(file, { libraries, entryPoints, floor: glibcFloor });
+  } catch (error) {
+    if (error.code === 'ENOENT') return fail('Quillet needs readelf to check the prebuilds: install binutils');
+    return fail(`readelf could not read ${file}: ${error.message.split('\n')[0]}`);
   }
-
-  const versions = readelf(['--version-info'], file);
-  const floors = Object.entries(glibcFloor).map(([prefix, stated]) => {
-    const newest = [...versions.matchAll(new RegExp(`Name: ${prefix}_([0-9.]+)`, 'g'))]
-      .map((m) => m[1]).sort(compareVersions).at(-1);
-    // Every addon calls into both libraries, so a version list without either is misread.
-    if (!newest) fail(`${file} shows no ${prefix}_ symbol version (readelf --version-info)`);
-    if (compareVersions(newest, stated) > 0) fail(`${file} needs ${prefix}_${newest}, newer than the stated floor ${stated} (package.json glibcFloor)`);
-    return `${prefix} ${newest}`;
-  });
-  return `needs ${needed.join(' ')}; ${floors.join(', ')}`;
+  if (result.problems.length) fail(`${file}: ${result.problems.join('; ')} (package.json glibcFloor, node/exports.map)`);
+  return result.summary;
 }
 
 // Loads the addon in a fresh Node.js when this machine can run it.

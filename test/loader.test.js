@@ -9,10 +9,7 @@ const { pathToFileURL } = require('node:url');
 const { test } = require('node:test');
 
 const root = path.resolve(__dirname, '..');
-const { loaded } = require(root);
-const workingAddon = loaded === 'source build'
-  ? path.join(root, 'build', 'quillet.node')
-  : path.join(root, 'prebuilds', loaded.replace(/^prebuild /, ''), 'quillet.node');
+const workingAddon = require('./loaded-addon.js');
 
 const glibc = process.report.getReport().header.glibcVersionRuntime;
 const libc = process.platform === 'linux' ? (glibc ? '-gnu' : '-musl') : '';
