@@ -3,12 +3,21 @@
 // platform, architecture and C library. `loaded` names the one that loaded.
 const path = require('node:path');
 
+// The diagnostic report, or undefined where a runtime other than Node.js lacks it or refuses it.
+function diagnosticReport() {
+  try {
+    return process.report?.getReport?.();
+  } catch {
+    return undefined;
+  }
+}
+
 // glibc or musl on Linux. The report's header names the glibc the process runs on, and lacks
 // that field under musl, whose loader (ld-musl-*) is then among the shared objects. A runtime
 // whose report says neither gets both Linux prebuilds tried. Elsewhere there is one C library.
 function cLibraries() {
   if (process.platform !== 'linux') return [{ family: undefined, name: undefined }];
-  const report = process.report?.getReport?.();
+  const report = diagnosticReport();
   const glibc = report?.header?.glibcVersionRuntime;
   if (glibc) return [{ family: 'gnu', name: `glibc ${glibc}` }];
   if (report?.sharedObjects?.some((file) => /\/ld-musl-/.test(file))) return [{ family: 'musl', name: 'musl' }];

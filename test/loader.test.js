@@ -88,12 +88,16 @@ test('the C library picks the Linux prebuild folders that are tried', { skip: pr
   const cases = [
     { name: 'musl', report: { header: {}, sharedObjects: [`/lib/ld-musl-${os.machine()}.so.1`] }, host: 'with musl', tried: ['musl'] },
     { name: 'neither glibc nor musl reported', report: { header: {}, sharedObjects: [] }, host: 'with an unknown C library', tried: ['gnu', 'musl'] },
+    { name: 'no report to be had', report: new Error('not implemented'), host: 'with an unknown C library', tried: ['gnu', 'musl'] },
   ];
   const { getReport } = process.report;
   t.after(() => { process.report.getReport = getReport; });
   for (const { name, report, host, tried } of cases) {
     await t.test(name, () => {
-      process.report.getReport = () => report;
+      process.report.getReport = () => {
+        if (report instanceof Error) throw report;
+        return report;
+      };
       const dir = packageCopy({});
       assert.throws(() => require(path.join(dir, 'index.js')), (error) => {
         assert.equal(error.code, 'QUILLET_NO_BINARY');
