@@ -135,3 +135,9 @@ export declare class ByteOffsets {
   /** The UTF-16 index of byte offset `byteOffset`, 0 to the text's UTF-8 length. */
   index(byteOffset: number): number;
 }
+
+/**
+ * Which build the entry loaded: "source build" (`build/quillet.node`, made by `npm run build`)
+ * or "prebuild <platform>-<arch>[-<libc>]", e.g. "prebuild linux-x64-gnu".
+ */
+export declare const loaded: string;

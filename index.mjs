@@ -1,4 +1,4 @@
 import addon from './index.js';
 
-export const { Quillet, ByteOffsets } = addon;
+export const { Quillet, ByteOffsets, loaded } = addon;
 export default addon;

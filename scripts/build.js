@@ -1,25 +1,39 @@
 'use strict';
-// Configures (once) and builds the engine, its tests and the addon with CMake. Node-API headers
-// come from the node-api-headers package, so nothing is downloaded at build time.
-const { execFileSync } = require('node:child_process');
+// Builds the addon from source with CMake into build/, or QUILLET_BUILD_DIR (relative to the
+// package folder): the engine, the addon and, in a checkout that has them, the test suites.
+// Extra configure arguments come from QUILLET_CMAKE_ARGS, e.g. "-DQUILLET_RE2=BUNDLED" to build
+// RE2 from source even where the system has one.
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
+const { build, configure, nodeApiIncludeDir } = require('./cmake.js');
 
 const root = path.resolve(__dirname, '..');
-const buildDir = path.join(root, process.env.QUILLET_BUILD_DIR || 'build');
-const { include_dir: nodeApiInclude } = require('node-api-headers');
+const buildDir = path.resolve(root, process.env.QUILLET_BUILD_DIR || 'build');
+// Written after a configure succeeded, with its arguments: a configure that failed or was cut
+// short, or one made with other arguments, is redone rather than built on.
+const configuredStamp = path.join(buildDir, 'quillet-configured.json');
 
-function run(args) {
-  execFileSync('cmake', args, { cwd: root, stdio: 'inherit' });
+// The test suites build only in a checkout that has them; an installed package ships none.
+const withTests = fs.existsSync(path.join(root, 'core', 'test')) ? 'ON' : 'OFF';
+const configureArgs = [
+  `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`,
+  `-DQUILLET_BUILD_TESTS=${withTests}`,
+  `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`,
+  ...(process.env.QUILLET_CMAKE_ARGS?.split(' ').filter(Boolean) ?? []),
+];
+
+function configuredWith() {
+  try {
+    return fs.readFileSync(configuredStamp, 'utf8');
+  } catch {
+    return undefined;
+  }
 }
 
-if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) {
-  // The test suites build only in a checkout that has them; an installed package ships none.
-  const withTests = fs.existsSync(path.join(root, 'core', 'test')) ? 'ON' : 'OFF';
-  const configure = ['-S', root, '-B', buildDir, `-DNODE_API_INCLUDE_DIR=${nodeApiInclude}`, `-DQUILLET_BUILD_TESTS=${withTests}`];
-  if (process.env.QUILLET_CMAKE_ARGS) configure.push(...process.env.QUILLET_CMAKE_ARGS.split(' '));
-  run(configure);
+const stamp = JSON.stringify(configureArgs);
+if (configuredWith() !== stamp) {
+  fs.rmSync(configuredStamp, { force: true });
+  configure(root, buildDir, configureArgs);
+  fs.writeFileSync(configuredStamp, stamp);
 }
-// Eight jobs at most: more gain little on this code base and crowd a shared machine.
-run(['--build', buildDir, '--parallel', String(Math.min(8, os.availableParallelism?.() ?? os.cpus().length))]);
+build(buildDir);

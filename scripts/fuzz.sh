@@ -19,10 +19,9 @@ if [ -z "$compiler" ]; then
   exit 1
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLET_FUZZ=ON -DQUILLET_BUILD_TESTS=OFF
-fi
+# Configured every time: cheap over a finished configure, and a configure that failed is redone.
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUILLET_FUZZ=ON -DQUILLET_BUILD_TESTS=OFF
 cmake --build "$build" --target quillet_fuzzer --parallel "$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 
 mkdir -p "$build/corpus"

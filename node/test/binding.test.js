@@ -9,6 +9,7 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 
 const { Quillet } = require('../..');
+const loadedAddon = require('../../test/loaded-addon.js');
 const foreign = require('../../build/test/foreign.node');
 
 const SHARED = 'Failed to unwrap shared reference of `Quillet` type from napi value';
@@ -49,7 +50,7 @@ test('the package exports the class alone, for require and for import', () => {
   );
   fs.rmSync(dir, { recursive: true });
 
-  const addon = require('../../build/quillet.node');
+  const addon = require(loadedAddon);
   assert.deepEqual(Object.keys(addon), ['Quillet']);
   assert.equal(typeof Quillet, 'function');
   assert.equal(Quillet.name, 'Quillet');

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the prebuilt addons of every target (RE2 and Abseil built once per target), packs the
+# package, and installs the tarball into an empty project with install scripts disabled, where
+# require() must load the prebuild for this machine. Runs as root on a fresh Debian 12 machine,
+# installing what it lacks; exits non-zero on any failure.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+missing=()
+for package in cmake g++-12 g++-12-aarch64-linux-gnu binutils tar ca-certificates; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+if [ "${#missing[@]}" -gt 0 ]; then
+  apt-get update
+  apt-get install -y -o DPkg::Lock::Timeout=900 "${missing[@]}"
+fi
+[ -d node_modules/node-api-headers ] || npm ci --ignore-scripts --no-audit --no-fund
+
+node scripts/prebuild.js
+
+# The tarball as users get it: prepack would build the prebuilds again, so scripts stay off.
+out="$root/build-pack"
+rm -rf "$out"
+mkdir -p "$out/consumer"
+tarball="$out/$(npm pack --ignore-scripts --pack-destination "$out" --json | node -p 'JSON.parse(require("fs").readFileSync(0, "utf8"))[0].filename')"
+tar -tzf "$tarball" | sort > "$out/contents.txt"
+for shipped in package/prebuilds/linux-x64-gnu/quillet.node package/prebuilds/linux-arm64-gnu/quillet.node \
+    package/prebuilds/licenses/RE2-LICENSE.txt package/prebuilds/licenses/Abseil-LICENSE.txt \
+    package/index.js package/index.mjs package/scripts/build.js package/scripts/fetch-re2.js; do
+  grep -qx "$shipped" "$out/contents.txt" || { echo "ci-prebuilds: $shipped is not in the tarball" >&2; exit 1; }
+done
+if grep -q '^package/build/\|^package/core/test/\|^package/build-' "$out/contents.txt"; then
+  echo "ci-prebuilds: the tarball carries build output or tests" >&2
+  exit 1
+fi
+
+cd "$out/consumer"
+echo '{ "private": true }' > package.json
+npm install --ignore-scripts --no-audit --no-fund "$tarball"
+expected="prebuild linux-$(node -p process.arch)-gnu"
+loaded="$(node -e "const { Quillet, loaded } = require('quillet'); new Quillet('ab').append('c'); console.log(loaded)")"
+if [ "$loaded" != "$expected" ]; then
+  echo "ci-prebuilds: the installed package loaded '$loaded', expected '$expected'" >&2
+  exit 1
+fi
+echo "ci-prebuilds: $(basename "$tarball") ($(stat -c %s "$tarball") bytes) installs without scripts and loads the $loaded"

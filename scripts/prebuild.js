@@ -1,0 +1,90 @@
+'use strict';
+// Builds the prebuilt addons that the npm package ships, into prebuilds/<target>/, with the
+// license texts of what they link in under prebuilds/licenses/. Each target is configured in
+// build-<target>/ with cmake/<target>.cmake, Release, without tests, RE2 and Abseil bundled
+// (static, inside the addon), stripped, and checked after linking.
+// Usage: node scripts/prebuild.js [target ...]   (all targets when none is named)
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
+const { checkElf } = require('./elf-check.js');
+
+const root = path.resolve(__dirname, '..');
+const prebuilds = path.join(root, 'prebuilds');
+
+// On glibc Linux the addon may need only the C runtime and the C++ runtime, all dynamic: a static
+// libstdc++ would raise the glibc it needs to that of the build machine's toolchain.
+const glibcLibraries = ['libc.so.6', 'libm.so.6', 'libstdc++.so.6', 'libgcc_s.so.1'];
+
+// One entry per target: the file the loader looks for, and how the linked addon is checked.
+const targets = {
+  'linux-x64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-x86-64.so.2'] },
+  'linux-arm64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-aarch64.so.1'] },
+};
+
+// The two entry points of exports.map; anything else exported would be a symbol leaked from the
+// engine or from the RE2 and Abseil inside.
+const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
+
+// The oldest glibc and libstdc++ the glibc prebuilds run on, as package.json and the README
+// state them, keyed by the prefix of their symbol versions.
+const { glibcFloor } = require('../package.json');
+
+function checkGlibcAddon(file, { libraries }) {
+  let result;
+  try {
+    result = checkElf(file, { libraries, entryPoints, floor: glibcFloor });
+  } catch (error) {
+    if (error.code === 'ENOENT') return fail('Quillet needs readelf to check the prebuilds: install binutils');
+    return fail(`readelf could not read ${file}: ${error.message.split('\n')[0]}`);
+  }
+  if (result.problems.length) fail(`${file}: ${result.problems.join('; ')} (package.json glibcFloor, node/exports.map)`);
+  return result.summary;
+}
+
+// Loads the addon in a fresh Node.js when this machine can run it.
+function checkLoads(target, file) {
+  if (!target.startsWith(`${process.platform}-${process.arch}`)) return;
+  const probe = `const { Quillet } = require(${JSON.stringify(file)}); if (new Quillet('ab').append('c').toString() !== 'abc') process.exit(1);`;
+  if (spawnSync(process.execPath, ['-e', probe], { stdio: 'inherit' }).status !== 0) fail(`${file} does not load in Node.js ${process.version}`);
+}
+
+function prebuild(name) {
+  const target = targets[name];
+  const buildDir = path.join(root, `build-${name}`);
+  configure(root, buildDir, [
+    `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', `${name}.cmake`)}`,
+    '-DCMAKE_BUILD_TYPE=Release',
+    '-DQUILLET_BUILD_TESTS=OFF',
+    '-DQUILLET_RE2=BUNDLED',
+    `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`,
+    `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`,
+    // Stripped, and sections nothing refers to dropped, at link time: every target's linker can.
+    '-DCMAKE_MODULE_LINKER_FLAGS=-s -Wl,--gc-sections',
+  ]);
+  build(buildDir, ['quillet_addon']);
+  const file = path.join(prebuilds, name, target.output);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.copyFileSync(path.join(buildDir, target.output), file);
+  const summary = target.check(file, target);
+  checkLoads(name, file);
+  console.log(`prebuilds/${name}/${target.output}: ${fs.statSync(file).size} bytes; ${summary}`);
+}
+
+// RE2's and Abseil's licenses, from the very sources that were built.
+function copyLicenses(sourcesDir) {
+  const licenses = path.join(prebuilds, 'licenses');
+  fs.mkdirSync(licenses, { recursive: true });
+  fs.copyFileSync(path.join(sourcesDir, 're2', 'LICENSE'), path.join(licenses, 'RE2-LICENSE.txt'));
+  fs.copyFileSync(path.join(sourcesDir, 'abseil-cpp', 'LICENSE'), path.join(licenses, 'Abseil-LICENSE.txt'));
+}
+
+const requested = process.argv.slice(2);
+const unknown = requested.filter((name) => !Object.hasOwn(targets, name));
+if (unknown.length) fail(`No prebuild target ${unknown.join(', ')}; the targets are ${Object.keys(targets).join(', ')}`);
+
+const fetched = spawnSync(process.execPath, [path.join(__dirname, 'fetch-re2.js')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+if (fetched.status !== 0) process.exit(1);
+for (const name of requested.length ? requested : Object.keys(targets)) prebuild(name);
+copyLicenses(fetched.stdout);

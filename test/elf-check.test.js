@@ -1,0 +1,43 @@
+'use strict';
+// The check every prebuild passes after linking, run on the addon this suite loads: it meets the
+// rules on exports and symbol versions, and each broken rule is reported.
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const { test } = require('node:test');
+const { checkElf } = require('../scripts/elf-check.js');
+const addon = require('./loaded-addon.js');
+
+function hasReadelf() {
+  try {
+    execFileSync('readelf', ['--version'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
+const rules = { libraries: [], entryPoints, floor: { GLIBC: '99', GLIBCXX: '99' } };
+const skip = process.platform !== 'linux' || !hasReadelf();
+
+test('the addon exports the two Node-API entry points alone and needs versions within a floor', { skip }, () => {
+  const { problems, summary } = checkElf(addon, rules);
+  assert.deepEqual(problems.filter((problem) => !problem.startsWith('needs lib')), []);
+  assert.match(summary, /; GLIBC 2\.\d+, GLIBCXX 3\.4\.\d+$/);
+});
+
+test('every broken rule is reported', { skip }, async (t) => {
+  const cases = [
+    { name: 'a library not allowed', change: { libraries: ['libm.so.6'] }, problem: /^needs (.+, )?libc\.so\.6(, .+)?; it may need only libm\.so\.6$/ },
+    { name: 'an entry point not exported', change: { entryPoints: [...entryPoints, 'napi_other'] }, problem: /^exports .+; it must export exactly .+, napi_other$/ },
+    { name: 'a symbol exported beyond the entry points', change: { entryPoints: entryPoints.slice(0, 1) }, problem: /^exports .*node_api_module_get_api_version_v1.*; it must export exactly napi_register_module_v1$/ },
+    { name: 'a version newer than the floor', change: { floor: { GLIBC: '2.0' } }, problem: /^needs GLIBC_2\.\d+, newer than the floor 2\.0$/ },
+    { name: 'a floor for a library it shows no version of', change: { floor: { NO_SUCH_LIBRARY: '1' } }, problem: /^shows no NO_SUCH_LIBRARY_ symbol version$/ },
+  ];
+  for (const { name, change, problem } of cases) {
+    await t.test(name, () => {
+      const { problems } = checkElf(addon, { ...rules, ...change });
+      assert.ok(problems.some((reported) => problem.test(reported)), problems.join('\n'));
+    });
+  }
+});
