@@ -22,6 +22,7 @@ function packageCopy({ sourceBuild, prebuild }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-loader-'));
   copies.push(dir);
   for (const entry of ['index.js', 'index.mjs']) fs.copyFileSync(path.join(root, entry), path.join(dir, entry));
+  fs.cpSync(path.join(root, 'lib'), path.join(dir, 'lib'), { recursive: true });
   const place = (relative, content) => {
     const file = path.join(dir, relative);
     fs.mkdirSync(path.dirname(file), { recursive: true });
