@@ -50,7 +50,6 @@ const EDITS = [
 const REFUSED = [
   ['new Quillet(1)', () => new Quillet(1), 'StringExpected', NOT_TEXT],
   ['new Quillet()', () => new Quillet(), 'StringExpected', NOT_TEXT],
-  ['Quillet() without new', () => Quillet('abc'), 'InvalidArg', undefined],
   ['appendLeft()', (q) => q.appendLeft(), 'NumberExpected', NOT_INDEX],
   ["prependRight('1', 'x')", (q) => q.prependRight('1', 'x'), 'NumberExpected', NOT_INDEX],
   ['appendRight(1, 5)', (q) => q.appendRight(1, 5), 'StringExpected', NOT_TEXT],
@@ -74,6 +73,8 @@ const REFUSED = [
   ['length on undefined', () => Quillet.prototype.length.call(undefined), 'InvalidArg', SHARED],
   ['append on an instance\'s heir', (q) => Quillet.prototype.append.call(Object.create(q), 'x'), 'InvalidArg', EXCLUSIVE],
   ['trimLines on the prototype', () => Quillet.prototype.trimLines.call(Quillet.prototype), 'InvalidArg', EXCLUSIVE],
+  // Last: a host that lets it through wraps the global object, which later receivers would meet.
+  ['Quillet() without new', () => Quillet('abc'), 'InvalidArg', undefined],
 ];
 
 let Quillet;
