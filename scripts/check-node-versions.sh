@@ -8,10 +8,7 @@ source "$(dirname "$0")/checks-common.sh"
 
 lines=(${QUILLET_NODE_LINES:-20 22 24 26})
 copy="$work/versions-package"
-unpack "$(package_tarball)" "$copy"
-# shellcheck disable=SC2046
-(cd "$copy" && npm install --silent --no-save --no-package-lock --ignore-scripts $(dev_packages))
-add_suite "$copy"
+suite_copy "$(package_tarball)" "$copy"
 tests="$(suite_tests "$copy" | tr '\n' ' ')"
 
 pids=()

@@ -5,6 +5,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$root/build-checks"
 mkdir -p "$work"
 
+# Installs the Debian packages named.
+apt_install() {
+  echo "installing: $*"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=900 "$@" >/dev/null
+}
+
 # Installs the Debian packages whose commands are missing: pairs of command and package.
 need() {
   local missing=()
@@ -12,11 +19,7 @@ need() {
     command -v "$1" >/dev/null || missing+=("$2")
     shift 2
   done
-  if [ "${#missing[@]}" -gt 0 ]; then
-    echo "installing: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=900 "${missing[@]}" >/dev/null
-  fi
+  [ "${#missing[@]}" -eq 0 ] || apt_install "${missing[@]}"
 }
 need node nodejs npm npm
 
@@ -60,6 +63,15 @@ add_suite() {
   mkdir -p "$1/node" "$1/test"
   cp -r "$root/node/test" "$1/node/"
   cp -r "$root/test/model" "$1/test/"
+}
+
+# Unpacks the tarball $1 into the folder $2 as a copy of the package that runs the JavaScript
+# suite: no source build beside it, the test-only packages installed into it.
+suite_copy() {
+  unpack "$1" "$2"
+  # shellcheck disable=SC2046
+  (cd "$2" && npm install --silent --no-save --no-package-lock --ignore-scripts $(dev_packages))
+  add_suite "$2"
 }
 
 # The test files that the installed copy can run. binding.test.js and bad-input.test.js load
