@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/checks-common.sh"
 
-lines=(${QUILLET_NODE_LINES:-20 22 24 26})
+read -r -a lines <<<"${QUILLET_NODE_LINES:-20 22 24 26}"
 copy="$work/versions-package"
 suite_copy "$(package_tarball)" "$copy"
 tests="$(suite_tests "$copy" | tr '\n' ' ')"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the check-*.sh scripts. Each check works on the package as users get it: the
 # tarball that `npm pack` makes (its prepack builds the prebuilds), named by QUILLET_TARBALL or
 # packed here once into build-checks/.
@@ -63,6 +64,7 @@ add_suite() {
   mkdir -p "$1/node" "$1/test"
   cp -r "$root/node/test" "$1/node/"
   cp -r "$root/test/model" "$1/test/"
+  find "$root/test" -maxdepth 1 -name '*.test.js' -exec cp {} "$1/test/" \;
 }
 
 # Unpacks the tarball $1 into the folder $2 as a copy of the package that runs the JavaScript
@@ -78,5 +80,9 @@ suite_copy() {
 # build/test/foreign.node, a second addon built only with the tests, and the source build itself.
 suite_tests() {
   local copy="$1"
-  ls "$copy"/node/test/*.test.js "$copy"/test/model/*.test.js | grep -v -e '/binding\.test\.js$' -e '/bad-input\.test\.js$'
+  local file
+  for file in "$copy"/node/test/*.test.js "$copy"/test/model/*.test.js "$copy"/test/*.test.js; do
+    [ -e "$file" ] || continue
+    case "$file" in */binding.test.js | */bad-input.test.js) ;; *) echo "$file" ;; esac
+  done
 }
