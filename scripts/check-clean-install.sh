@@ -21,7 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cleanup
-rm -rf "$rootfs"
+# A mount left inside the old root must stop the run, not be emptied with it.
+rm -rf --one-file-system "$rootfs"
 started=$SECONDS
 debootstrap --variant=minbase bookworm "$rootfs" "$mirror" >"$work/debootstrap.log" 2>&1 \
   || { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }

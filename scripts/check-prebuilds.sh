@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the ELF of every Linux prebuild in the package tarball: machine type matching its folder,
 # shared libraries needed only from the C and C++ runtimes, symbol versions within the floor that
-# package.json states under "quillet": { "glibc", "glibcxx" }, stripped, and the Node-API entry
-# points as the only exported symbols. Usage: [QUILLET_TARBALL=quillet-x.y.z.tgz] check-prebuilds.sh
+# package.json states as "glibcFloor": { "GLIBC": "x.y", "GLIBCXX": "x.y.z" }, stripped, and the
+# Node-API entry points as the only exported symbols.
+# Usage: [QUILLET_TARBALL=quillet-x.y.z.tgz] check-prebuilds.sh
 set -euo pipefail
 source "$(dirname "$0")/checks-common.sh"
 need readelf binutils
@@ -11,9 +12,9 @@ package="$work/prebuilds-package"
 unpack "$(package_tarball)" "$package"
 
 read -r glibc_floor glibcxx_floor < <(node -e "
-  const floor = require('$package/package.json').quillet ?? {};
-  if (!floor.glibc || !floor.glibcxx) throw new Error('package.json states no quillet.glibc and quillet.glibcxx floor');
-  console.log(floor.glibc, floor.glibcxx)")
+  const floor = require('$package/package.json').glibcFloor ?? {};
+  if (!floor.GLIBC || !floor.GLIBCXX) throw new Error('package.json states no glibcFloor.GLIBC and glibcFloor.GLIBCXX');
+  console.log(floor.GLIBC, floor.GLIBCXX)")
 
 declare -A machine=([linux-x64-gnu]='Advanced Micro Devices X86-64' [linux-arm64-gnu]='AArch64')
 allowed_needed='^(libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|ld-linux-x86-64\.so\.2|ld-linux-aarch64\.so\.1)$'
