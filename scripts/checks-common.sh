@@ -30,9 +30,10 @@ package_tarball() {
     realpath "$QUILLET_TARBALL"
     return
   fi
-  local name
-  name="$(cd "$root" && npm pack --silent --pack-destination "$work" | tail -n 1)"
-  echo "$work/$name"
+  # The pack's own output, prepack's build log among it, goes to stderr; npm names the tarball
+  # after the package's name and version.
+  (cd "$root" && npm pack --pack-destination "$work" >&2)
+  node -p "const { name, version } = require('$root/package.json'); '$work/' + name + '-' + version + '.tgz'"
 }
 
 # Unpacks a tarball made by `npm pack` (its files are under package/) into the folder $2.
