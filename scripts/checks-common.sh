@@ -78,12 +78,13 @@ suite_copy() {
 }
 
 # The test files that the installed copy can run. binding.test.js and bad-input.test.js load
-# build/test/foreign.node, a second addon built only with the tests, and the source build itself.
+# build/test/foreign.node, a second addon built only with the tests; build-script.test.js runs
+# the source build, which needs CMake and a compiler.
 suite_tests() {
   local copy="$1"
   local file
   for file in "$copy"/node/test/*.test.js "$copy"/test/model/*.test.js "$copy"/test/*.test.js; do
     [ -e "$file" ] || continue
-    case "$file" in */binding.test.js | */bad-input.test.js) ;; *) echo "$file" ;; esac
+    case "$file" in */binding.test.js | */bad-input.test.js | */build-script.test.js) ;; *) echo "$file" ;; esac
   done
 }
