@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the smoke test, through require and through import, on Bun and Deno (their binaries come
+# with the npm packages bun and deno) against the package tarball installed into a project.
+# Usage: [QUILLET_TARBALL=quillet-x.y.z.tgz] [QUILLET_BUN=1] [QUILLET_DENO=2] check-runtimes.sh
+set -euo pipefail
+source "$(dirname "$0")/checks-common.sh"
+
+runtimes="$work/runtimes"
+project="$work/runtimes-project"
+rm -rf "$runtimes" "$project"
+mkdir -p "$runtimes" "$project"
+# Both packages pick their binary from a platform package among their optional dependencies;
+# bun's install script moves it into place.
+(cd "$runtimes" && npm install --silent --no-package-lock --prefix . "bun@${QUILLET_BUN:-1}" "deno@${QUILLET_DENO:-2}")
+echo '{ "name": "consumer", "version": "1.0.0", "private": true }' >"$project/package.json"
+(cd "$project" && npm install --silent --no-package-lock --ignore-scripts "$(package_tarball)")
+cp -r "$root/test/smoke" "$project/smoke"
+
+bun="$runtimes/node_modules/.bin/bun"
+deno="$runtimes/node_modules/.bin/deno"
+echo "Bun $("$bun" --version), $("$deno" --version | head -n 1)"
+
+failed=0
+# Deno loads a native addon with --allow-ffi and reads the package with --allow-read.
+for run in "$bun smoke/smoke.cjs" "$bun smoke/smoke.mjs" \
+  "$deno run --allow-read --allow-ffi smoke/smoke.cjs" "$deno run --allow-read --allow-ffi smoke/smoke.mjs"; do
+  echo "${run#"$runtimes/node_modules/.bin/"}:"
+  # shellcheck disable=SC2086
+  (cd "$project" && NO_COLOR=1 $run node_modules/quillet) || failed=1
+done
+[ "$failed" -eq 0 ] || { echo "check-runtimes: failed" >&2; exit 1; }
+echo "check-runtimes: passed in $SECONDS s"
