@@ -203,7 +203,7 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
   std::string_view replacement = content;
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    c.set_content(original_, replacement, contents_);
+    c.set_content(original_, replacement, contents_, id);
     replacement = {};
     if (!options.content_only) {
       c.intro.clear();
@@ -224,18 +224,19 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
 
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    c.set_content(original_, {}, contents_);
+    c.set_content(original_, {}, contents_, id);
     c.intro.clear();
     c.outro.clear();
   }
+  compact_contents();
   return {};
 }
 
 void Quillet::compact_contents() {
   if (!contents_.wasteful()) return;
-  ContentStore fresh;
-  for (Chunk& c : chunks_) c.move_content(fresh);
-  contents_ = std::move(fresh);
+  contents_.compact([this](ChunkId owner, ContentStore::Record moved) {
+    chunks_[owner].content_moved(moved);
+  });
 }
 
 namespace {
@@ -250,8 +251,8 @@ void walk_chain(const Quillet& q, bool hires, Sink& sink) {
   for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
     const Chunk& chunk = q.chunk(id);
     const std::optional<OriginalPosition> end =
-        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.start));
-    if (end) cursor.place(chunk.end, *end);
+        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.content_start()));
+    if (end) cursor.place(chunk.content_end(), *end);
   }
   builder.advance(q.outro().view());
 }
@@ -297,11 +298,32 @@ SourceMap Quillet::generate_map(SourceMapOptions options) const {
 
 Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {
   LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
+  Result<> done = trim_start_with(pattern);
+  compact_contents();
+  return done;
+}
+
+Result<> Quillet::trim_end(std::optional<std::string_view> pattern_text) {
+  LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
+  Result<> done = trim_end_with(pattern);
+  compact_contents();
+  return done;
+}
+
+Result<> Quillet::trim(std::optional<std::string_view> pattern_text) {
+  LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
+  Result<> done = trim_start_with(pattern);
+  if (done) done = trim_end_with(pattern);
+  compact_contents();
+  return done;
+}
+
+Result<> Quillet::trim_start_with(LazyTrimPattern& pattern) {
   if (Result<> done = trim_start_in_place(intro_, pattern); !done || !intro_.empty()) return done;
   ChunkId id = first_chunk_;
   for (;; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    if (Result<> done = c.trim_chunk_start(original_, pattern, contents_); !done) return done;
+    if (Result<> done = c.trim_chunk_start(original_, pattern, contents_, id); !done) return done;
     if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
   }
   // The walk reached the last chunk and left its content empty: the object's outro is the next
@@ -312,24 +334,18 @@ Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {
   return {};
 }
 
-Result<> Quillet::trim_end(std::optional<std::string_view> pattern_text) {
-  LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
+Result<> Quillet::trim_end_with(LazyTrimPattern& pattern) {
   if (Result<> done = trim_end_in_place(outro_, pattern); !done || !outro_.empty()) return done;
   ChunkId id = last_chunk_;
   for (;; id = chunks_[id].previous) {
     Chunk& c = chunks_[id];
-    if (Result<> done = c.trim_chunk_end(original_, pattern, contents_); !done) return done;
+    if (Result<> done = c.trim_chunk_end(original_, pattern, contents_, id); !done) return done;
     if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
   }
   if (id == first_chunk_ && chunks_[id].content(original_).empty()) {
     return trim_end_in_place(intro_, pattern);
   }
   return {};
-}
-
-Result<> Quillet::trim(std::optional<std::string_view> pattern) {
-  if (Result<> done = trim_start(pattern); !done) return done;
-  return trim_end(pattern);
 }
 
 Result<> Quillet::trim_lines() { return trim(kLineFeedPattern); }
@@ -353,6 +369,16 @@ std::optional<std::string> Quillet::check_invariants() const {
     }
     if (c.is_edited() && c.content(original_) == c.original(original_)) {
       return broken("replaced content equals the original", id);
+    }
+    if (c.content_start() < c.start || c.content_start() > c.content_end() ||
+        c.content_end() > c.end) {
+      return broken("kept part outside the chunk", id);
+    }
+    if (!c.holds_original_text() && (c.content_start() != c.start || c.content_end() != c.end)) {
+      return broken("replaced content with a kept part", id);
+    }
+    if (c.holds_original_text() && c.is_edited() && c.content(original_).empty()) {
+      return broken("empty kept part", id);
     }
     if (c.start < c.end && positions_.holding(c.start) != id) return broken("index disagrees", id);
   }

@@ -77,7 +77,7 @@ class Quillet {
   // only once a non-empty text is reached, so a bad pattern fails with nothing changed.
   Result<> trim_start(std::optional<std::string_view> pattern);
   Result<> trim_end(std::optional<std::string_view> pattern);
-  // trim_start, then (only if it succeeded) trim_end with the same pattern.
+  // trim_start, then (only if it succeeded) trim_end with the same pattern, compiled once.
   Result<> trim(std::optional<std::string_view> pattern);
   // Both ends, removing line feeds only.
   Result<> trim_lines();
@@ -128,11 +128,13 @@ class Quillet {
   // the range's start.
   Result<ChunkId> prepare_range(std::uint32_t start, std::uint32_t end);
 
-  // Runs after every overwrite, the one edit that can leave records unused without bound (by
-  // replacing a content with a longer one, again and again). Removals and trims waste at most
-  // what the contents hold: a trim of an unedited chunk places its kept part once, and later
-  // trims only shorten it. Once the unused records outweigh the used ones, every content moves
-  // into a fresh store.
+  // The two halves of trim_start and trim_end, on a pattern that trim shares between them.
+  Result<> trim_start_with(LazyTrimPattern& pattern);
+  Result<> trim_end_with(LazyTrimPattern& pattern);
+
+  // Runs after every edit that gives up records or parts of them (overwrite, remove, the
+  // trims): once the unused bytes outweigh the used ones, the store moves what is in use into
+  // new blocks and frees the old ones, at a cost bounded by what the edits gave up.
   void compact_contents();
 
   std::string original_;

@@ -321,6 +321,35 @@ Edit trim_lines() {
   return [](Quillet& q) { return q.trim_lines(); };
 }
 
+// Contents nothing can reach any more are given back once they outweigh what is in use, after
+// every edit that gives contents up, not only after an overwrite.
+TEST(OverwriteTest, UnreachableContentsAreGivenBackAfterEveryEditThatDropsThem) {
+  const std::string large(1 << 20, 'L');
+  const std::string padded = "  " + large + "  ";
+  const struct {
+    std::string_view name;
+    std::string_view replacement;
+    std::int64_t at;  // the large content replaces [at, at + 2), a short one the other edge
+    Edit drop;
+  } cases[] = {
+      {"remove", large, 0, remove(0, 2)},
+      {"overwrite", large, 0, overwrite(0, 2, "y")},
+      {"trim", padded, 6, trim("[ L]")},
+      {"trimStart", padded, 0, trim_start("[ L]")},
+      {"trimEnd", padded, 6, trim_end("[ L]")},
+  };
+  for (const auto& c : cases) {
+    Quillet q{"ab    cd"};
+    ASSERT_TRUE(q.overwrite(6 - c.at, 8 - c.at, "kept", {}));
+    ASSERT_TRUE(q.overwrite(c.at, c.at + 2, c.replacement, {}));
+    ASSERT_GE(q.contents().allocated_bytes(), large.size()) << c.name;
+    ASSERT_TRUE(c.drop(q)) << c.name;
+    EXPECT_LT(q.contents().allocated_bytes(), std::size_t{64} << 10) << c.name;
+    EXPECT_NE(q.render().find("kept"), std::string::npos) << c.name;
+    expect_sound(q);
+  }
+}
+
 TEST(TrimTest, WalksFromTheEdgesInwardsAndStopsAtKeptText) {
   run_cases({
       {"start", "  abc  ", {trim_start()}, "abc  "},
