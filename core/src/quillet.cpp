@@ -34,6 +34,42 @@ Quillet::Quillet(std::string original)
   if (!original_.empty()) positions_.set(0, first_chunk_);
 }
 
+template <typename Change>
+auto Quillet::counting_text(TwoEndedText& text, Change change) {
+  const std::size_t before = text.held_bytes();
+  auto result = change();
+  text_bytes_ = text_bytes_ - before + text.held_bytes();
+  return result;
+}
+
+template <typename Change>
+auto Quillet::counting_texts(Chunk& chunk, Change change) {
+  const std::size_t before = chunk.intro.held_bytes() + chunk.outro.held_bytes();
+  auto result = change();
+  text_bytes_ = text_bytes_ - before + chunk.intro.held_bytes() + chunk.outro.held_bytes();
+  return result;
+}
+
+void Quillet::append(std::string_view content) {
+  counting_text(outro_, [&] {
+    outro_.append(content);
+    return true;
+  });
+}
+
+void Quillet::prepend(std::string_view content) {
+  counting_text(intro_, [&] {
+    intro_.prepend(content);
+    return true;
+  });
+}
+
+std::size_t Quillet::held_bytes() const {
+  return sizeof(Quillet) + original_.capacity() +
+         line_offsets_.capacity() * sizeof(std::uint32_t) + chunks_.capacity() * sizeof(Chunk) +
+         positions_.held_bytes() + contents_.allocated_bytes() + text_bytes_;
+}
+
 std::uint64_t Quillet::length() const {
   std::uint64_t total = intro_.size() + outro_.size();
   for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
@@ -143,17 +179,15 @@ Result<Quillet::Sides> Quillet::split_at_character(std::uint32_t index) {
   return split(index);
 }
 
-namespace {
-
-// Adds `content` to the text an insert found, with `add` (append or prepend).
-Result<> insert_into(Result<TwoEndedText*> target, void (TwoEndedText::*add)(std::string_view),
-                     std::string_view content) {
+Result<> Quillet::insert_into(Result<TwoEndedText*> target,
+                              void (TwoEndedText::*add)(std::string_view),
+                              std::string_view content) {
   if (!target) return std::unexpected(std::move(target.error()));
-  ((*target)->*add)(content);
-  return {};
+  return counting_text(**target, [&]() -> Result<> {
+    ((*target)->*add)(content);
+    return {};
+  });
 }
-
-}  // namespace
 
 Result<> Quillet::append_left(std::uint32_t index, std::string_view content) {
   return insert_into(left_of(index), &TwoEndedText::append, content);
@@ -206,8 +240,11 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
     c.set_content(original_, replacement, contents_, id);
     replacement = {};
     if (!options.content_only) {
-      c.intro.clear();
-      c.outro.clear();
+      counting_texts(c, [&c] {
+        c.intro.clear();
+        c.outro.clear();
+        return true;
+      });
     }
   }
   compact_contents();
@@ -225,8 +262,11 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
     c.set_content(original_, {}, contents_, id);
-    c.intro.clear();
-    c.outro.clear();
+    counting_texts(c, [&c] {
+      c.intro.clear();
+      c.outro.clear();
+      return true;
+    });
   }
   compact_contents();
   return {};
@@ -319,31 +359,35 @@ Result<> Quillet::trim(std::optional<std::string_view> pattern_text) {
 }
 
 Result<> Quillet::trim_start_with(LazyTrimPattern& pattern) {
-  if (Result<> done = trim_start_in_place(intro_, pattern); !done || !intro_.empty()) return done;
+  const auto trim_intro = [&] { return trim_start_in_place(intro_, pattern); };
+  if (Result<> done = counting_text(intro_, trim_intro); !done || !intro_.empty()) return done;
   ChunkId id = first_chunk_;
   for (;; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    if (Result<> done = c.trim_chunk_start(original_, pattern, contents_, id); !done) return done;
+    const auto trim_chunk = [&] { return c.trim_chunk_start(original_, pattern, contents_, id); };
+    if (Result<> done = counting_texts(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
   }
   // The walk reached the last chunk and left its content empty: the object's outro is the next
   // text at the start, even when that chunk's outro still holds text.
   if (id == last_chunk_ && chunks_[id].content(original_).empty()) {
-    return trim_start_in_place(outro_, pattern);
+    return counting_text(outro_, [&] { return trim_start_in_place(outro_, pattern); });
   }
   return {};
 }
 
 Result<> Quillet::trim_end_with(LazyTrimPattern& pattern) {
-  if (Result<> done = trim_end_in_place(outro_, pattern); !done || !outro_.empty()) return done;
+  const auto trim_outro = [&] { return trim_end_in_place(outro_, pattern); };
+  if (Result<> done = counting_text(outro_, trim_outro); !done || !outro_.empty()) return done;
   ChunkId id = last_chunk_;
   for (;; id = chunks_[id].previous) {
     Chunk& c = chunks_[id];
-    if (Result<> done = c.trim_chunk_end(original_, pattern, contents_, id); !done) return done;
+    const auto trim_chunk = [&] { return c.trim_chunk_end(original_, pattern, contents_, id); };
+    if (Result<> done = counting_texts(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
   }
   if (id == first_chunk_ && chunks_[id].content(original_).empty()) {
-    return trim_end_in_place(intro_, pattern);
+    return counting_text(intro_, [&] { return trim_end_in_place(intro_, pattern); });
   }
   return {};
 }

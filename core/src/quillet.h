@@ -47,8 +47,8 @@ class Quillet {
   // about 2^29 UTF-16 code units, and a unit takes at most three bytes in UTF-8.
   explicit Quillet(std::string original);
 
-  void append(std::string_view content) { outro_.append(content); }
-  void prepend(std::string_view content) { intro_.prepend(content); }
+  void append(std::string_view content);
+  void prepend(std::string_view content);
 
   std::string render() const;
   // Byte length of render(), without building it. 64 bits wide: edits can grow the text past
@@ -56,6 +56,9 @@ class Quillet {
   std::uint64_t length() const;
   // True when the rendered text holds nothing but White_Space characters.
   bool is_empty() const;
+  // Heap bytes the object holds, itself included: a close estimate found in constant time, for
+  // telling a garbage-collected host how much an object weighs.
+  std::size_t held_bytes() const;
 
   Result<> append_left(std::uint32_t index, std::string_view content);
   Result<> append_right(std::uint32_t index, std::string_view content);
@@ -124,6 +127,16 @@ class Quillet {
   Result<TwoEndedText*> left_of(std::uint32_t index);
   Result<TwoEndedText*> right_of(std::uint32_t index);
 
+  // Adds `content` to the text an insert found, with `add` (append or prepend).
+  Result<> insert_into(Result<TwoEndedText*> target, void (TwoEndedText::*add)(std::string_view),
+                       std::string_view content);
+  // Runs `change` on the texts of one chunk, or on the object's intro or outro, and keeps
+  // text_bytes_ counting what they hold.
+  template <typename Change>
+  auto counting_texts(Chunk& chunk, Change change);
+  template <typename Change>
+  auto counting_text(TwoEndedText& text, Change change);
+
   // Resolves and checks a range, then makes both ends boundaries; yields the chunk starting at
   // the range's start.
   Result<ChunkId> prepare_range(std::uint32_t start, std::uint32_t end);
@@ -146,6 +159,7 @@ class Quillet {
   ChunkPositions positions_;
   ChunkId first_chunk_ = 0;
   ChunkId last_chunk_ = 0;
+  std::size_t text_bytes_ = 0;  // TwoEndedText::held_bytes of every intro and outro
   bool zero_registered_ = false;
 };
 

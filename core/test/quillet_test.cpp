@@ -350,6 +350,32 @@ TEST(OverwriteTest, UnreachableContentsAreGivenBackAfterEveryEditThatDropsThem) 
   }
 }
 
+// The estimate a host is told follows what the object holds, as it grows and as edits give
+// texts up, without a walk over the chunks.
+TEST(HeldBytesTest, FollowsTheTextsAndContentsTheObjectHolds) {
+  const std::string megabyte(1 << 20, 'm');
+  Quillet q{std::string(1000, 'x')};
+  const std::size_t bare = q.held_bytes();
+  EXPECT_GE(bare, 1000u);
+  const struct {
+    std::string_view name;
+    Edit grow;
+    Edit drop;
+  } cases[] = {
+      {"positional inserts, then an overwrite", append_left(10, megabyte), overwrite(5, 15, "")},
+      {"inserts, then a removal", prepend_right(10, megabyte), remove(10, 20)},
+      {"an overwrite, then a removal", overwrite(20, 30, megabyte), remove(0, 1000)},
+      {"the object's outro, then a trim", append(megabyte), trim("m")},
+      {"the object's intro, then a trim", prepend(megabyte), trim_start("m")},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.grow(q)) << c.name;
+    EXPECT_GE(q.held_bytes(), bare + megabyte.size()) << c.name;
+    ASSERT_TRUE(c.drop(q)) << c.name;
+    EXPECT_LT(q.held_bytes(), bare + (std::size_t{64} << 10)) << c.name;
+  }
+}
+
 TEST(TrimTest, WalksFromTheEdgesInwardsAndStopsAtKeptText) {
   run_cases({
       {"start", "  abc  ", {trim_start()}, "abc  "},
