@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "held_quillet.h"
 #include "napi_support.h"
 #include "quillet.h"
 #include "sourcemap.h"
@@ -263,7 +264,7 @@ Binding<std::optional<std::string>> read_optional_text(napi_env env, napi_value 
 // different messages.
 enum class Access { Exclusive, Shared };
 
-Binding<Quillet*> unwrap(napi_env env, napi_value self, Access access) {
+Binding<HeldQuillet*> unwrap(napi_env env, napi_value self, Access access) {
   const std::string_view message = access == Access::Exclusive ? kUnwrapExclusive : kUnwrapShared;
   napi_valuetype type = napi_undefined;
   napi_status status = napi_typeof(env, self, &type);
@@ -278,7 +279,7 @@ Binding<Quillet*> unwrap(napi_env env, napi_value self, Access access) {
   void* object = nullptr;
   status = napi_unwrap(env, self, &object);
   if (status != napi_ok) return binding_failure(status, message);
-  return static_cast<Quillet*>(object);
+  return static_cast<HeldQuillet*>(object);
 }
 
 template <std::size_t Count>
@@ -309,9 +310,12 @@ napi_value member(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
     auto fetched = fetch_arguments<Count>(env, info);
     if (!fetched) return forward(fetched);
-    Binding<Quillet*> object = unwrap(env, fetched->first, access);
-    if (!object) return forward(object);
-    return body(Call<Count>{env, fetched->first, fetched->second, **object});
+    Binding<HeldQuillet*> held = unwrap(env, fetched->first, access);
+    if (!held) return forward(held);
+    Binding<napi_value> done = body(Call<Count>{env, fetched->first, fetched->second, (*held)->engine});
+    // Failed edits may have split chunks, so they are counted too.
+    if constexpr (access == Access::Exclusive) report_held_bytes(env, **held);
+    return done;
   }();
   if (!result) {
     throw_binding_error(env, std::move(result.error()));
@@ -426,8 +430,6 @@ Binding<napi_value> to_string(const Call<0>& call) {
 
 // ----- Construction and the class -----
 
-void finalize_quillet(napi_env, void* object, void*) { delete static_cast<Quillet*>(object); }
-
 napi_value construct(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
     auto fetched = fetch_arguments<1>(env, info);
@@ -440,12 +442,13 @@ napi_value construct(napi_env env, napi_callback_info info) {
     Binding<std::string> text = read_text(env, fetched->second[0]);
     if (!text) return forward(text);
     napi_value self = fetched->first;
-    auto* object = new Quillet(std::move(*text));
-    napi_status status = napi_wrap(env, self, object, finalize_quillet, nullptr, nullptr);
+    auto* held = new HeldQuillet(std::move(*text));
+    napi_status status = napi_wrap(env, self, held, finalize_held_quillet, nullptr, nullptr);
     if (status != napi_ok) {
-      delete object;
+      delete held;
       return binding_failure(status, kConstructorFailed);
     }
+    report_held_bytes(env, *held);
     // Once wrapped, the finalizer owns the object whatever happens next.
     status = napi_type_tag_object(env, self, &kQuilletTypeTag);
     if (status != napi_ok) return binding_failure(status, kConstructorFailed);
@@ -536,4 +539,9 @@ napi_value register_module(napi_env env, napi_value exports) {
 
 }  // namespace quillet::binding
 
-NAPI_MODULE_INIT() { return quillet::binding::register_module(env, exports); }
+// The module's version is declared in module_version.cpp.
+EXTERN_C_START
+NAPI_MODULE_EXPORT napi_value NAPI_MODULE_INITIALIZER(napi_env env, napi_value exports) {
+  return quillet::binding::register_module(env, exports);
+}
+EXTERN_C_END
