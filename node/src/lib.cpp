@@ -15,10 +15,12 @@
 #include <string_view>
 #include <utility>
 
+#include "environment_data.h"
 #include "held_quillet.h"
 #include "napi_support.h"
 #include "quillet.h"
 #include "sourcemap.h"
+#include "uncloneable.h"
 #include "utf8.h"
 
 namespace quillet::binding {
@@ -452,6 +454,7 @@ napi_value construct(napi_env env, napi_callback_info info) {
     // Once wrapped, the finalizer owns the object whatever happens next.
     status = napi_type_tag_object(env, self, &kQuilletTypeTag);
     if (status != napi_ok) return binding_failure(status, kConstructorFailed);
+    refuse_cloning(env, self);
     return self;
   }();
   if (!result) {
@@ -491,10 +494,6 @@ constexpr MemberEntry kMembers[] = {
 
 constexpr std::string_view kClassName = "Quillet";
 
-void delete_class_reference(napi_env env, void* reference, void*) {
-  napi_delete_reference(env, static_cast<napi_ref>(reference));
-}
-
 // The methods go on the prototype after the class is made, not through napi_define_class: the
 // host gives class methods a receiver check of its own that throws a bare TypeError before our
 // callback runs, while every member must report a foreign receiver with its own message and code.
@@ -525,10 +524,10 @@ napi_value register_module(napi_env env, napi_value exports) {
     throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
     return exports;
   }
-  // Keeps this environment's class alive for as long as the environment lives.
-  napi_ref reference = nullptr;
-  if (napi_create_reference(env, constructor, 1, &reference) == napi_ok) {
-    napi_set_instance_data(env, reference, delete_class_reference, nullptr);
+  auto* data = new EnvironmentData{nullptr, find_mark_uncloneable(env)};
+  napi_create_reference(env, constructor, 1, &data->class_reference);
+  if (napi_set_instance_data(env, data, delete_environment_data, nullptr) != napi_ok) {
+    delete_environment_data(env, data, nullptr);
   }
   status = napi_set_named_property(env, exports, kClassName.data(), constructor);
   if (status != napi_ok) throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
