@@ -91,7 +91,8 @@ TEST(ContentStoreTest, CompactionMovesWhatIsInUseAndFreesTheRest) {
   std::map<std::uint32_t, ContentStore::Record> records;
   std::map<std::uint32_t, std::string> texts;
   for (std::uint32_t owner = 0; owner < 300; ++owner) {
-    texts[owner] = std::string(owner % 3 == 0 ? 30000 : 40 + owner, static_cast<char>('a' + owner % 26));
+    texts[owner] =
+        std::string(owner % 3 == 0 ? 30000 : 40 + owner, static_cast<char>('a' + owner % 26));
     records[owner] = store.store(nullptr, texts[owner], owner);
   }
   // Give up most records, shorten a large one to less than half its room, keep one whole.

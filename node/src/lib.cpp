@@ -314,7 +314,8 @@ napi_value member(napi_env env, napi_callback_info info) {
     if (!fetched) return forward(fetched);
     Binding<HeldQuillet*> held = unwrap(env, fetched->first, access);
     if (!held) return forward(held);
-    Binding<napi_value> done = body(Call<Count>{env, fetched->first, fetched->second, (*held)->engine});
+    Binding<napi_value> done =
+        body(Call<Count>{env, fetched->first, fetched->second, (*held)->engine});
     // Failed edits may have split chunks, so they are counted too.
     if constexpr (access == Access::Exclusive) report_held_bytes(env, **held);
     return done;
@@ -450,10 +451,10 @@ napi_value construct(napi_env env, napi_callback_info info) {
       delete held;
       return binding_failure(status, kConstructorFailed);
     }
-    report_held_bytes(env, *held);
     // Once wrapped, the finalizer owns the object whatever happens next.
     status = napi_type_tag_object(env, self, &kQuilletTypeTag);
     if (status != napi_ok) return binding_failure(status, kConstructorFailed);
+    report_held_bytes(env, *held);
     refuse_cloning(env, self);
     return self;
   }();
