@@ -9,8 +9,6 @@ namespace quillet {
 
 void Chunk::set_content(std::string_view source, std::string_view text, ContentStore& store,
                         ChunkId self) {
-  kept_start_ = start;
-  kept_end_ = end;
   if (text == original(source)) {
     store.release(replaced_);
     replaced_ = nullptr;
@@ -21,22 +19,22 @@ void Chunk::set_content(std::string_view source, std::string_view text, ContentS
 
 void Chunk::keep_content(std::string_view source, std::string_view kept, ContentStore& store,
                          ChunkId self) {
-  if (replaced_ || kept.empty()) {
+  if (!holds_original_text() || kept.empty() || kept.size() == end - start) {
     set_content(source, kept, store, self);
     return;
   }
-  kept_start_ = static_cast<std::uint32_t>(kept.data() - source.data());
-  kept_end_ = kept_start_ + static_cast<std::uint32_t>(kept.size());
+  const auto from = static_cast<std::uint32_t>(kept.data() - source.data());
+  const auto to = from + static_cast<std::uint32_t>(kept.size());
+  replaced_ = store.store_original_part(replaced_, from, to, self);
 }
 
 Chunk Chunk::split_off(std::uint32_t index) {
   assert(start <= index && index < end);
-  assert(!is_edited() || replaced_ == ContentStore::empty_record());
+  assert(!replaced_ || replaced_ == ContentStore::empty_record());
   Chunk after(index, end);
   after.outro = std::move(outro);
   after.replaced_ = replaced_;
   end = index;
-  kept_end_ = index;
   // Only a cut at a chunk's very start leaves an empty half, whose empty content then equals
   // its empty original.
   if (start == end) replaced_ = nullptr;

@@ -9,18 +9,19 @@
 // - next and previous agree: b.previous == a exactly when a.next == b.
 // - start, end and the piece change only when a split shortens a chunk; chunks are never
 //   removed, merged or reordered.
-// - The content is one of three: the whole piece of the original (the chunk is unedited); a
-//   non-empty part [kept_start, kept_end) of that piece, left by trims (edited, yet still the
-//   original's text, and mapped as such); or a record of the owner's ContentStore, or the shared
-//   empty record, holding other bytes (edited). A replacement equal to the original is dropped,
-//   so the chunk is edited exactly when its content differs from its piece of the original.
-// - While a record holds the content, kept_start and kept_end are start and end, and the record
-//   names the chunk's index as its owner.
+// - The chunk is edited exactly when its content differs from its piece of the original. The
+//   content is held as a view of the original until an edit gives it other bytes, and a
+//   replacement equal to the original is dropped, so `replaced_` is set exactly when edited.
+//   It points at a record of the owner's ContentStore that names the chunk's index as its
+//   owner, or at the shared empty record. The record holds either other bytes, or a non-empty
+//   part of the chunk's piece of the original, which trims left: edited, yet still the
+//   original's text, and mapped as such.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "content_store.h"
 #include "error.h"
@@ -39,8 +40,7 @@ inline constexpr ChunkId kNoChunk = std::numeric_limits<ChunkId>::max();
 
 class Chunk {
  public:
-  Chunk(std::uint32_t start, std::uint32_t end)
-      : start(start), end(end), kept_start_(start), kept_end_(end) {}
+  Chunk(std::uint32_t start, std::uint32_t end) : start(start), end(end) {}
 
   std::uint32_t start;
   std::uint32_t end;
@@ -54,17 +54,16 @@ class Chunk {
     return source.substr(start, end - start);
   }
   std::string_view content(std::string_view source) const {
-    return replaced_ ? ContentStore::view(replaced_)
-                     : source.substr(kept_start_, kept_end_ - kept_start_);
+    return replaced_ ? ContentStore::content(replaced_, source) : original(source);
   }
-  bool is_edited() const {
-    return replaced_ != nullptr || kept_start_ != start || kept_end_ != end;
-  }
+  bool is_edited() const { return replaced_ != nullptr; }
   // True while the content is the original's bytes [content_start(), content_end()), the whole
   // piece or a part of it.
-  bool holds_original_text() const { return replaced_ == nullptr; }
-  std::uint32_t content_start() const { return kept_start_; }
-  std::uint32_t content_end() const { return kept_end_; }
+  bool holds_original_text() const {
+    return replaced_ == nullptr || ContentStore::is_original_part(replaced_);
+  }
+  std::uint32_t content_start() const { return original_part().first; }
+  std::uint32_t content_end() const { return original_part().second; }
 
   // Replaces the content, keeping the new text in `store` (the owner's) under `self`, this
   // chunk's index; a text equal to the original makes the chunk unedited again.
@@ -98,8 +97,14 @@ class Chunk {
   char* render_to(std::string_view source, char* out) const;
 
  private:
-  std::uint32_t kept_start_;
-  std::uint32_t kept_end_;
+  // The offsets of the content in the original while it is a part of it; start and end for
+  // any other content.
+  std::pair<std::uint32_t, std::uint32_t> original_part() const {
+    return replaced_ && ContentStore::is_original_part(replaced_)
+               ? ContentStore::original_part(replaced_)
+               : std::pair{start, end};
+  }
+
   ContentStore::Record replaced_ = nullptr;
 };
 

@@ -1,13 +1,16 @@
 // The replacement contents of one object's chunks. Each content is a record: a header of three
 // 32-bit numbers (native order, unaligned) — the text's byte length, the bytes the record can
-// hold, and its owner, the index of the chunk that points at it — followed by its bytes. Records
+// hold, and its owner, the index of the chunk that points at it — followed by its bytes. A
+// content that is a part of the original (what a trim keeps of an unedited chunk) is a record
+// too, marked by kOriginalPart in place of the length and holding the part's two byte offsets,
+// so that a chunk needs no field of its own for the rare trimmed case. Records
 // are placed one after another in blocks that never move; a chunk keeps a single pointer to its
 // record and reads its content without the store. Placing a text costs no allocation but the
 // occasional new block: an object with tens of thousands of overwritten chunks holds their texts
 // in a few blocks instead of one heap allocation each.
 //
 // Invariants:
-// - used_bytes() counts the headers and texts of the records in use; unused_bytes() the bytes of
+// - used_bytes() counts the headers and payloads of the records in use; unused_bytes() the bytes of
 //   records given up and the room a record no longer fills after a shorter text was written over
 //   it. Together they are every byte placed in the blocks.
 // - Every record in use names its owner; a record given up is marked as such, so a walk over
@@ -44,8 +47,22 @@ class ContentStore {
   ContentStore(ContentStore&&) = default;
   ContentStore& operator=(ContentStore&&) = default;
 
+  // The text of a record that holds one (not a part of the original).
   static std::string_view view(const char* record) {
     return {record + kHeader, read_field(record, kSizeField)};
+  }
+  static bool is_original_part(const char* record) {
+    return read_field(record, kSizeField) == kOriginalPart;
+  }
+  // Byte offsets [from, to) into the original of a part record.
+  static std::pair<std::uint32_t, std::uint32_t> original_part(const char* record) {
+    return {read_field(record, kPartFrom), read_field(record, kPartTo)};
+  }
+  // The content a record stands for; `source` is the whole original.
+  static std::string_view content(const char* record, std::string_view source) {
+    if (!is_original_part(record)) return view(record);
+    const auto [from, to] = original_part(record);
+    return source.substr(from, to - from);
   }
   static Record empty_record() { return kEmptyRecord; }
 
@@ -53,6 +70,10 @@ class ContentStore {
   // none): `record` itself when the text fits in it, else a new one, `record` then being given
   // up. `text` may lie inside `record`, as when a trim keeps part of a content.
   Record store(Record record, std::string_view text, std::uint32_t owner);
+  // A record holding the part [from, to) of the original for `owner`, to take the place of
+  // `record` as store() does.
+  Record store_original_part(Record record, std::uint32_t from, std::uint32_t to,
+                             std::uint32_t owner);
   // Gives up `record` (null and the empty record are no records of this store).
   void release(Record record);
 
@@ -81,6 +102,12 @@ class ContentStore {
   static constexpr std::size_t kCapacityField = 1;
   static constexpr std::size_t kOwnerField = 2;
   static constexpr std::size_t kHeader = 3 * sizeof(std::uint32_t);
+  // The payload of a part record: its two offsets, after the header.
+  static constexpr std::size_t kPartFrom = 3;
+  static constexpr std::size_t kPartTo = 4;
+  static constexpr std::size_t kPartBytes = 2 * sizeof(std::uint32_t);
+  // No text is this long: an original is shorter than 2^32 bytes, and so is every content.
+  static constexpr std::uint32_t kOriginalPart = std::numeric_limits<std::uint32_t>::max();
   static constexpr std::uint32_t kGivenUp = std::numeric_limits<std::uint32_t>::max();
   static constexpr std::size_t kNoBlock = std::numeric_limits<std::size_t>::max();
   // Blocks grow from kFirstBlock to kLargestBlock bytes; a record larger than a quarter of the
@@ -100,8 +127,15 @@ class ContentStore {
   static void write_field(char* record, std::size_t field, std::uint32_t value) {
     std::memcpy(record + field * sizeof value, &value, sizeof value);
   }
-  static void write_text(Record record, std::string_view text);
-  Record place(std::string_view text, std::uint32_t owner);
+  // The bytes after the header that are in use: the text, or the two offsets of a part.
+  static std::string_view payload(const char* record) {
+    return {record + kHeader, is_original_part(record) ? kPartBytes : view(record).size()};
+  }
+  // Writes `payload` and the length field `size` (the payload's length, or kOriginalPart).
+  static void write_payload(Record record, std::string_view payload, std::uint32_t size);
+  // Writes over `record` if the payload fits in its room, moving the counts along; else null.
+  Record rewrite(Record record, std::string_view payload, std::uint32_t size);
+  Record place(std::string_view payload, std::uint32_t owner, std::uint32_t size);
   // Takes over a block of another store whose one record stays where it is.
   void adopt(Block block);
 
@@ -123,11 +157,11 @@ void ContentStore::compact(Moved&& moved) {
       at += kHeader + read_field(record, kCapacityField);
       const std::uint32_t owner = read_field(record, kOwnerField);
       if (owner == kGivenUp) continue;
-      if (block.alone && 2 * view(record).size() >= block.size - kHeader) {
+      if (block.alone && 2 * payload(record).size() >= block.size - kHeader) {
         fresh.adopt(std::move(block));
         break;
       }
-      moved(owner, fresh.place(view(record), owner));
+      moved(owner, fresh.place(payload(record), owner, read_field(record, kSizeField)));
     }
   }
   *this = std::move(fresh);

@@ -414,15 +414,11 @@ std::optional<std::string> Quillet::check_invariants() const {
     if (c.is_edited() && c.content(original_) == c.original(original_)) {
       return broken("replaced content equals the original", id);
     }
-    if (c.content_start() < c.start || c.content_start() > c.content_end() ||
-        c.content_end() > c.end) {
-      return broken("kept part outside the chunk", id);
-    }
-    if (!c.holds_original_text() && (c.content_start() != c.start || c.content_end() != c.end)) {
-      return broken("replaced content with a kept part", id);
-    }
-    if (c.holds_original_text() && c.is_edited() && c.content(original_).empty()) {
-      return broken("empty kept part", id);
+    // A part of the original that trims kept: non-empty and inside the chunk's piece.
+    if (c.is_edited() && c.holds_original_text() &&
+        (c.content_start() < c.start || c.content_end() > c.end ||
+         c.content_start() >= c.content_end())) {
+      return broken("kept part outside the chunk or empty", id);
     }
     if (c.start < c.end && positions_.holding(c.start) != id) return broken("index disagrees", id);
   }

@@ -54,6 +54,28 @@ TEST(ContentStoreTest, ATextThatFitsIsWrittenOverItsRecord) {
   EXPECT_EQ(store.unused_bytes(), kHeader + 6);
 }
 
+TEST(ContentStoreTest, APartOfTheOriginalIsARecordOfTwoOffsets) {
+  constexpr std::string_view kSource = "abcdefgh";
+  ContentStore store;
+  ContentStore::Record record = store.store(nullptr, "0123456789", 0);
+  // Written over a text record that has room for it, and read back through the original.
+  EXPECT_EQ(store.store_original_part(record, 2, 5, 0), record);
+  EXPECT_TRUE(ContentStore::is_original_part(record));
+  EXPECT_EQ(ContentStore::content(record, kSource), "cde");
+  EXPECT_EQ(store.used_bytes(), kHeader + 8);
+  EXPECT_EQ(store.unused_bytes(), 2u);
+  // A text takes the record back.
+  EXPECT_EQ(store.store(record, "xyz", 0), record);
+  EXPECT_FALSE(ContentStore::is_original_part(record));
+  EXPECT_EQ(ContentStore::content(record, kSource), "xyz");
+  // A record too small for the offsets is given up for a new one.
+  ContentStore::Record small = store.store(nullptr, "q", 1);
+  ContentStore::Record part = store.store_original_part(small, 1, 7, 1);
+  EXPECT_NE(part, small);
+  EXPECT_EQ(ContentStore::content(part, kSource), "bcdefg");
+  EXPECT_EQ(store.used_bytes(), 2 * kHeader + 3 + 8);
+}
+
 TEST(ContentStoreTest, EmptyContentsShareOneRecordOutsideTheStore) {
   ContentStore store;
   ContentStore::Record record = store.store(nullptr, "abc", 0);
@@ -104,20 +126,24 @@ TEST(ContentStoreTest, CompactionMovesWhatIsInUseAndFreesTheRest) {
   }
   texts[3] = "short";
   records[3] = store.store(records[3], texts[3], 3);
+  // Owner 1000 holds a part of an original, "cd" of "abcdef", among the small records.
+  const ContentStore::Record part = store.store_original_part(nullptr, 2, 4, 1000);
   ASSERT_TRUE(store.wasteful());
   const ContentStore::Record kept_in_place = records[6];
 
   std::vector<std::uint32_t> moved;
+  ContentStore::Record moved_part = part;
   store.compact([&](std::uint32_t owner, ContentStore::Record record) {
     moved.push_back(owner);
-    records[owner] = record;
+    (owner == 1000 ? moved_part : records[owner]) = record;
   });
+  EXPECT_EQ(ContentStore::content(moved_part, "abcdef"), "cd");
   std::size_t used = 0;
   for (const auto& [owner, text] : texts) {
     EXPECT_EQ(ContentStore::view(records[owner]), text) << owner;
     used += kHeader + text.size();
   }
-  EXPECT_EQ(store.used_bytes(), used);
+  EXPECT_EQ(store.used_bytes(), used + kHeader + 8);
   EXPECT_EQ(store.unused_bytes(), 0u);
   EXPECT_FALSE(store.wasteful());
   // A large record that fills its block stays; the shortened one and the small ones move.
