@@ -7,17 +7,25 @@
 
 namespace quillet {
 
-void Chunk::set_content(std::string_view source, std::string_view text, ContentStore& store) {
+void Chunk::set_content(std::string_view source, std::string_view text, ContentStore& store,
+                        ChunkId self) {
   if (text == original(source)) {
     store.release(replaced_);
     replaced_ = nullptr;
   } else {
-    replaced_ = store.store(replaced_, text);
+    replaced_ = store.store(replaced_, text, self);
   }
 }
 
-void Chunk::move_content(ContentStore& store) {
-  if (replaced_) replaced_ = store.store(nullptr, ContentStore::view(replaced_));
+void Chunk::keep_content(std::string_view source, std::string_view kept, ContentStore& store,
+                         ChunkId self) {
+  if (!holds_original_text() || kept.empty() || kept.size() == end - start) {
+    set_content(source, kept, store, self);
+    return;
+  }
+  const auto from = static_cast<std::uint32_t>(kept.data() - source.data());
+  const auto to = from + static_cast<std::uint32_t>(kept.size());
+  replaced_ = store.store_original_part(replaced_, from, to, self);
 }
 
 Chunk Chunk::split_off(std::uint32_t index) {
@@ -48,10 +56,10 @@ Result<> trim_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
 
 template <Result<std::string_view> (*trim)(std::string_view, LazyTrimPattern&)>
 Result<> trim_content(Chunk& chunk, std::string_view source, LazyTrimPattern& pattern,
-                      ContentStore& store) {
+                      ContentStore& store, ChunkId self) {
   Result<std::string_view> kept = trim(chunk.content(source), pattern);
   if (!kept) return std::unexpected(std::move(kept.error()));
-  chunk.set_content(source, *kept, store);
+  chunk.keep_content(source, *kept, store, self);
   return {};
 }
 
@@ -66,9 +74,9 @@ Result<> trim_end_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
 }
 
 Result<> Chunk::trim_chunk_start(std::string_view source, LazyTrimPattern& pattern,
-                                 ContentStore& store) {
+                                 ContentStore& store, ChunkId self) {
   if (Result<> done = trim_start_in_place(intro, pattern); !done || !intro.empty()) return done;
-  if (Result<> done = trim_content<trim_start_text>(*this, source, pattern, store);
+  if (Result<> done = trim_content<trim_start_text>(*this, source, pattern, store, self);
       !done || !content(source).empty()) {
     return done;
   }
@@ -76,9 +84,9 @@ Result<> Chunk::trim_chunk_start(std::string_view source, LazyTrimPattern& patte
 }
 
 Result<> Chunk::trim_chunk_end(std::string_view source, LazyTrimPattern& pattern,
-                               ContentStore& store) {
+                               ContentStore& store, ChunkId self) {
   if (Result<> done = trim_end_in_place(outro, pattern); !done || !outro.empty()) return done;
-  if (Result<> done = trim_content<trim_end_text>(*this, source, pattern, store);
+  if (Result<> done = trim_content<trim_end_text>(*this, source, pattern, store, self);
       !done || !content(source).empty()) {
     return done;
   }

@@ -12,12 +12,16 @@
 // - The chunk is edited exactly when its content differs from its piece of the original. The
 //   content is held as a view of the original until an edit gives it other bytes, and a
 //   replacement equal to the original is dropped, so `replaced_` is set exactly when edited.
-//   It points at a record of the owner's ContentStore, or at the shared empty record.
+//   It points at a record of the owner's ContentStore that names the chunk's index as its
+//   owner, or at the shared empty record. The record holds either other bytes, or a non-empty
+//   part of the chunk's piece of the original, which trims left: edited, yet still the
+//   original's text, and mapped as such.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "content_store.h"
 #include "error.h"
@@ -50,16 +54,27 @@ class Chunk {
     return source.substr(start, end - start);
   }
   std::string_view content(std::string_view source) const {
-    return replaced_ ? ContentStore::view(replaced_) : original(source);
+    return replaced_ ? ContentStore::content(replaced_, source) : original(source);
   }
   bool is_edited() const { return replaced_ != nullptr; }
+  // True while the content is the original's bytes [content_start(), content_end()), the whole
+  // piece or a part of it.
+  bool holds_original_text() const {
+    return replaced_ == nullptr || ContentStore::is_original_part(replaced_);
+  }
+  std::uint32_t content_start() const { return original_part().first; }
+  std::uint32_t content_end() const { return original_part().second; }
 
-  // Replaces the content, keeping the new text in `store` (the owner's); a text equal to the
-  // original makes the chunk unedited again.
-  void set_content(std::string_view source, std::string_view text, ContentStore& store);
-  // Copies the content's record, if any, into `store`, which the owner then keeps instead of
-  // the one that held it.
-  void move_content(ContentStore& store);
+  // Replaces the content, keeping the new text in `store` (the owner's) under `self`, this
+  // chunk's index; a text equal to the original makes the chunk unedited again.
+  void set_content(std::string_view source, std::string_view text, ContentStore& store,
+                   ChunkId self);
+  // Keeps `kept`, a part of the present content, as the content: a part of the original stays
+  // the original's text, a part of a record stays in that record.
+  void keep_content(std::string_view source, std::string_view kept, ContentStore& store,
+                    ChunkId self);
+  // Takes the record a compaction of the owner's store moved this chunk's content to.
+  void content_moved(ContentStore::Record record) { replaced_ = record; }
 
   // Shortens this chunk to [start, index) and returns the chunk for [index, end), which takes
   // over the outro. Both halves stay unedited if this one was; an edited chunk may only be cut
@@ -68,9 +83,12 @@ class Chunk {
   Chunk split_off(std::uint32_t index);
 
   // Remove the removable characters at the chunk's start (intro, then content, then outro, each
-  // only while the one before came out empty) or at its end (outro, content, intro).
-  Result<> trim_chunk_start(std::string_view source, LazyTrimPattern& pattern, ContentStore& store);
-  Result<> trim_chunk_end(std::string_view source, LazyTrimPattern& pattern, ContentStore& store);
+  // only while the one before came out empty) or at its end (outro, content, intro). What a
+  // trim keeps of the original stays the original's text.
+  Result<> trim_chunk_start(std::string_view source, LazyTrimPattern& pattern, ContentStore& store,
+                            ChunkId self);
+  Result<> trim_chunk_end(std::string_view source, LazyTrimPattern& pattern, ContentStore& store,
+                          ChunkId self);
 
   std::uint64_t rendered_size(std::string_view source) const {
     return intro.size() + content(source).size() + outro.size();
@@ -79,6 +97,14 @@ class Chunk {
   char* render_to(std::string_view source, char* out) const;
 
  private:
+  // The offsets of the content in the original while it is a part of it; start and end for
+  // any other content.
+  std::pair<std::uint32_t, std::uint32_t> original_part() const {
+    return replaced_ && ContentStore::is_original_part(replaced_)
+               ? ContentStore::original_part(replaced_)
+               : std::pair{start, end};
+  }
+
   ContentStore::Record replaced_ = nullptr;
 };
 

@@ -28,6 +28,13 @@ class ChunkPositions {
   // start leaves that chunk empty, so it no longer belongs in the index).
   void set(std::uint32_t start, ChunkId chunk);
 
+  // Heap bytes of the index, counting every block as full (an upper bound, in constant time).
+  std::size_t held_bytes() const {
+    return blocks_.capacity() * sizeof(std::vector<Entry>) +
+           blocks_.size() * kBlockCapacity * sizeof(Entry) +
+           first_starts_.capacity() * sizeof(std::uint32_t);
+  }
+
  private:
   struct Entry {
     std::uint32_t start;

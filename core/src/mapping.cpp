@@ -54,12 +54,12 @@ std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(const Chunk& chu
                                                                 OriginalPosition start) {
   advance(chunk.intro.view());
   std::optional<OriginalPosition> end;
-  if (chunk.is_edited()) {
+  if (!chunk.holds_original_text()) {
     add_edited(chunk.content(source), start);
   } else if (hires_) {
-    end = add_unedited_hires(chunk.original(source), start);
+    end = add_unedited_hires(chunk.content(source), start);
   } else {
-    end = add_unedited(chunk.original(source), start);
+    end = add_unedited(chunk.content(source), start);
   }
   advance(chunk.outro.view());
   return end;

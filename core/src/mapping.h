@@ -146,8 +146,9 @@ class MappingBuilder {
   void advance(std::string_view text);
 
   // Moves over the chunk's intro, its content and its outro, filing the content's segments.
-  // `source` is the whole original text; `start` is the position of the chunk's start. An
-  // unedited chunk is walked through, and the position of its end comes back.
+  // `source` is the whole original text; `start` is the position of the chunk's content start
+  // (Chunk::content_start). A content that is the original's text, whole or the part a trim
+  // kept, is walked through as unedited text, and the position of its end comes back.
   std::optional<OriginalPosition> add_chunk(const Chunk& chunk, std::string_view source,
                                             OriginalPosition start);
 

@@ -34,6 +34,42 @@ Quillet::Quillet(std::string original)
   if (!original_.empty()) positions_.set(0, first_chunk_);
 }
 
+template <typename Change>
+auto Quillet::counting_text(TwoEndedText& text, Change change) {
+  const std::size_t before = text.held_bytes();
+  auto result = change();
+  text_bytes_ = text_bytes_ - before + text.held_bytes();
+  return result;
+}
+
+template <typename Change>
+auto Quillet::counting_texts(Chunk& chunk, Change change) {
+  const std::size_t before = chunk.intro.held_bytes() + chunk.outro.held_bytes();
+  auto result = change();
+  text_bytes_ = text_bytes_ - before + chunk.intro.held_bytes() + chunk.outro.held_bytes();
+  return result;
+}
+
+void Quillet::append(std::string_view content) {
+  counting_text(outro_, [&] {
+    outro_.append(content);
+    return true;
+  });
+}
+
+void Quillet::prepend(std::string_view content) {
+  counting_text(intro_, [&] {
+    intro_.prepend(content);
+    return true;
+  });
+}
+
+std::size_t Quillet::held_bytes() const {
+  return sizeof(Quillet) + original_.capacity() +
+         line_offsets_.capacity() * sizeof(std::uint32_t) + chunks_.capacity() * sizeof(Chunk) +
+         positions_.held_bytes() + contents_.allocated_bytes() + text_bytes_;
+}
+
 std::uint64_t Quillet::length() const {
   std::uint64_t total = intro_.size() + outro_.size();
   for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
@@ -143,17 +179,15 @@ Result<Quillet::Sides> Quillet::split_at_character(std::uint32_t index) {
   return split(index);
 }
 
-namespace {
-
-// Adds `content` to the text an insert found, with `add` (append or prepend).
-Result<> insert_into(Result<TwoEndedText*> target, void (TwoEndedText::*add)(std::string_view),
-                     std::string_view content) {
+Result<> Quillet::insert_into(Result<TwoEndedText*> target,
+                              void (TwoEndedText::*add)(std::string_view),
+                              std::string_view content) {
   if (!target) return std::unexpected(std::move(target.error()));
-  ((*target)->*add)(content);
-  return {};
+  return counting_text(**target, [&]() -> Result<> {
+    ((*target)->*add)(content);
+    return {};
+  });
 }
-
-}  // namespace
 
 Result<> Quillet::append_left(std::uint32_t index, std::string_view content) {
   return insert_into(left_of(index), &TwoEndedText::append, content);
@@ -203,11 +237,14 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
   std::string_view replacement = content;
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    c.set_content(original_, replacement, contents_);
+    c.set_content(original_, replacement, contents_, id);
     replacement = {};
     if (!options.content_only) {
-      c.intro.clear();
-      c.outro.clear();
+      counting_texts(c, [&c] {
+        c.intro.clear();
+        c.outro.clear();
+        return true;
+      });
     }
   }
   compact_contents();
@@ -224,18 +261,22 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
 
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    c.set_content(original_, {}, contents_);
-    c.intro.clear();
-    c.outro.clear();
+    c.set_content(original_, {}, contents_, id);
+    counting_texts(c, [&c] {
+      c.intro.clear();
+      c.outro.clear();
+      return true;
+    });
   }
+  compact_contents();
   return {};
 }
 
 void Quillet::compact_contents() {
   if (!contents_.wasteful()) return;
-  ContentStore fresh;
-  for (Chunk& c : chunks_) c.move_content(fresh);
-  contents_ = std::move(fresh);
+  contents_.compact([this](ChunkId owner, ContentStore::Record moved) {
+    chunks_[owner].content_moved(moved);
+  });
 }
 
 namespace {
@@ -250,8 +291,8 @@ void walk_chain(const Quillet& q, bool hires, Sink& sink) {
   for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
     const Chunk& chunk = q.chunk(id);
     const std::optional<OriginalPosition> end =
-        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.start));
-    if (end) cursor.place(chunk.end, *end);
+        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.content_start()));
+    if (end) cursor.place(chunk.content_end(), *end);
   }
   builder.advance(q.outro().view());
 }
@@ -297,39 +338,58 @@ SourceMap Quillet::generate_map(SourceMapOptions options) const {
 
 Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {
   LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
-  if (Result<> done = trim_start_in_place(intro_, pattern); !done || !intro_.empty()) return done;
+  Result<> done = trim_start_with(pattern);
+  compact_contents();
+  return done;
+}
+
+Result<> Quillet::trim_end(std::optional<std::string_view> pattern_text) {
+  LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
+  Result<> done = trim_end_with(pattern);
+  compact_contents();
+  return done;
+}
+
+Result<> Quillet::trim(std::optional<std::string_view> pattern_text) {
+  LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
+  Result<> done = trim_start_with(pattern);
+  if (done) done = trim_end_with(pattern);
+  compact_contents();
+  return done;
+}
+
+Result<> Quillet::trim_start_with(LazyTrimPattern& pattern) {
+  const auto trim_intro = [&] { return trim_start_in_place(intro_, pattern); };
+  if (Result<> done = counting_text(intro_, trim_intro); !done || !intro_.empty()) return done;
   ChunkId id = first_chunk_;
   for (;; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    if (Result<> done = c.trim_chunk_start(original_, pattern, contents_); !done) return done;
+    const auto trim_chunk = [&] { return c.trim_chunk_start(original_, pattern, contents_, id); };
+    if (Result<> done = counting_texts(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
   }
   // The walk reached the last chunk and left its content empty: the object's outro is the next
   // text at the start, even when that chunk's outro still holds text.
   if (id == last_chunk_ && chunks_[id].content(original_).empty()) {
-    return trim_start_in_place(outro_, pattern);
+    return counting_text(outro_, [&] { return trim_start_in_place(outro_, pattern); });
   }
   return {};
 }
 
-Result<> Quillet::trim_end(std::optional<std::string_view> pattern_text) {
-  LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
-  if (Result<> done = trim_end_in_place(outro_, pattern); !done || !outro_.empty()) return done;
+Result<> Quillet::trim_end_with(LazyTrimPattern& pattern) {
+  const auto trim_outro = [&] { return trim_end_in_place(outro_, pattern); };
+  if (Result<> done = counting_text(outro_, trim_outro); !done || !outro_.empty()) return done;
   ChunkId id = last_chunk_;
   for (;; id = chunks_[id].previous) {
     Chunk& c = chunks_[id];
-    if (Result<> done = c.trim_chunk_end(original_, pattern, contents_); !done) return done;
+    const auto trim_chunk = [&] { return c.trim_chunk_end(original_, pattern, contents_, id); };
+    if (Result<> done = counting_texts(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
   }
   if (id == first_chunk_ && chunks_[id].content(original_).empty()) {
-    return trim_end_in_place(intro_, pattern);
+    return counting_text(intro_, [&] { return trim_end_in_place(intro_, pattern); });
   }
   return {};
-}
-
-Result<> Quillet::trim(std::optional<std::string_view> pattern) {
-  if (Result<> done = trim_start(pattern); !done) return done;
-  return trim_end(pattern);
 }
 
 Result<> Quillet::trim_lines() { return trim(kLineFeedPattern); }
@@ -353,6 +413,12 @@ std::optional<std::string> Quillet::check_invariants() const {
     }
     if (c.is_edited() && c.content(original_) == c.original(original_)) {
       return broken("replaced content equals the original", id);
+    }
+    // A part of the original that trims kept: non-empty and inside the chunk's piece.
+    if (c.is_edited() && c.holds_original_text() &&
+        (c.content_start() < c.start || c.content_end() > c.end ||
+         c.content_start() >= c.content_end())) {
+      return broken("kept part outside the chunk or empty", id);
     }
     if (c.start < c.end && positions_.holding(c.start) != id) return broken("index disagrees", id);
   }

@@ -47,8 +47,8 @@ class Quillet {
   // about 2^29 UTF-16 code units, and a unit takes at most three bytes in UTF-8.
   explicit Quillet(std::string original);
 
-  void append(std::string_view content) { outro_.append(content); }
-  void prepend(std::string_view content) { intro_.prepend(content); }
+  void append(std::string_view content);
+  void prepend(std::string_view content);
 
   std::string render() const;
   // Byte length of render(), without building it. 64 bits wide: edits can grow the text past
@@ -56,6 +56,9 @@ class Quillet {
   std::uint64_t length() const;
   // True when the rendered text holds nothing but White_Space characters.
   bool is_empty() const;
+  // Heap bytes the object holds, itself included: a close estimate found in constant time, for
+  // telling a garbage-collected host how much an object weighs.
+  std::size_t held_bytes() const;
 
   Result<> append_left(std::uint32_t index, std::string_view content);
   Result<> append_right(std::uint32_t index, std::string_view content);
@@ -77,7 +80,7 @@ class Quillet {
   // only once a non-empty text is reached, so a bad pattern fails with nothing changed.
   Result<> trim_start(std::optional<std::string_view> pattern);
   Result<> trim_end(std::optional<std::string_view> pattern);
-  // trim_start, then (only if it succeeded) trim_end with the same pattern.
+  // trim_start, then (only if it succeeded) trim_end with the same pattern, compiled once.
   Result<> trim(std::optional<std::string_view> pattern);
   // Both ends, removing line feeds only.
   Result<> trim_lines();
@@ -124,15 +127,27 @@ class Quillet {
   Result<TwoEndedText*> left_of(std::uint32_t index);
   Result<TwoEndedText*> right_of(std::uint32_t index);
 
+  // Adds `content` to the text an insert found, with `add` (append or prepend).
+  Result<> insert_into(Result<TwoEndedText*> target, void (TwoEndedText::*add)(std::string_view),
+                       std::string_view content);
+  // Runs `change` on the texts of one chunk, or on the object's intro or outro, and keeps
+  // text_bytes_ counting what they hold.
+  template <typename Change>
+  auto counting_texts(Chunk& chunk, Change change);
+  template <typename Change>
+  auto counting_text(TwoEndedText& text, Change change);
+
   // Resolves and checks a range, then makes both ends boundaries; yields the chunk starting at
   // the range's start.
   Result<ChunkId> prepare_range(std::uint32_t start, std::uint32_t end);
 
-  // Runs after every overwrite, the one edit that can leave records unused without bound (by
-  // replacing a content with a longer one, again and again). Removals and trims waste at most
-  // what the contents hold: a trim of an unedited chunk places its kept part once, and later
-  // trims only shorten it. Once the unused records outweigh the used ones, every content moves
-  // into a fresh store.
+  // The two halves of trim_start and trim_end, on a pattern that trim shares between them.
+  Result<> trim_start_with(LazyTrimPattern& pattern);
+  Result<> trim_end_with(LazyTrimPattern& pattern);
+
+  // Runs after every edit that gives up records or parts of them (overwrite, remove, the
+  // trims): once the unused bytes outweigh the used ones, the store moves what is in use into
+  // new blocks and frees the old ones, at a cost bounded by what the edits gave up.
   void compact_contents();
 
   std::string original_;
@@ -144,6 +159,7 @@ class Quillet {
   ChunkPositions positions_;
   ChunkId first_chunk_ = 0;
   ChunkId last_chunk_ = 0;
+  std::size_t text_bytes_ = 0;  // TwoEndedText::held_bytes of every intro and outro
   bool zero_registered_ = false;
 };
 

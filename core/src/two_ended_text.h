@@ -17,6 +17,10 @@ class TwoEndedText {
   }
   std::size_t size() const { return storage_ ? storage_->bytes.size() - storage_->head : 0; }
   bool empty() const { return size() == 0; }
+  // Heap bytes behind the text, the room for later inserts included.
+  std::size_t held_bytes() const {
+    return storage_ ? sizeof(Storage) + storage_->bytes.capacity() : 0;
+  }
 
   void append(std::string_view text);
   void prepend(std::string_view text);

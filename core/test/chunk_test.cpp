@@ -20,19 +20,19 @@ TEST(ChunkTest, EditedExactlyWhileTheContentDiffersFromTheOriginal) {
   EXPECT_FALSE(chunk.is_edited());
   chunk.intro.append("<");
   chunk.outro.append(">");
-  chunk.set_content(kSource, "X", store);
+  chunk.set_content(kSource, "X", store, 0);
   EXPECT_TRUE(chunk.is_edited());
   EXPECT_EQ(rendered(chunk), "<X>");
-  chunk.set_content(kSource, "bcd", store);
+  chunk.set_content(kSource, "bcd", store, 0);
   EXPECT_FALSE(chunk.is_edited());
   EXPECT_EQ(rendered(chunk), "<bcd>");
   EXPECT_EQ(store.used_bytes(), 0u);
-  chunk.set_content(kSource, "", store);
+  chunk.set_content(kSource, "", store, 0);
   EXPECT_TRUE(chunk.is_edited());
   EXPECT_EQ(rendered(chunk), "<>");
 
   Chunk empty(0, 0);
-  empty.set_content(kSource, "", store);
+  empty.set_content(kSource, "", store, 0);
   EXPECT_FALSE(empty.is_edited());
   EXPECT_EQ(rendered(empty), "");
 }
@@ -49,7 +49,7 @@ TEST(ChunkTest, SplitOffHandsOverTheOutroAndKeepsEditsEmpty) {
   EXPECT_FALSE(after.is_edited());
 
   Chunk removed(0, 6);
-  removed.set_content(kSource, "", store);
+  removed.set_content(kSource, "", store, 0);
   const Chunk removed_after = removed.split_off(3);
   EXPECT_TRUE(removed.is_edited());
   EXPECT_TRUE(removed_after.is_edited());
@@ -57,7 +57,7 @@ TEST(ChunkTest, SplitOffHandsOverTheOutroAndKeepsEditsEmpty) {
 
   // A cut at the very start leaves an empty piece, which is no edit however it was emptied.
   Chunk at_start(0, 6);
-  at_start.set_content(kSource, "", store);
+  at_start.set_content(kSource, "", store, 0);
   const Chunk rest = at_start.split_off(0);
   EXPECT_FALSE(at_start.is_edited());
   EXPECT_EQ(rest.start, 0u);

@@ -148,6 +148,29 @@ TEST(GenerateDecodedMapTest, MappingsOfEachEditShape) {
        {[](Quillet& q) { return q.overwrite(1, 7, "Z", {}); }},
        false,
        {{{0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 2, 0}}}},
+      // What a trim keeps of the original maps as the original from where it now starts.
+      {"trimmed text maps line by line",
+       "\nconst a = 1;\nconst b = 2;\n",
+       {[](Quillet& q) { return q.trim(std::nullopt); }},
+       false,
+       {{{0, 0, 1, 0}}, {{0, 0, 1, 0}}}},
+      {"trimmed text maps character by character with hires",
+       "  ab\nc ",
+       {[](Quillet& q) { return q.trim(std::nullopt); }},
+       true,
+       {{{0, 0, 0, 2}, {1, 0, 0, 1}, {1, 0, 0, 1}}, {{0, 0, 1, -4}}}},
+      {"a trimmed chunk after an insert starts where its kept text does",
+       "  ab",
+       {[](Quillet& q) { return q.append_left(1, ""); },
+        [](Quillet& q) { return q.trim_start(std::nullopt); }},
+       true,
+       {{{0, 0, 0, 2}, {1, 0, 0, 1}}}},
+      {"a trimmed replacement still maps to its chunk's start",
+       "abc",
+       {[](Quillet& q) { return q.overwrite(1, 3, " X\nY ", {}); },
+        [](Quillet& q) { return q.trim(std::nullopt); }},
+       true,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}}, {{0, 0, 0, 0}}}},
       {"inserted line feed between chunks",
        "ab",
        {[](Quillet& q) { return q.append_left(1, "\n"); }},
@@ -311,9 +334,10 @@ std::vector<std::u16string> utf16_lines(std::string_view text) {
   return lines;
 }
 
-// With only inserts and removes every segment stands on an unedited character, so the unit at
-// a segment's generated position must be the unit at its original position. That holds only if
-// both columns count the same units however the chunk boundaries fall.
+// With only inserts, removes and trims every segment stands on a character of the original, so
+// the unit at a segment's generated position must be the unit at its original position. That
+// holds only if both columns count the same units however the chunk boundaries fall, and only
+// if a trimmed chunk maps from where its kept text starts.
 TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
   const std::string_view pieces[] = {"a", "b", "\n", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
                                      " "};
@@ -331,16 +355,22 @@ TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
       if (utf8::is_boundary(original, at)) boundaries.push_back(at);
     }
     std::vector<bool> removed(original.size(), false);
+    bool trimmed = false;
     Quillet q{original};
+    // A chunk that a trim cut but left with text refuses a split inside it.
+    const auto done = [&trimmed](const Result<>& result) {
+      EXPECT_TRUE(result || (trimmed && result.error().kind == ErrorKind::DoubleSplit));
+      return result.has_value();
+    };
     for (int e = 0; e < 25; ++e) {
       const std::uint32_t at = boundaries[random() % boundaries.size()];
       const std::string_view text = inserts[random() % std::size(inserts)];
-      switch (random() % 5) {
+      switch (random() % 6) {
         case 0:
-          ASSERT_TRUE(q.append_left(at, text));
+          done(q.append_left(at, text));
           break;
         case 1:
-          ASSERT_TRUE(q.prepend_right(at, text));
+          done(q.prepend_right(at, text));
           break;
         case 2:
           q.prepend(text);
@@ -348,10 +378,15 @@ TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
         case 3:
           q.append(text);
           break;
+        case 4:
+          // Trims cut characters the count below cannot follow; the positions still must hold.
+          ASSERT_TRUE(random() % 2 ? q.trim_start("[ab\\n]") : q.trim_end("[ \\n\\x{e9}]"));
+          trimmed = true;
+          break;
         default: {
           const std::uint32_t to = boundaries[random() % boundaries.size()];
           const auto [from, end] = std::minmax(at, to);
-          ASSERT_TRUE(q.remove(from, end));
+          if (!done(q.remove(from, end))) break;
           for (std::uint32_t i = from; i < end; ++i) removed[i] = true;
         }
       }
@@ -384,7 +419,7 @@ TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
               << ":" << s[3];
         }
       }
-      if (hires) {
+      if (hires && !trimmed) {
         EXPECT_EQ(segments, kept_characters) << "round " << round;
       }
     }

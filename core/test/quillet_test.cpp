@@ -321,6 +321,61 @@ Edit trim_lines() {
   return [](Quillet& q) { return q.trim_lines(); };
 }
 
+// Contents nothing can reach any more are given back once they outweigh what is in use, after
+// every edit that gives contents up, not only after an overwrite.
+TEST(OverwriteTest, UnreachableContentsAreGivenBackAfterEveryEditThatDropsThem) {
+  const std::string large(1 << 20, 'L');
+  const std::string padded = "  " + large + "  ";
+  const struct {
+    std::string_view name;
+    std::string_view replacement;
+    std::int64_t at;  // the large content replaces [at, at + 2), a short one the other edge
+    Edit drop;
+  } cases[] = {
+      {"remove", large, 0, remove(0, 2)},
+      {"overwrite", large, 0, overwrite(0, 2, "y")},
+      {"trim", padded, 6, trim("[ L]")},
+      {"trimStart", padded, 0, trim_start("[ L]")},
+      {"trimEnd", padded, 6, trim_end("[ L]")},
+  };
+  for (const auto& c : cases) {
+    Quillet q{"ab    cd"};
+    ASSERT_TRUE(q.overwrite(6 - c.at, 8 - c.at, "kept", {}));
+    ASSERT_TRUE(q.overwrite(c.at, c.at + 2, c.replacement, {}));
+    ASSERT_GE(q.contents().allocated_bytes(), large.size()) << c.name;
+    ASSERT_TRUE(c.drop(q)) << c.name;
+    EXPECT_LT(q.contents().allocated_bytes(), std::size_t{64} << 10) << c.name;
+    EXPECT_NE(q.render().find("kept"), std::string::npos) << c.name;
+    expect_sound(q);
+  }
+}
+
+// The estimate a host is told follows what the object holds, as it grows and as edits give
+// texts up, without a walk over the chunks.
+TEST(HeldBytesTest, FollowsTheTextsAndContentsTheObjectHolds) {
+  const std::string megabyte(1 << 20, 'm');
+  Quillet q{std::string(1000, 'x')};
+  const std::size_t bare = q.held_bytes();
+  EXPECT_GE(bare, 1000u);
+  const struct {
+    std::string_view name;
+    Edit grow;
+    Edit drop;
+  } cases[] = {
+      {"positional inserts, then an overwrite", append_left(10, megabyte), overwrite(5, 15, "")},
+      {"inserts, then a removal", prepend_right(10, megabyte), remove(10, 20)},
+      {"an overwrite, then a removal", overwrite(20, 30, megabyte), remove(0, 1000)},
+      {"the object's outro, then a trim", append(megabyte), trim("m")},
+      {"the object's intro, then a trim", prepend(megabyte), trim_start("m")},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.grow(q)) << c.name;
+    EXPECT_GE(q.held_bytes(), bare + megabyte.size()) << c.name;
+    ASSERT_TRUE(c.drop(q)) << c.name;
+    EXPECT_LT(q.held_bytes(), bare + (std::size_t{64} << 10)) << c.name;
+  }
+}
+
 TEST(TrimTest, WalksFromTheEdgesInwardsAndStopsAtKeptText) {
   run_cases({
       {"start", "  abc  ", {trim_start()}, "abc  "},

@@ -15,9 +15,12 @@
 #include <string_view>
 #include <utility>
 
+#include "environment_data.h"
+#include "held_quillet.h"
 #include "napi_support.h"
 #include "quillet.h"
 #include "sourcemap.h"
+#include "uncloneable.h"
 #include "utf8.h"
 
 namespace quillet::binding {
@@ -263,7 +266,7 @@ Binding<std::optional<std::string>> read_optional_text(napi_env env, napi_value 
 // different messages.
 enum class Access { Exclusive, Shared };
 
-Binding<Quillet*> unwrap(napi_env env, napi_value self, Access access) {
+Binding<HeldQuillet*> unwrap(napi_env env, napi_value self, Access access) {
   const std::string_view message = access == Access::Exclusive ? kUnwrapExclusive : kUnwrapShared;
   napi_valuetype type = napi_undefined;
   napi_status status = napi_typeof(env, self, &type);
@@ -278,7 +281,7 @@ Binding<Quillet*> unwrap(napi_env env, napi_value self, Access access) {
   void* object = nullptr;
   status = napi_unwrap(env, self, &object);
   if (status != napi_ok) return binding_failure(status, message);
-  return static_cast<Quillet*>(object);
+  return static_cast<HeldQuillet*>(object);
 }
 
 template <std::size_t Count>
@@ -309,9 +312,13 @@ napi_value member(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
     auto fetched = fetch_arguments<Count>(env, info);
     if (!fetched) return forward(fetched);
-    Binding<Quillet*> object = unwrap(env, fetched->first, access);
-    if (!object) return forward(object);
-    return body(Call<Count>{env, fetched->first, fetched->second, **object});
+    Binding<HeldQuillet*> held = unwrap(env, fetched->first, access);
+    if (!held) return forward(held);
+    Binding<napi_value> done =
+        body(Call<Count>{env, fetched->first, fetched->second, (*held)->engine});
+    // Failed edits may have split chunks, so they are counted too.
+    if constexpr (access == Access::Exclusive) report_held_bytes(env, **held);
+    return done;
   }();
   if (!result) {
     throw_binding_error(env, std::move(result.error()));
@@ -426,8 +433,6 @@ Binding<napi_value> to_string(const Call<0>& call) {
 
 // ----- Construction and the class -----
 
-void finalize_quillet(napi_env, void* object, void*) { delete static_cast<Quillet*>(object); }
-
 napi_value construct(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
     auto fetched = fetch_arguments<1>(env, info);
@@ -440,15 +445,17 @@ napi_value construct(napi_env env, napi_callback_info info) {
     Binding<std::string> text = read_text(env, fetched->second[0]);
     if (!text) return forward(text);
     napi_value self = fetched->first;
-    auto* object = new Quillet(std::move(*text));
-    napi_status status = napi_wrap(env, self, object, finalize_quillet, nullptr, nullptr);
+    auto* held = new HeldQuillet(std::move(*text));
+    napi_status status = napi_wrap(env, self, held, finalize_held_quillet, nullptr, nullptr);
     if (status != napi_ok) {
-      delete object;
+      delete held;
       return binding_failure(status, kConstructorFailed);
     }
     // Once wrapped, the finalizer owns the object whatever happens next.
     status = napi_type_tag_object(env, self, &kQuilletTypeTag);
     if (status != napi_ok) return binding_failure(status, kConstructorFailed);
+    report_held_bytes(env, *held);
+    refuse_cloning(env, self);
     return self;
   }();
   if (!result) {
@@ -488,10 +495,6 @@ constexpr MemberEntry kMembers[] = {
 
 constexpr std::string_view kClassName = "Quillet";
 
-void delete_class_reference(napi_env env, void* reference, void*) {
-  napi_delete_reference(env, static_cast<napi_ref>(reference));
-}
-
 // The methods go on the prototype after the class is made, not through napi_define_class: the
 // host gives class methods a receiver check of its own that throws a bare TypeError before our
 // callback runs, while every member must report a foreign receiver with its own message and code.
@@ -522,10 +525,10 @@ napi_value register_module(napi_env env, napi_value exports) {
     throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
     return exports;
   }
-  // Keeps this environment's class alive for as long as the environment lives.
-  napi_ref reference = nullptr;
-  if (napi_create_reference(env, constructor, 1, &reference) == napi_ok) {
-    napi_set_instance_data(env, reference, delete_class_reference, nullptr);
+  auto* data = new EnvironmentData{nullptr, find_mark_uncloneable(env)};
+  napi_create_reference(env, constructor, 1, &data->class_reference);
+  if (napi_set_instance_data(env, data, delete_environment_data, nullptr) != napi_ok) {
+    delete_environment_data(env, data, nullptr);
   }
   status = napi_set_named_property(env, exports, kClassName.data(), constructor);
   if (status != napi_ok) throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
@@ -536,4 +539,9 @@ napi_value register_module(napi_env env, napi_value exports) {
 
 }  // namespace quillet::binding
 
-NAPI_MODULE_INIT() { return quillet::binding::register_module(env, exports); }
+// The module's version is declared in module_version.cpp.
+EXTERN_C_START
+NAPI_MODULE_EXPORT napi_value NAPI_MODULE_INITIALIZER(napi_env env, napi_value exports) {
+  return quillet::binding::register_module(env, exports);
+}
+EXTERN_C_END

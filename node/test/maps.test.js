@@ -45,6 +45,40 @@ test('mappings text of each shape of edit', () => {
   for (const [what, text, edit, options, expected] of cases) assert.equal(mappings(text, edit, options), expected, what);
 });
 
+test('a trimmed text traces every kept character back to itself', () => {
+  // Each name of the trimmed output must lead to the same name in the original, in trims of
+  // whole texts and of edited objects alike, with and without hires.
+  const original = '\n  const a = 1;\n  const b = 2;\n\t';
+  const cases = [
+    ['trim', (q) => q.trim()],
+    ['trimStart then trimEnd', (q) => q.trimStart().trimEnd()],
+    ['trimLines then trim', (q) => q.trimLines().trim()],
+    ['trim after an insert and a removal', (q) => q.appendLeft(16, '').remove(10, 11).trim()],
+  ];
+  for (const [what, edit] of cases) {
+    for (const hires of [false, true]) {
+      const q = new Quillet(original);
+      edit(q);
+      const output = q.toString();
+      const map = new traceMapping.TraceMap(q.toSourcemapString({ includeContent: false, hires }));
+      const sourceLines = original.split('\n');
+      for (const name of ['const', 'a', 'b']) {
+        for (let at = output.indexOf(name + ' '); at !== -1; at = output.indexOf(name + ' ', at + 1)) {
+          const line = output.slice(0, at).split('\n').length - 1;
+          const column = at - (output.lastIndexOf('\n', at - 1) + 1);
+          // The segment at or before the name; both columns move together from there.
+          const segment = traceMapping.decodedMappings(map)[line].findLast(([generated]) => generated <= column);
+          const tracedLine = segment[2];
+          const tracedColumn = segment[3] + column - segment[0];
+          assert.equal(sourceLines[tracedLine].slice(tracedColumn, tracedColumn + name.length), name,
+            `${what}, hires ${hires}: ${name} at ${line}:${column} traced to ${tracedLine}:${tracedColumn}`);
+        }
+      }
+    }
+  }
+  assert.equal(mappings('\nconst a = 1;\nconst b = 2;\n', (q) => q.trim()), 'AACA;AACA');
+});
+
 test('options fill file, sources, source root and content; absent ones give null or nothing', () => {
   const q = new Quillet('q"\\\t\né\u0001');
   q.overwrite(0, 1, 'Q', { contentOnly: false });

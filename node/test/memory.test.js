@@ -59,3 +59,44 @@ test('200,000 small instances made and dropped keep the resident size bounded', 
   }`, 10);
   assert.ok(growth(sizes) < 24 * 2 ** 20, `resident size grew by ${growth(sizes)} bytes: ${sizes}`);
 });
+
+// Runs `body` (the source of an async function of Quillet) in a child and returns what it
+// resolves to.
+function childResult(body) {
+  const child = `
+    const { Quillet } = require(process.argv[1]);
+    (${body})(Quillet).then((result) => console.log(JSON.stringify(result)));
+  `;
+  return JSON.parse(execFileSync(process.execPath, ['-e', child, entry], { encoding: 'utf8' }));
+}
+
+test('instances that make no garbage on the JavaScript heap are still collected for what they hold', () => {
+  // 200 instances of one 10 MiB text, each turning the event loop: the JavaScript heap barely
+  // grows, so only what the host is told of the native memory makes it collect. Untold, the
+  // peak passes 2 GiB.
+  const { peak } = childResult(`async (Quillet) => {
+    const text = 'const value = 1;\\n'.repeat(10 << 16);
+    for (let i = 0; i < 200; i++) {
+      const q = new Quillet(text);
+      q.appendLeft(17, '/* a */');
+      if (q.length() === 0) throw new Error('nothing rendered');
+      await new Promise(setImmediate);
+    }
+    return { peak: process.resourceUsage().maxRSS * 1024 };
+  }`);
+  assert.ok(peak < 600 * 2 ** 20, `peak resident size ${peak} bytes`);
+});
+
+test('a synchronous loop that never yields gets its instances back during collection', () => {
+  // 10,000 instances of 200 KiB each: about 2 GiB if none came back before the loop ended.
+  const { peak } = childResult(`async (Quillet) => {
+    const text = 'const value = 1;\\n'.repeat(12000);
+    for (let i = 0; i < 10000; i++) {
+      const q = new Quillet(text);
+      q.appendLeft(17, '/* a */');
+      if (q.toString().length === 0) throw new Error('nothing rendered');
+    }
+    return { peak: process.resourceUsage().maxRSS * 1024 };
+  }`);
+  assert.ok(peak < 400 * 2 ** 20, `peak resident size ${peak} bytes`);
+});

@@ -5,7 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { Worker } = require('node:worker_threads');
+const { Worker, MessageChannel, markAsUncloneable } = require('node:worker_threads');
 
 const entry = path.resolve(__dirname, '../..');
 
@@ -108,7 +108,7 @@ test('a terminated worker frees what its instances held', () => {
   // kept the instances, each round would leave about 110 MB behind: three instances of 9 MB in
   // each of four workers.
   const child = `
-    const { Worker } = require('node:worker_threads');
+    const { Worker, MessageChannel, markAsUncloneable } = require('node:worker_threads');
     const source = ${JSON.stringify(BUSY_WORKER)};
     (async () => {
       const sizes = [];
@@ -129,4 +129,29 @@ test('a terminated worker frees what its instances held', () => {
   // never round after round; a leak would add over 600 MB from the middle rounds to the last.
   const growth = Math.max(...sizes.slice(10)) - Math.max(...sizes.slice(2, 5));
   assert.ok(growth < 300 * 2 ** 20, `resident size grew by ${growth} bytes: ${sizes}`);
+});
+
+// A clone would copy no native object, only an empty shell that every member refuses.
+test('instances refuse structured cloning where the host lets them, and are empty shells elsewhere', async () => {
+  const { Quillet } = require(entry);
+  const q = new Quillet('abc');
+  const { port1, port2 } = new MessageChannel();
+  try {
+    if (markAsUncloneable) {
+      assert.throws(() => structuredClone(q), { name: 'DataCloneError' });
+      assert.throws(() => port1.postMessage(q), { name: 'DataCloneError' });
+    } else {
+      const clone = structuredClone(q);
+      assert.deepEqual(Object.keys(clone), []);
+      assert.throws(() => Quillet.prototype.toString.call(clone), { code: 'InvalidArg' });
+      port1.postMessage(q);
+      const [message] = await Promise.all([new Promise((resolve) => port2.once('message', resolve))]);
+      assert.deepEqual(message, {});
+    }
+  } finally {
+    port1.close();
+  }
+  // The mark leaves the instance as it was: no own keys, every member at work.
+  assert.deepEqual(Object.keys(q), []);
+  assert.equal(q.append('d').toString(), 'abcd');
 });

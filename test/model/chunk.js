@@ -3,7 +3,9 @@
 // replacement `content` and the texts inserted right before (`intro`) and after (`outro`) it.
 //
 // Invariants: end - start === original.length; start and end fall on character boundaries;
-// content equals original while the chunk is unedited. The chain of chunks is linked both ways
+// content equals original while the chunk is unedited. While the content is still the
+// original's text, whole or the part that trims kept, `keptFrom` is the byte offset into
+// `original` where it begins; once a replacement takes its place, `keptFrom` is null. The chain of chunks is linked both ways
 // through `next` and `previous`; chunks are never removed, merged or reordered.
 
 const EMPTY = Buffer.alloc(0);
@@ -14,6 +16,7 @@ class Chunk {
     this.end = end;
     this.original = original;
     this.content = Buffer.from(original);
+    this.keptFrom = 0;
     this.intro = EMPTY;
     this.outro = EMPTY;
     this.next = null;
@@ -22,6 +25,19 @@ class Chunk {
 
   isEdited() {
     return !this.content.equals(this.original);
+  }
+
+  // A replacement equal to the original leaves the chunk unedited, its content the original's.
+  replaceContent(content) {
+    this.content = content;
+    this.keptFrom = content.equals(this.original) ? 0 : null;
+  }
+
+  // Where the content begins in `original` while it is the original's text, else null. An
+  // empty content maps nothing, so it counts as no text of the original.
+  originalTextFrom() {
+    if (!this.isEdited()) return 0;
+    return this.content.length > 0 ? this.keptFrom : null;
   }
 
   render() {
@@ -37,7 +53,9 @@ class Chunk {
   trimStart(pattern) {
     this.intro = pattern.trimStartText(this.intro);
     if (this.intro.length > 0) return;
-    this.content = pattern.trimStartText(this.content);
+    const kept = pattern.trimStartText(this.content);
+    if (this.keptFrom !== null) this.keptFrom += this.content.length - kept.length;
+    this.content = kept;
     if (this.content.length > 0) return;
     this.outro = pattern.trimStartText(this.outro);
   }

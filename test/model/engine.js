@@ -83,8 +83,8 @@ class Engine {
     tail.outro = chunk.outro;
     chunk.outro = EMPTY;
     if (edited) {
-      tail.content = EMPTY;
-      chunk.content = EMPTY;
+      tail.replaceContent(EMPTY);
+      chunk.replaceContent(EMPTY);
     } else {
       chunk.content = Buffer.from(before);
     }
@@ -174,14 +174,14 @@ class Engine {
         throw new EngineError('CrossChunk', REASONS.overlappedChunks);
       }
     }
-    first.content = Buffer.from(content);
+    first.replaceContent(Buffer.from(content));
     if (!contentOnly) {
       first.intro = EMPTY;
       first.outro = EMPTY;
     }
     for (let chunk = first.next; chunk !== null; chunk = chunk.next) {
       if (last !== undefined && chunk.start >= last.end) break;
-      chunk.content = EMPTY;
+      chunk.replaceContent(EMPTY);
       if (!contentOnly) {
         chunk.intro = EMPTY;
         chunk.outro = EMPTY;
@@ -200,7 +200,7 @@ class Engine {
     const last = this.chunkByEnd.get(end);
     if (first === undefined) return;
     for (let chunk = first; chunk !== null; chunk = chunk.next) {
-      chunk.content = EMPTY;
+      chunk.replaceContent(EMPTY);
       chunk.intro = EMPTY;
       chunk.outro = EMPTY;
       if (chunk === last) break;

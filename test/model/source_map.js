@@ -54,9 +54,11 @@ class MappingBuilder {
     lines[this.generatedLine].push(segment);
   }
 
+  // `location` is that of the chunk's start for a replacement, and that of the content's start
+  // for a content that is still the original's text.
   addChunk(chunk, location) {
     this.advance(chunk.intro);
-    if (chunk.isEdited()) {
+    if (chunk.originalTextFrom() === null) {
       // Every piece of a replacement points at the chunk's start in the original.
       const pieces = splitLines(chunk.content);
       pieces.forEach((piece, i) => {
@@ -74,7 +76,7 @@ class MappingBuilder {
       let line = location.line;
       let column = location.column;
       let lineStart = true;
-      for (const { codePoint } of characters(chunk.original)) {
+      for (const { codePoint } of characters(chunk.content)) {
         if (this.hires || lineStart) {
           this.addSegment([this.generatedColumn, 0, line, column]);
         }
@@ -120,7 +122,9 @@ function toRelativeMappings(absoluteMappings) {
 function generateDecodedMap(engine, options) {
   const builder = new MappingBuilder(options.hires);
   builder.advance(engine.intro);
-  for (const chunk of engine.chunks()) builder.addChunk(chunk, locate(engine, chunk.start));
+  for (const chunk of engine.chunks()) {
+    builder.addChunk(chunk, locate(engine, chunk.start + (chunk.originalTextFrom() ?? 0)));
+  }
   builder.advance(engine.outro);
   return {
     file: options.file,
