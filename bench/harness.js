@@ -7,8 +7,8 @@ const { Bench } = require('tinybench');
 // Each task is { name, run, baseline?, runs? }; `baseline` names one task or several. `run` returns the task's result; the last one of
 // every task is handed back, so a workload can check that its peers did the same work. A task
 // with `runs` makes exactly that many runs and no warm-up: for peers whose one run takes many
-// seconds.
-async function measure(title, tasks, { time = 1500, iterations = 5 } = {}) {
+// seconds. With `calls`, each run makes that many calls and the table shows nanoseconds per call.
+async function measure(title, tasks, { time = 1500, iterations = 5, calls } = {}) {
   const median = new Map();
   const results = new Map();
   for (const task of tasks) {
@@ -25,6 +25,9 @@ async function measure(title, tasks, { time = 1500, iterations = 5 } = {}) {
     await bench.run();
     median.set(task.name, bench.tasks[0].result.latency.p50);
   }
+  if (calls !== undefined) {
+    for (const [name, ms] of median) median.set(name, (ms * 1e6) / calls);
+  }
   const rows = tasks.map((task) => {
     const ms = median.get(task.name);
     const ratio = [task.baseline ?? []]
@@ -33,7 +36,8 @@ async function measure(title, tasks, { time = 1500, iterations = 5 } = {}) {
       .join(', ');
     return `| ${task.name} | ${ms.toFixed(2)} | ${ratio} |`;
   });
-  console.log(`\n### ${title}\n\n| task | median ms | speed-up |\n|---|---:|---|\n${rows.join('\n')}`);
+  const unit = calls === undefined ? 'median ms' : 'median ns per call';
+  console.log(`\n### ${title}\n\n| task | ${unit} | speed-up |\n|---|---:|---|\n${rows.join('\n')}`);
   return { median, results };
 }
 

@@ -1,6 +1,8 @@
 'use strict';
-// Configures (once) and builds the engine, its tests and the addon with CMake. Node-API headers
-// come from the node-api-headers package, so nothing is downloaded at build time.
+// Configures (once) and builds the engine, its tests and the addon with CMake; targets named as
+// arguments (`node scripts/build.js all floor_addon`) are built instead of the default ones.
+// Node-API headers come from the node-api-headers package, so nothing is downloaded at build
+// time.
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -22,4 +24,9 @@ if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) {
   run(configure);
 }
 // Eight jobs at most: more gain little on this code base and crowd a shared machine.
-run(['--build', buildDir, '--parallel', String(Math.min(8, os.availableParallelism?.() ?? os.cpus().length))]);
+const targets = process.argv.slice(2);
+run([
+  '--build', buildDir,
+  '--parallel', String(Math.min(8, os.availableParallelism?.() ?? os.cpus().length)),
+  ...(targets.length > 0 ? ['--target', ...targets] : []),
+]);
