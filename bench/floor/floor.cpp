@@ -155,8 +155,8 @@ NAPI_MODULE_INIT() {
     napi_value method = nullptr;
     napi_create_function(env, kMethods[i].name, NAPI_AUTO_LENGTH, kMethods[i].callback, nullptr,
                          &method);
-    descriptors[i] = {kMethods[i].name, nullptr, nullptr, nullptr, nullptr, method, napi_default,
-                      nullptr};
+    descriptors[i] = {kMethods[i].name, nullptr, nullptr,      nullptr,
+                      nullptr,          method,  napi_default, nullptr};
   }
   napi_value prototype = nullptr;
   napi_get_named_property(env, constructor, "prototype", &prototype);
