@@ -72,7 +72,7 @@ async function main() {
     tasks.push({ name: `${peer.name}: ${name}`, run: loop(() => new peer.Class(TEXT), call) });
   }
   console.log(`\n## Members on a small object (${CALLS.toLocaleString('en')} calls a run)`);
-  const { median } = await measure('ns per call; speed-up is the floor\'s time over the member\'s', tasks, { calls: CALLS, time: 500 });
+  const { median } = await measure('ns per call; speed-up is the floor\'s time over the member\'s', tasks, { calls: CALLS, time: 300, rounds: 3 });
 
   const rows = [['new Quillet(text)', 'constructor'], ...MEMBERS].map(([name, floorOf]) => {
     const native = median.get(name);

@@ -106,47 +106,59 @@ napi_status get_value_string_utf8(const Host& host, napi_value value, char* buff
 constexpr std::size_t kStackBytes = 1024;
 constexpr std::size_t kLongestCharacter = 4;
 
-// Longer texts up to kOnePassUnits UTF-16 code units are converted in one pass into a scratch
-// buffer sized for the worst case, then copied into a string of their exact size: the copy costs
-// far less than the pass that measures the UTF-8 length, above all for strings the host holds in
-// UTF-16. Longer texts still (an original, typically) are measured first instead, so that
-// converting them never needs three times their size.
+// Longer texts up to kOnePassUnits UTF-16 code units are converted in one pass into a buffer
+// sized for the worst case: that costs far less than the pass that measures the UTF-8 length,
+// above all for strings the host holds in UTF-16. Longer texts still (an original, typically)
+// are measured first instead, so that converting them never needs three times their size.
 constexpr std::size_t kOnePassUnits = std::size_t{1} << 16;
+
+// Where a text read from JavaScript lives for the length of a call: a short one in `stack`, a
+// longer one in `heap`. Members hand the engine a view of it, so a short text is never copied.
+struct TextSpace {
+  std::array<char, kStackBytes> stack;
+  std::string heap;
+};
 
 // A text arrives whole, sized from the reported length rather than cut at the first NUL, so a
 // text holding U+0000 is kept. Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
-Binding<std::string> read_text(const Host& host, napi_value value) {
+Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpace& space) {
   const napi_env env = host.env;
-  std::array<char, kStackBytes> stack;
   std::size_t length = 0;
-  napi_status status = get_value_string_utf8(host, value, stack.data(), stack.size(), &length);
+  napi_status status =
+      get_value_string_utf8(host, value, space.stack.data(), space.stack.size(), &length);
   if (status != napi_ok) return binding_failure(status, kTextExpected);
-  if (length + kLongestCharacter + 1 < stack.size()) return std::string(stack.data(), length);
+  if (length + kLongestCharacter + 1 < space.stack.size()) {
+    return std::string_view(space.stack.data(), length);
+  }
   // The UTF-16 length comes in constant time; the UTF-8 length would cost a pass over the text.
   std::size_t units = 0;
   status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
   if (status != napi_ok) return binding_failure(status, kTextExpected);
-  if (units <= kOnePassUnits) {
-    // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two
-    // units); Node-API adds a NUL after what it writes.
-    const std::size_t capacity = 3 * units + 1;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    status = napi_get_value_string_utf8(env, value, buffer.get(), capacity, &length);
+  // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two units).
+  if (units > kOnePassUnits) {
+    status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
     if (status != napi_ok) return binding_failure(status, kTextExpected);
-    return std::string(buffer.get(), length);
   }
-  status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
-  std::string text;
+  const std::size_t capacity = units > kOnePassUnits ? length : 3 * units;
   // One byte more for the NUL. The size handed to the callback may exceed the one asked for
   // (libstdc++ 12 passes the grown capacity), so the length kept is the one written.
-  text.resize_and_overwrite(length + 1, [&](char* data, std::size_t) {
+  space.heap.resize_and_overwrite(capacity + 1, [&](char* data, std::size_t) {
     std::size_t written = 0;
-    status = napi_get_value_string_utf8(env, value, data, length + 1, &written);
+    status = napi_get_value_string_utf8(env, value, data, capacity + 1, &written);
     return status == napi_ok ? written : 0;
   });
   if (status != napi_ok) return binding_failure(status, kTextExpected);
-  return text;
+  return std::string_view(space.heap);
+}
+
+// A text that outlives the call, at its exact size.
+Binding<std::string> read_owned_text(const Host& host, napi_value value) {
+  TextSpace space;
+  Binding<std::string_view> text = read_text(host, value, space);
+  if (!text) return forward(text);
+  if (text->data() == space.stack.data()) return std::string(*text);
+  space.heap.shrink_to_fit();
+  return std::move(space.heap);
 }
 
 Binding<std::uint32_t> read_u32(const Host& host, napi_value value) {
@@ -235,7 +247,7 @@ Binding<std::optional<std::string>> get_optional_text_property(const Host& host,
   Binding<bool> absent = is_absent(host.env, *property, "");
   if (!absent) return forward(absent);
   if (*absent) return std::nullopt;
-  Binding<std::string> text = read_text(host, *property);
+  Binding<std::string> text = read_owned_text(host, *property);
   if (!text) return forward(text);
   return std::move(*text);
 }
@@ -295,13 +307,14 @@ Binding<OverwriteOptions> read_overwrite_options(const Host& host, napi_value va
   return OverwriteOptions{*content_only};
 }
 
-Binding<std::optional<std::string>> read_optional_text(const Host& host, napi_value value) {
+Binding<std::optional<std::string_view>> read_optional_text(const Host& host, napi_value value,
+                                                            TextSpace& space) {
   Binding<bool> absent = is_absent(host.env, value, kOptionalExpected);
   if (!absent) return forward(absent);
   if (*absent) return std::nullopt;
-  Binding<std::string> text = read_text(host, value);
+  Binding<std::string_view> text = read_text(host, value, space);
   if (!text) return forward(text);
-  return std::move(*text);
+  return *text;
 }
 
 // ----- Receivers and the member road -----
@@ -382,7 +395,8 @@ Binding<napi_value> self_or_failure(const Call<Count>& call, Result<> done) {
 // append and prepend: the object's own outro and intro, which take any text.
 template <void (Quillet::*add)(std::string_view)>
 Binding<napi_value> add_outside(const Call<1>& call) {
-  Binding<std::string> content = read_text(call.host, call.args[0]);
+  TextSpace space;
+  Binding<std::string_view> content = read_text(call.host, call.args[0], space);
   if (!content) return forward(content);
   (call.object.*add)(*content);
   return call.self;
@@ -392,7 +406,8 @@ template <Result<> (Quillet::*insert)(std::uint32_t, std::string_view)>
 Binding<napi_value> positional_insert(const Call<2>& call) {
   Binding<std::uint32_t> index = read_u32(call.host, call.args[0]);
   if (!index) return forward(index);
-  Binding<std::string> content = read_text(call.host, call.args[1]);
+  TextSpace space;
+  Binding<std::string_view> content = read_text(call.host, call.args[1], space);
   if (!content) return forward(content);
   return self_or_failure(call, (call.object.*insert)(*index, *content));
 }
@@ -402,7 +417,8 @@ Binding<napi_value> overwrite(const Call<4>& call) {
   if (!start) return forward(start);
   Binding<std::int64_t> end = read_i64(call.host, call.args[1]);
   if (!end) return forward(end);
-  Binding<std::string> content = read_text(call.host, call.args[2]);
+  TextSpace space;
+  Binding<std::string_view> content = read_text(call.host, call.args[2], space);
   if (!content) return forward(content);
   Binding<OverwriteOptions> options = read_overwrite_options(call.host, call.args[3]);
   if (!options) return forward(options);
@@ -419,7 +435,9 @@ Binding<napi_value> remove(const Call<2>& call) {
 
 template <Result<> (Quillet::*trim)(std::optional<std::string_view>)>
 Binding<napi_value> trim_with_pattern(const Call<1>& call) {
-  Binding<std::optional<std::string>> pattern = read_optional_text(call.host, call.args[0]);
+  TextSpace space;
+  Binding<std::optional<std::string_view>> pattern =
+      read_optional_text(call.host, call.args[0], space);
   if (!pattern) return forward(pattern);
   return self_or_failure(call, (call.object.*trim)(*pattern));
 }
@@ -497,7 +515,7 @@ napi_value construct(napi_env env, napi_callback_info info) {
     if (!with_new) return forward(with_new);
     if (!*with_new) return binding_failure(napi_invalid_arg, kCalledWithoutNew);
     Environment& environment = *fetched->environment;
-    Binding<std::string> text = read_text({env, environment.coerces()}, fetched->args[0]);
+    Binding<std::string> text = read_owned_text({env, environment.coerces()}, fetched->args[0]);
     if (!text) return forward(text);
     auto* object = new Quillet(std::move(*text));
     const napi_status status = napi_wrap(env, fetched->self, object, Environment::finalize_instance,
