@@ -46,7 +46,7 @@ void Environment::finalize_environment(napi_env env, void* environment, void*) {
 }
 
 void Environment::end_if_unused() {
-  if (torn_down_ && live_.empty()) delete this;
+  if (torn_down_ && live_.size() == 0) delete this;
 }
 
 }  // namespace quillet::binding

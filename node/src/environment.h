@@ -14,7 +14,7 @@
 
 #include <node_api.h>
 
-#include <unordered_set>
+#include "address_set.h"
 
 namespace quillet::binding {
 
@@ -44,7 +44,7 @@ class Environment {
 
   void end_if_unused();
 
-  std::unordered_set<const void*> live_;
+  AddressSet live_;
   napi_ref class_reference_ = nullptr;
   bool coerces_;
   bool torn_down_ = false;
