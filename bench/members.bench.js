@@ -25,6 +25,7 @@ const FLOORS = [
   ['nothing', (f) => f.nothing()],
   ['unwrap', (f) => f.unwrap()],
   ['tagged unwrap', (f) => f.taggedUnwrap()],
+  ['string result', (f) => f.string()],
   ['text', (f) => f.text('x')],
   ['number, text', (f) => f.numberText(3, 'x')],
   ['two numbers', (f) => f.twoNumbers(6, 12)],
@@ -33,7 +34,7 @@ const FLOORS = [
 const MEMBERS = [
   ['length()', 'unwrap', (q) => q.length()],
   ['isEmpty()', 'unwrap', (q) => q.isEmpty()],
-  ['toString()', 'unwrap', (q) => q.toString()],
+  ['toString()', 'string result', (q) => q.toString()],
   ['generateMap()', 'unwrap', (q) => q.generateMap()],
   ['trimLines()', 'unwrap', (q) => q.trimLines()],
   ['trim()', 'unwrap', (q) => q.trim()],
@@ -47,9 +48,9 @@ const MEMBERS = [
   ['prependRight(3, \'x\')', 'number, text', (q) => q.prependRight(3, 'x')],
   ['remove(6, 12)', 'two numbers', (q) => q.remove(6, 12)],
   ['overwrite(6, 12, \'x\', options)', 'number, text, option', (q) => q.overwrite(6, 12, 'x', OVERWRITE)],
-  ['toSourcemapString()', 'unwrap', (q) => q.toSourcemapString()],
-  ['toSourcemapUrl()', 'unwrap', (q) => q.toSourcemapUrl()],
-  ['generateDecodedMap()', 'unwrap', (q) => q.generateDecodedMap()],
+  ['toSourcemapString()', 'string result', (q) => q.toSourcemapString()],
+  ['toSourcemapUrl()', 'string result', (q) => q.toSourcemapUrl()],
+  ['generateDecodedMap()', 'string result', (q) => q.generateDecodedMap()],
 ];
 
 const loop = (make, call) => () => {

@@ -1,13 +1,14 @@
 // The floor of the member benchmarks: a class `Floor` made the way the binding makes `Quillet`
 // (the same Node-API version, the methods put on the prototype after the class is made, each
 // instance wrapping a native object), whose methods do no more than the host's share of a
-// member call. Every method returns `this` and looks at no status: the benchmark calls them
-// rightly.
+// member call. Every method but `string` returns `this`; none looks at a status: the benchmark
+// calls them rightly.
 #include <node_api.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -56,6 +57,17 @@ napi_value tagged_unwrap(napi_env env, napi_callback_info info) {
   napi_check_object_type_tag(env, fetched.self, &kFloorTypeTag, &tagged);
   unwrap(env, fetched.self);
   return fetched.self;
+}
+
+// unwrap_only, then a new string of the 19 bytes of the members benchmark's text, made with
+// napi_create_string_latin1 and returned.
+napi_value string(napi_env env, napi_callback_info info) {
+  const Fetched<0> fetched = fetch<0>(env, info);
+  unwrap(env, fetched.self);
+  constexpr std::string_view kText = "const answer = 42;\n";
+  napi_value result = nullptr;
+  napi_create_string_latin1(env, kText.data(), kText.size(), &result);
+  return result;
 }
 
 void read_text(napi_env env, napi_value text) {
@@ -139,6 +151,7 @@ constexpr Method kMethods[] = {
     {"unwrap", unwrap_only},
     {"tag", tag},
     {"taggedUnwrap", tagged_unwrap},
+    {"string", string},
     {"text", text},
     {"numberText", number_text},
     {"twoNumbers", two_numbers},
