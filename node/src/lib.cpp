@@ -67,8 +67,8 @@ struct Host {
 };
 
 // Node.js's own conversions refuse a value of another type with these statuses. Where the host's
-// coerce, the type is tested first and refused the same way, so every host shows what Node.js
-// shows; elsewhere the conversion's status is trusted and the test is not paid for.
+// conversions coerce instead, the type is tested first and refused the same way, so every host
+// shows what Node.js shows; elsewhere the conversion's status is trusted and no test is paid for.
 napi_status check_type(const Host& host, napi_value value, napi_valuetype type,
                        napi_status refusal) {
   if (!host.coerces) return napi_ok;
