@@ -77,9 +77,15 @@ test('the prototype holds the methods in byte order of their names, none enumera
 
 // The same binary loaded again from another path is another module, with instances of its own.
 function secondCopy() {
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-copy-')), 'quillet.node');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-copy-'));
+  const file = path.join(dir, 'quillet.node');
   fs.copyFileSync(require.resolve('../../build/quillet.node'), file);
-  return require(file).Quillet;
+  const { Quillet: Copy } = require(file);
+  // Windows keeps a loaded library's file; the temporary folder is then left to the system.
+  try {
+    fs.rmSync(dir, { recursive: true });
+  } catch {}
+  return Copy;
 }
 
 test('every member refuses a receiver that is not one of our instances', () => {
