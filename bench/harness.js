@@ -7,11 +7,14 @@ const { Bench } = require('tinybench');
 // Each task is { name, run, baseline?, runs? }; `baseline` names one task or several. `run` returns the task's result; the last one of
 // every task is handed back, so a workload can check that its peers did the same work. A task
 // with `runs` makes exactly that many runs and no warm-up: for peers whose one run takes many
-// seconds.
-async function measure(title, tasks, { time = 1500, iterations = 5 } = {}) {
+// seconds. With `calls`, each run makes that many calls and the table shows nanoseconds per call.
+// With `rounds`, all tasks are measured that many times over, one after the other, and each keeps
+// its lowest median: short tasks compared with each other then see the same load on a shared
+// machine.
+async function measure(title, tasks, { time = 1500, iterations = 5, calls, rounds = 1 } = {}) {
   const median = new Map();
   const results = new Map();
-  for (const task of tasks) {
+  for (let round = 0; round < rounds; round++) for (const task of tasks) {
     const fixed = task.runs !== undefined;
     const bench = new Bench({
       time: fixed ? 0 : time,
@@ -23,7 +26,10 @@ async function measure(title, tasks, { time = 1500, iterations = 5 } = {}) {
     // Declared synchronous: otherwise tinybench makes one extra call to find out.
     bench.add(task.name, () => results.set(task.name, task.run()), { async: false });
     await bench.run();
-    median.set(task.name, bench.tasks[0].result.latency.p50);
+    median.set(task.name, Math.min(median.get(task.name) ?? Infinity, bench.tasks[0].result.latency.p50));
+  }
+  if (calls !== undefined) {
+    for (const [name, ms] of median) median.set(name, (ms * 1e6) / calls);
   }
   const rows = tasks.map((task) => {
     const ms = median.get(task.name);
@@ -33,7 +39,8 @@ async function measure(title, tasks, { time = 1500, iterations = 5 } = {}) {
       .join(', ');
     return `| ${task.name} | ${ms.toFixed(2)} | ${ratio} |`;
   });
-  console.log(`\n### ${title}\n\n| task | median ms | speed-up |\n|---|---:|---|\n${rows.join('\n')}`);
+  const unit = calls === undefined ? 'median ms' : 'median ns per call';
+  console.log(`\n### ${title}\n\n| task | ${unit} | speed-up |\n|---|---:|---|\n${rows.join('\n')}`);
   return { median, results };
 }
 

@@ -1,8 +1,9 @@
 'use strict';
 // Builds the addon from source with CMake into build/, or QUILLET_BUILD_DIR (relative to the
 // package folder): the engine, the addon and, in a checkout that has them, the test suites.
-// Extra configure arguments come from QUILLET_CMAKE_ARGS, e.g. "-DQUILLET_RE2=BUNDLED" to build
-// RE2 from source even where the system has one.
+// Targets named as arguments (`node scripts/build.js all floor_addon`) are built instead of the
+// default ones. Extra configure arguments come from QUILLET_CMAKE_ARGS, e.g.
+// "-DQUILLET_RE2=BUNDLED" to build RE2 from source even where the system has one.
 const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, nodeApiIncludeDir } = require('./cmake.js');
@@ -36,4 +37,4 @@ if (configuredWith() !== stamp) {
   configure(root, buildDir, configureArgs);
   fs.writeFileSync(configuredStamp, stamp);
 }
-build(buildDir);
+build(buildDir, process.argv.slice(2));

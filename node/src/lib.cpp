@@ -15,8 +15,9 @@
 #include <string_view>
 #include <utility>
 
-#include "environment_data.h"
+#include "environment.h"
 #include "held_quillet.h"
+#include "uncloneable.h"
 #include "napi_support.h"
 #include "quillet.h"
 #include "sourcemap.h"
@@ -55,10 +56,6 @@ constexpr std::string_view kOptionalExpected =
     "Failed to convert JavaScript value into an optional value";
 constexpr std::string_view kBooleanExpected = "Failed to convert JavaScript value into a boolean";
 
-// Marks the objects this module wrapped: napi_unwrap alone would accept another module's
-// wrapped object and hand out its memory as a Quillet.
-constexpr napi_type_tag kQuilletTypeTag = {0x51a7e1c0d3b2f489ULL, 0x8e6f0a4b2c91d735ULL};
-
 template <typename T>
 std::unexpected<BindingError> forward(Binding<T>& failed) {
   return std::unexpected(std::move(failed.error()));
@@ -66,58 +63,117 @@ std::unexpected<BindingError> forward(Binding<T>& failed) {
 
 // ----- Values -----
 
-// Texts up to kOnePassUnits UTF-16 code units are converted in one pass into a scratch buffer
-// sized for the worst case, then copied into a string of their exact size: the copy costs far
-// less than the pass that measures the UTF-8 length, above all for strings the host holds in
-// UTF-16. Up to kStackUnits the buffer is on the stack. Longer texts (an original, typically)
+// The environment of a call and what is known of its host's conversions.
+struct Host {
+  napi_env env;
+  bool coerces;
+};
+
+// Node.js's own conversions refuse a value of another type with these statuses. Where the host's
+// conversions coerce instead, the type is tested first and refused the same way, so every host
+// shows what Node.js shows; elsewhere the conversion's status is trusted and no test is paid for.
+napi_status check_type(const Host& host, napi_value value, napi_valuetype type,
+                       napi_status refusal) {
+  if (!host.coerces) return napi_ok;
+  napi_valuetype actual = napi_undefined;
+  const napi_status status = napi_typeof(host.env, value, &actual);
+  if (status != napi_ok) return status;
+  return actual == type ? napi_ok : refusal;
+}
+
+napi_status get_value_uint32(const Host& host, napi_value value, std::uint32_t* number) {
+  const napi_status status = check_type(host, value, napi_number, napi_number_expected);
+  return status != napi_ok ? status : napi_get_value_uint32(host.env, value, number);
+}
+
+napi_status get_value_int64(const Host& host, napi_value value, std::int64_t* number) {
+  const napi_status status = check_type(host, value, napi_number, napi_number_expected);
+  return status != napi_ok ? status : napi_get_value_int64(host.env, value, number);
+}
+
+napi_status get_value_bool(const Host& host, napi_value value, bool* flag) {
+  const napi_status status = check_type(host, value, napi_boolean, napi_boolean_expected);
+  return status != napi_ok ? status : napi_get_value_bool(host.env, value, flag);
+}
+
+napi_status get_value_string_utf8(const Host& host, napi_value value, char* buffer,
+                                  std::size_t capacity, std::size_t* length) {
+  const napi_status status = check_type(host, value, napi_string, napi_string_expected);
+  return status != napi_ok ? status
+                           : napi_get_value_string_utf8(host.env, value, buffer, capacity, length);
+}
+
+// Most texts an edit brings fit this buffer on the stack and are read in one call. The host
+// writes whole characters only, of at most four bytes each, so a text that leaves more than four
+// bytes of the buffer unused (one more for the NUL) was not cut short.
+constexpr std::size_t kStackBytes = 1024;
+constexpr std::size_t kLongestCharacter = 4;
+
+// Longer texts up to kOnePassUnits UTF-16 code units are converted in one pass into a buffer
+// sized for the worst case: that costs far less than the pass that measures the UTF-8 length,
+// above all for strings the host holds in UTF-16. Longer texts still (an original, typically)
 // are measured first instead, so that converting them never needs three times their size.
-constexpr std::size_t kStackUnits = 256;
 constexpr std::size_t kOnePassUnits = std::size_t{1} << 16;
+
+// Where a text read from JavaScript lives for the length of a call: a short one in `stack`, a
+// longer one in `heap`. Members hand the engine a view of it, so a short text is never copied.
+struct TextSpace {
+  std::array<char, kStackBytes> stack;
+  std::string heap;
+};
 
 // A text arrives whole, sized from the reported length rather than cut at the first NUL, so a
 // text holding U+0000 is kept. Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
-Binding<std::string> read_text(napi_env env, napi_value value) {
+Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpace& space) {
+  const napi_env env = host.env;
+  std::size_t length = 0;
+  napi_status status =
+      get_value_string_utf8(host, value, space.stack.data(), space.stack.size(), &length);
+  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  if (length + kLongestCharacter + 1 < space.stack.size()) {
+    return std::string_view(space.stack.data(), length);
+  }
   // The UTF-16 length comes in constant time; the UTF-8 length would cost a pass over the text.
   std::size_t units = 0;
-  napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
+  status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
   if (status != napi_ok) return binding_failure(status, kTextExpected);
-  std::size_t length = 0;
-  if (units <= kOnePassUnits) {
-    // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two
-    // units); Node-API adds a NUL after what it writes.
-    const std::size_t capacity = 3 * units + 1;
-    std::array<char, 3 * kStackUnits + 1> stack;
-    std::unique_ptr<char[]> heap;
-    if (capacity > stack.size()) heap = std::make_unique_for_overwrite<char[]>(capacity);
-    char* const buffer = heap ? heap.get() : stack.data();
-    status = napi_get_value_string_utf8(env, value, buffer, capacity, &length);
+  // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two units).
+  if (units > kOnePassUnits) {
+    status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
     if (status != napi_ok) return binding_failure(status, kTextExpected);
-    return std::string(buffer, length);
   }
-  status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
-  std::string text;
+  const std::size_t capacity = units > kOnePassUnits ? length : 3 * units;
   // One byte more for the NUL. The size handed to the callback may exceed the one asked for
   // (libstdc++ 12 passes the grown capacity), so the length kept is the one written.
-  text.resize_and_overwrite(length + 1, [&](char* data, std::size_t) {
+  space.heap.resize_and_overwrite(capacity + 1, [&](char* data, std::size_t) {
     std::size_t written = 0;
-    status = napi_get_value_string_utf8(env, value, data, length + 1, &written);
+    status = napi_get_value_string_utf8(env, value, data, capacity + 1, &written);
     return status == napi_ok ? written : 0;
   });
   if (status != napi_ok) return binding_failure(status, kTextExpected);
-  return text;
+  return std::string_view(space.heap);
 }
 
-Binding<std::uint32_t> read_u32(napi_env env, napi_value value) {
+// A text that outlives the call, at its exact size.
+Binding<std::string> read_owned_text(const Host& host, napi_value value) {
+  TextSpace space;
+  Binding<std::string_view> text = read_text(host, value, space);
+  if (!text) return forward(text);
+  if (text->data() == space.stack.data()) return std::string(*text);
+  space.heap.shrink_to_fit();
+  return std::move(space.heap);
+}
+
+Binding<std::uint32_t> read_u32(const Host& host, napi_value value) {
   std::uint32_t number = 0;
-  const napi_status status = napi_get_value_uint32(env, value, &number);
+  const napi_status status = get_value_uint32(host, value, &number);
   if (status != napi_ok) return binding_failure(status, kU32Expected);
   return number;
 }
 
-Binding<std::int64_t> read_i64(napi_env env, napi_value value) {
+Binding<std::int64_t> read_i64(const Host& host, napi_value value) {
   std::int64_t number = 0;
-  const napi_status status = napi_get_value_int64(env, value, &number);
+  const napi_status status = get_value_int64(host, value, &number);
   if (status != napi_ok) return binding_failure(status, kI64Expected);
   return number;
 }
@@ -178,43 +234,45 @@ Binding<bool> is_absent(napi_env env, napi_value value, std::string_view message
 
 // An ordinary property read: getters, proxies and inherited properties all count, and what they
 // throw is what the caller sees.
-Binding<std::optional<napi_value>> get_optional_property(napi_env env, napi_value object,
-                                                         const char* key) {
+Binding<napi_value> get_property(napi_env env, napi_value object, const char* key) {
   napi_value property = nullptr;
   const napi_status status = napi_get_named_property(env, object, key, &property);
   if (status != napi_ok) {
     return binding_failure(status, std::string("Failed to get property with field `") + key + "`");
   }
-  Binding<bool> absent = is_absent(env, property, "");
-  if (!absent) return forward(absent);
-  if (*absent) return std::nullopt;
   return property;
 }
 
-Binding<std::optional<std::string>> get_optional_text_property(napi_env env, napi_value object,
+Binding<std::optional<std::string>> get_optional_text_property(const Host& host, napi_value object,
                                                                const char* key) {
-  Binding<std::optional<napi_value>> property = get_optional_property(env, object, key);
+  Binding<napi_value> property = get_property(host.env, object, key);
   if (!property) return forward(property);
-  if (!*property) return std::nullopt;
-  Binding<std::string> text = read_text(env, **property);
+  Binding<bool> absent = is_absent(host.env, *property, "");
+  if (!absent) return forward(absent);
+  if (*absent) return std::nullopt;
+  Binding<std::string> text = read_owned_text(host, *property);
   if (!text) return forward(text);
   return std::move(*text);
 }
 
-Binding<std::optional<bool>> get_optional_bool_property(napi_env env, napi_value object,
+// Flags are mostly given, so the conversion comes first and the type is asked for only when it
+// fails, to tell an absent flag from a wrong one.
+Binding<std::optional<bool>> get_optional_bool_property(const Host& host, napi_value object,
                                                         const char* key) {
-  Binding<std::optional<napi_value>> property = get_optional_property(env, object, key);
+  Binding<napi_value> property = get_property(host.env, object, key);
   if (!property) return forward(property);
-  if (!*property) return std::nullopt;
   bool flag = false;
-  const napi_status status = napi_get_value_bool(env, **property, &flag);
-  if (status != napi_ok) return binding_failure(status, kBooleanExpected);
-  return flag;
+  const napi_status status = get_value_bool(host, *property, &flag);
+  if (status == napi_ok) return flag;
+  Binding<bool> absent = is_absent(host.env, *property, "");
+  if (!absent) return forward(absent);
+  if (*absent) return std::nullopt;
+  return binding_failure(status, kBooleanExpected);
 }
 
 // A flag that must be present whenever its options object is given.
-Binding<bool> get_required_bool_property(napi_env env, napi_value object, const char* key) {
-  Binding<std::optional<bool>> flag = get_optional_bool_property(env, object, key);
+Binding<bool> get_required_bool_property(const Host& host, napi_value object, const char* key) {
+  Binding<std::optional<bool>> flag = get_optional_bool_property(host, object, key);
   if (!flag) return forward(flag);
   if (!*flag) return binding_failure(napi_invalid_arg, std::string("Field ") + key + " should exist");
   return **flag;
@@ -222,22 +280,23 @@ Binding<bool> get_required_bool_property(napi_env env, napi_value object, const 
 
 // Keys are read in a fixed order and the first failure stops the reading, so later getters
 // never run. Primitives are read through their wrapper objects and so fail on includeContent.
-Binding<std::optional<SourceMapOptions>> read_source_map_options(napi_env env, napi_value value) {
-  Binding<bool> absent = is_absent(env, value, kOptionalExpected);
+Binding<std::optional<SourceMapOptions>> read_source_map_options(const Host& host,
+                                                                 napi_value value) {
+  Binding<bool> absent = is_absent(host.env, value, kOptionalExpected);
   if (!absent) return forward(absent);
   if (*absent) return std::nullopt;
   SourceMapOptions options;
   const std::pair<const char*, std::optional<std::string>*> texts[] = {
       {"file", &options.file}, {"sourceRoot", &options.source_root}, {"source", &options.source}};
   for (const auto& [key, field] : texts) {
-    Binding<std::optional<std::string>> text = get_optional_text_property(env, value, key);
+    Binding<std::optional<std::string>> text = get_optional_text_property(host, value, key);
     if (!text) return forward(text);
     *field = std::move(*text);
   }
   const std::pair<const char*, bool*> flags[] = {{"includeContent", &options.include_content},
                                                  {"hires", &options.hires}};
   for (const auto& [key, field] : flags) {
-    Binding<bool> flag = get_required_bool_property(env, value, key);
+    Binding<bool> flag = get_required_bool_property(host, value, key);
     if (!flag) return forward(flag);
     *field = *flag;
   }
@@ -245,19 +304,20 @@ Binding<std::optional<SourceMapOptions>> read_source_map_options(napi_env env, n
 }
 
 // The argument is read without a type test: undefined or null fail on the property read.
-Binding<OverwriteOptions> read_overwrite_options(napi_env env, napi_value value) {
-  Binding<bool> content_only = get_required_bool_property(env, value, "contentOnly");
+Binding<OverwriteOptions> read_overwrite_options(const Host& host, napi_value value) {
+  Binding<bool> content_only = get_required_bool_property(host, value, "contentOnly");
   if (!content_only) return forward(content_only);
   return OverwriteOptions{*content_only};
 }
 
-Binding<std::optional<std::string>> read_optional_text(napi_env env, napi_value value) {
-  Binding<bool> absent = is_absent(env, value, kOptionalExpected);
+Binding<std::optional<std::string_view>> read_optional_text(const Host& host, napi_value value,
+                                                            TextSpace& space) {
+  Binding<bool> absent = is_absent(host.env, value, kOptionalExpected);
   if (!absent) return forward(absent);
   if (*absent) return std::nullopt;
-  Binding<std::string> text = read_text(env, value);
+  Binding<std::string_view> text = read_text(host, value, space);
   if (!text) return forward(text);
-  return std::move(*text);
+  return *text;
 }
 
 // ----- Receivers and the member road -----
@@ -266,27 +326,21 @@ Binding<std::optional<std::string>> read_optional_text(napi_env env, napi_value 
 // different messages.
 enum class Access { Exclusive, Shared };
 
-Binding<HeldQuillet*> unwrap(napi_env env, napi_value self, Access access) {
+// napi_unwrap refuses primitives and objects that carry no wrapped pointer (InvalidArg, with no
+// exception); what it finds is ours only if this environment made it.
+Binding<HeldQuillet*> unwrap(napi_env env, const Environment& environment, napi_value self,
+                             Access access) {
   const std::string_view message = access == Access::Exclusive ? kUnwrapExclusive : kUnwrapShared;
-  napi_valuetype type = napi_undefined;
-  napi_status status = napi_typeof(env, self, &type);
-  if (status != napi_ok) return binding_failure(status, message);
-  // Only objects can carry our tag; testing first keeps the tag check from converting a
-  // primitive receiver, which throws for undefined and null.
-  if (type != napi_object) return binding_failure(napi_invalid_arg, message);
-  bool tagged = false;
-  status = napi_check_object_type_tag(env, self, &kQuilletTypeTag, &tagged);
-  if (status != napi_ok) return binding_failure(status, message);
-  if (!tagged) return binding_failure(napi_invalid_arg, message);
   void* object = nullptr;
-  status = napi_unwrap(env, self, &object);
+  const napi_status status = napi_unwrap(env, self, &object);
   if (status != napi_ok) return binding_failure(status, message);
+  if (!environment.holds(object)) return binding_failure(napi_invalid_arg, message);
   return static_cast<HeldQuillet*>(object);
 }
 
 template <std::size_t Count>
 struct Call {
-  napi_env env;
+  Host host;
   napi_value self;
   std::array<napi_value, Count> args;
   Quillet& object;
@@ -295,27 +349,36 @@ struct Call {
 template <std::size_t Count>
 using MemberBody = Binding<napi_value> (*)(const Call<Count>&);
 
+template <std::size_t Count>
+struct Fetched {
+  napi_value self = nullptr;
+  std::array<napi_value, Count> args{};
+  Environment* environment = nullptr;  // every callback's data
+};
+
 // Undefined fills the arguments a caller left out; extra arguments are not seen.
 template <std::size_t Count>
-Binding<std::pair<napi_value, std::array<napi_value, Count>>> fetch_arguments(napi_env env,
-                                                                               napi_callback_info info) {
-  std::array<napi_value, Count> args{};
+Binding<Fetched<Count>> fetch_arguments(napi_env env, napi_callback_info info) {
+  Fetched<Count> fetched;
   std::size_t count = Count;
-  napi_value self = nullptr;
-  const napi_status status = napi_get_cb_info(env, info, &count, args.data(), &self, nullptr);
+  void* data = nullptr;
+  const napi_status status =
+      napi_get_cb_info(env, info, &count, fetched.args.data(), &fetched.self, &data);
   if (status != napi_ok) return binding_failure(status, kCallInfoFailed);
-  return std::pair{self, args};
+  fetched.environment = static_cast<Environment*>(data);
+  return fetched;
 }
 
 template <std::size_t Count, Access access, MemberBody<Count> body>
 napi_value member(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
-    auto fetched = fetch_arguments<Count>(env, info);
+    Binding<Fetched<Count>> fetched = fetch_arguments<Count>(env, info);
     if (!fetched) return forward(fetched);
-    Binding<HeldQuillet*> held = unwrap(env, fetched->first, access);
+    const Environment& environment = *fetched->environment;
+    Binding<HeldQuillet*> held = unwrap(env, environment, fetched->self, access);
     if (!held) return forward(held);
-    Binding<napi_value> done =
-        body(Call<Count>{env, fetched->first, fetched->second, (*held)->engine});
+    Binding<napi_value> done = body(
+        Call<Count>{{env, environment.coerces()}, fetched->self, fetched->args, (*held)->engine});
     // Failed edits may have split chunks, so they are counted too.
     if constexpr (access == Access::Exclusive) report_held_bytes(env, **held);
     return done;
@@ -339,7 +402,8 @@ Binding<napi_value> self_or_failure(const Call<Count>& call, Result<> done) {
 // append and prepend: the object's own outro and intro, which take any text.
 template <void (Quillet::*add)(std::string_view)>
 Binding<napi_value> add_outside(const Call<1>& call) {
-  Binding<std::string> content = read_text(call.env, call.args[0]);
+  TextSpace space;
+  Binding<std::string_view> content = read_text(call.host, call.args[0], space);
   if (!content) return forward(content);
   (call.object.*add)(*content);
   return call.self;
@@ -347,36 +411,40 @@ Binding<napi_value> add_outside(const Call<1>& call) {
 
 template <Result<> (Quillet::*insert)(std::uint32_t, std::string_view)>
 Binding<napi_value> positional_insert(const Call<2>& call) {
-  Binding<std::uint32_t> index = read_u32(call.env, call.args[0]);
+  Binding<std::uint32_t> index = read_u32(call.host, call.args[0]);
   if (!index) return forward(index);
-  Binding<std::string> content = read_text(call.env, call.args[1]);
+  TextSpace space;
+  Binding<std::string_view> content = read_text(call.host, call.args[1], space);
   if (!content) return forward(content);
   return self_or_failure(call, (call.object.*insert)(*index, *content));
 }
 
 Binding<napi_value> overwrite(const Call<4>& call) {
-  Binding<std::int64_t> start = read_i64(call.env, call.args[0]);
+  Binding<std::int64_t> start = read_i64(call.host, call.args[0]);
   if (!start) return forward(start);
-  Binding<std::int64_t> end = read_i64(call.env, call.args[1]);
+  Binding<std::int64_t> end = read_i64(call.host, call.args[1]);
   if (!end) return forward(end);
-  Binding<std::string> content = read_text(call.env, call.args[2]);
+  TextSpace space;
+  Binding<std::string_view> content = read_text(call.host, call.args[2], space);
   if (!content) return forward(content);
-  Binding<OverwriteOptions> options = read_overwrite_options(call.env, call.args[3]);
+  Binding<OverwriteOptions> options = read_overwrite_options(call.host, call.args[3]);
   if (!options) return forward(options);
   return self_or_failure(call, call.object.overwrite(*start, *end, *content, *options));
 }
 
 Binding<napi_value> remove(const Call<2>& call) {
-  Binding<std::int64_t> start = read_i64(call.env, call.args[0]);
+  Binding<std::int64_t> start = read_i64(call.host, call.args[0]);
   if (!start) return forward(start);
-  Binding<std::int64_t> end = read_i64(call.env, call.args[1]);
+  Binding<std::int64_t> end = read_i64(call.host, call.args[1]);
   if (!end) return forward(end);
   return self_or_failure(call, call.object.remove(*start, *end));
 }
 
 template <Result<> (Quillet::*trim)(std::optional<std::string_view>)>
 Binding<napi_value> trim_with_pattern(const Call<1>& call) {
-  Binding<std::optional<std::string>> pattern = read_optional_text(call.env, call.args[0]);
+  TextSpace space;
+  Binding<std::optional<std::string_view>> pattern =
+      read_optional_text(call.host, call.args[0], space);
   if (!pattern) return forward(pattern);
   return self_or_failure(call, (call.object.*trim)(*pattern));
 }
@@ -385,12 +453,12 @@ Binding<napi_value> trim_lines(const Call<0>& call) {
   return self_or_failure(call, call.object.trim_lines());
 }
 
-Binding<napi_value> generate_map(const Call<0>& call) { return create_undefined(call.env); }
+Binding<napi_value> generate_map(const Call<0>& call) { return create_undefined(call.host.env); }
 
 // The default record stands in for an absent options argument.
 Binding<SourceMapOptions> source_map_options(const Call<1>& call) {
   Binding<std::optional<SourceMapOptions>> options =
-      read_source_map_options(call.env, call.args[0]);
+      read_source_map_options(call.host, call.args[0]);
   if (!options) return forward(options);
   return std::move(*options).value_or(SourceMapOptions{});
 }
@@ -402,61 +470,71 @@ Binding<napi_value> to_sourcemap_string(const Call<1>& call) {
   Binding<SourceMapOptions> options = source_map_options(call);
   if (!options) return forward(options);
   std::string json = source_map_json(call.object.generate_map(std::move(*options)));
-  return create_string(call.env, std::move(json));
+  return create_string(call.host.env, std::move(json));
 }
 
 Binding<napi_value> to_sourcemap_url(const Call<1>& call) {
   Binding<SourceMapOptions> options = source_map_options(call);
   if (!options) return forward(options);
   std::string url = source_map_url(source_map_json(call.object.generate_map(std::move(*options))));
-  return create_string(call.env, std::move(url));
+  return create_string(call.host.env, std::move(url));
 }
 
 Binding<napi_value> generate_decoded_map(const Call<1>& call) {
   Binding<SourceMapOptions> options = source_map_options(call);
   if (!options) return forward(options);
   std::string json = decoded_map_json(call.object.generate_decoded_map(std::move(*options)));
-  return create_string(call.env, std::move(json));
+  return create_string(call.host.env, std::move(json));
 }
 
 Binding<napi_value> is_empty(const Call<0>& call) {
-  return create_boolean(call.env, call.object.is_empty());
+  return create_boolean(call.host.env, call.object.is_empty());
 }
 
 Binding<napi_value> length(const Call<0>& call) {
-  return create_length(call.env, call.object.length());
+  return create_length(call.host.env, call.object.length());
 }
 
 Binding<napi_value> to_string(const Call<0>& call) {
-  return create_string(call.env, call.object.render());
+  return create_string(call.host.env, call.object.render());
 }
 
 // ----- Construction and the class -----
 
+// Called without `new`, `this` would be the caller's receiver (even the global object). Node.js
+// reports the missing target as no value, Deno as the value undefined.
+Binding<bool> called_with_new(napi_env env, napi_callback_info info) {
+  napi_value new_target = nullptr;
+  napi_status status = napi_get_new_target(env, info, &new_target);
+  if (status != napi_ok) return binding_failure(status, kCallInfoFailed);
+  if (new_target == nullptr) return false;
+  napi_valuetype type = napi_undefined;
+  status = napi_typeof(env, new_target, &type);
+  if (status != napi_ok) return binding_failure(status, kCallInfoFailed);
+  return type != napi_undefined;
+}
+
 napi_value construct(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
-    auto fetched = fetch_arguments<1>(env, info);
+    Binding<Fetched<1>> fetched = fetch_arguments<1>(env, info);
     if (!fetched) return forward(fetched);
-    // Called without `new`, `this` would be the caller's receiver (even the global object).
-    napi_value new_target = nullptr;
-    const napi_status target_status = napi_get_new_target(env, info, &new_target);
-    if (target_status != napi_ok) return binding_failure(target_status, kCallInfoFailed);
-    if (new_target == nullptr) return binding_failure(napi_invalid_arg, kCalledWithoutNew);
-    Binding<std::string> text = read_text(env, fetched->second[0]);
+    Binding<bool> with_new = called_with_new(env, info);
+    if (!with_new) return forward(with_new);
+    if (!*with_new) return binding_failure(napi_invalid_arg, kCalledWithoutNew);
+    Environment& environment = *fetched->environment;
+    Binding<std::string> text = read_owned_text({env, environment.coerces()}, fetched->args[0]);
     if (!text) return forward(text);
-    napi_value self = fetched->first;
     auto* held = new HeldQuillet(std::move(*text));
-    napi_status status = napi_wrap(env, self, held, finalize_held_quillet, nullptr, nullptr);
+    const napi_status status = napi_wrap(env, fetched->self, held, Environment::finalize_instance,
+                                         &environment, nullptr);
     if (status != napi_ok) {
       delete held;
       return binding_failure(status, kConstructorFailed);
     }
-    // Once wrapped, the finalizer owns the object whatever happens next.
-    status = napi_type_tag_object(env, self, &kQuilletTypeTag);
-    if (status != napi_ok) return binding_failure(status, kConstructorFailed);
+    environment.adopt(held);
     report_held_bytes(env, *held);
-    refuse_cloning(env, self);
-    return self;
+    refuse_cloning(env, environment.mark_uncloneable(), fetched->self);
+    return fetched->self;
   }();
   if (!result) {
     throw_binding_error(env, std::move(result.error()));
@@ -498,16 +576,17 @@ constexpr std::string_view kClassName = "Quillet";
 // The methods go on the prototype after the class is made, not through napi_define_class: the
 // host gives class methods a receiver check of its own that throws a bare TypeError before our
 // callback runs, while every member must report a foreign receiver with its own message and code.
-napi_status define_class(napi_env env, napi_value* constructor) {
+// Every callback gets the environment's state as its data.
+napi_status define_class(napi_env env, Environment* environment, napi_value* constructor) {
   napi_status status = napi_define_class(env, kClassName.data(), kClassName.size(), construct,
-                                         nullptr, 0, nullptr, constructor);
+                                         environment, 0, nullptr, constructor);
   if (status != napi_ok) return status;
   // Made as named functions, so that each method's `name` is the member's.
   std::array<napi_property_descriptor, std::size(kMembers)> descriptors{};
   for (std::size_t i = 0; i < std::size(kMembers); ++i) {
     napi_value method = nullptr;
     status = napi_create_function(env, kMembers[i].name, NAPI_AUTO_LENGTH, kMembers[i].callback,
-                                  nullptr, &method);
+                                  environment, &method);
     if (status != napi_ok) return status;
     descriptors[i] = {kMembers[i].name, nullptr, nullptr, nullptr, nullptr, method, napi_default,
                       nullptr};
@@ -519,17 +598,21 @@ napi_status define_class(napi_env env, napi_value* constructor) {
 }
 
 napi_value register_module(napi_env env, napi_value exports) {
+  Environment* const environment = Environment::make(env);
+  // Should the host refuse, the state lives on with the process: the class may still be made
+  // and used, and its callbacks need it.
+  napi_set_instance_data(env, environment, Environment::finalize_environment, nullptr);
   napi_value constructor = nullptr;
-  napi_status status = define_class(env, &constructor);
+  napi_status status = define_class(env, environment, &constructor);
   if (status != napi_ok) {
     throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
     return exports;
   }
-  auto* data = new EnvironmentData{nullptr, find_mark_uncloneable(env)};
-  napi_create_reference(env, constructor, 1, &data->class_reference);
-  if (napi_set_instance_data(env, data, delete_environment_data, nullptr) != napi_ok) {
-    delete_environment_data(env, data, nullptr);
+  napi_ref reference = nullptr;
+  if (napi_create_reference(env, constructor, 1, &reference) == napi_ok) {
+    environment->keep_class(reference);
   }
+  environment->keep_mark_uncloneable(find_mark_uncloneable(env));
   status = napi_set_named_property(env, exports, kClassName.data(), constructor);
   if (status != napi_ok) throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
   return exports;

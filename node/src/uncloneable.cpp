@@ -1,7 +1,5 @@
 #include "uncloneable.h"
 
-#include "environment_data.h"
-
 namespace quillet::binding {
 
 namespace {
@@ -48,10 +46,7 @@ napi_ref find_mark_uncloneable(napi_env env) {
   return reference;
 }
 
-void refuse_cloning(napi_env env, napi_value object) {
-  void* data = nullptr;
-  if (napi_get_instance_data(env, &data) != napi_ok || data == nullptr) return;
-  const napi_ref reference = static_cast<EnvironmentData*>(data)->mark_uncloneable;
+void refuse_cloning(napi_env env, napi_ref reference, napi_value object) {
   napi_value mark = nullptr;
   if (reference == nullptr || napi_get_reference_value(env, reference, &mark) != napi_ok) return;
   napi_value ignored = nullptr;

@@ -17,7 +17,8 @@ namespace quillet::binding {
 // any step is missing; leaves no exception pending.
 napi_ref find_mark_uncloneable(napi_env env);
 
-// Marks `object` with the function found for this environment, if any.
-void refuse_cloning(napi_env env, napi_value object);
+// Marks `object` with `mark`, the function find_mark_uncloneable found for this environment;
+// does nothing when that is null.
+void refuse_cloning(napi_env env, napi_ref mark, napi_value object);
 
 }  // namespace quillet::binding

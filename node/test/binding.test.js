@@ -76,10 +76,26 @@ test('the prototype holds the methods in byte order of their names, none enumera
   assert.equal(q.length(), 3);
 });
 
+// The same binary loaded again from another path is another module, with instances of its own.
+function secondCopy() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-copy-'));
+  const file = path.join(dir, 'quillet.node');
+  fs.copyFileSync(require.resolve('../../build/quillet.node'), file);
+  const { Quillet: Copy } = require(file);
+  // Windows keeps a loaded library's file; the temporary folder is then left to the system.
+  try {
+    fs.rmSync(dir, { recursive: true });
+  } catch {}
+  return Copy;
+}
+
 test('every member refuses a receiver that is not one of our instances', () => {
+  const Copy = secondCopy();
+  assert.equal(new Copy('ab').append('c').toString(), 'abc');
   const receivers = [
     ['a plain object', {}],
     ['another module\'s wrapped object', foreign.makeWrapped()],
+    ['an instance made by another copy of this module', new Copy('abc')],
     ['the prototype', Quillet.prototype],
     ['a proxy of an instance', new Proxy(new Quillet('abc'), {})],
     ['an object inheriting from an instance', Object.create(new Quillet('abc'))],
@@ -144,18 +160,19 @@ test('texts cross the boundary whole, as UTF-8', () => {
   // A lone surrogate arrives as U+FFFD, as every UTF-8 conversion of the host makes it.
   assert.equal(new Quillet('a\ud800b').toString(), 'a\ufffdb');
   assert.equal(new Quillet('x').append('\u0000y').toString(), 'x\u0000y');
-  // Texts are converted in one pass into a buffer sized for the worst case, three bytes a UTF-16
-  // unit (on the stack while short), and long ones are measured first. Every road, at its
-  // largest output per unit.
-  for (const units of [1, 256, 257, 65536, 65537]) {
-    const cases = [
-      ['中'.repeat(units), '中'.repeat(units)],
-      ['\ud800'.repeat(units), '\ufffd'.repeat(units)],
-      ['😀'.repeat(units >> 1) + '\u0000'.repeat(units & 1), '😀'.repeat(units >> 1) + '\u0000'.repeat(units & 1)],
-    ];
-    for (const [text, expected] of cases) {
-      assert.equal(new Quillet('').append(text).toString(), expected);
-      assert.equal(new Quillet(text).length(), Buffer.byteLength(expected));
+  // Short texts are read in one call into a buffer of 1,024 bytes, taken as whole only when more
+  // than one character's four bytes of it are left; longer ones are converted in one pass into a
+  // buffer sized for the worst case, three bytes a UTF-16 unit, and the longest are measured
+  // first. Every road and each edge of the first, with characters of every UTF-8 width.
+  const characters = [['a', 'a'], ['é', 'é'], ['中', '中'], ['\ud800', '\ufffd'], ['😀', '😀'], ['\u0000', '\u0000']];
+  for (const [character, expected] of characters) {
+    const width = Buffer.byteLength(expected);
+    const counts = [1, 65536, 65537];
+    for (let count = Math.floor(1010 / width); count * width <= 1030; count++) counts.push(count);
+    for (const count of counts) {
+      const text = character.repeat(count);
+      assert.equal(new Quillet('').append(text).toString(), expected.repeat(count), `${count} × ${JSON.stringify(character)}`);
+      assert.equal(new Quillet(text).length(), width * count);
     }
   }
 });

@@ -1,0 +1,54 @@
+#include "environment.h"
+
+#include <cstdint>
+
+#include "held_quillet.h"
+
+namespace quillet::binding {
+
+namespace {
+
+// Each conversion the binding uses, given a value of a type it must refuse.
+bool conversions_coerce(napi_env env) {
+  napi_value digit = nullptr;
+  napi_value number = nullptr;
+  if (napi_create_string_latin1(env, "1", 1, &digit) != napi_ok ||
+      napi_create_uint32(env, 1, &number) != napi_ok) {
+    return true;
+  }
+  std::uint32_t u32 = 0;
+  std::int64_t i64 = 0;
+  std::size_t length = 0;
+  bool flag = false;
+  return napi_get_value_uint32(env, digit, &u32) == napi_ok ||
+         napi_get_value_int64(env, digit, &i64) == napi_ok ||
+         napi_get_value_string_utf8(env, number, nullptr, 0, &length) == napi_ok ||
+         napi_get_value_bool(env, number, &flag) == napi_ok;
+}
+
+}  // namespace
+
+Environment* Environment::make(napi_env env) { return new Environment(conversions_coerce(env)); }
+
+void Environment::finalize_instance(napi_env env, void* instance, void* environment) {
+  auto* self = static_cast<Environment*>(environment);
+  self->live_.erase(instance);
+  finalize_held_quillet(env, instance, nullptr);
+  self->end_if_unused();
+}
+
+void Environment::finalize_environment(napi_env env, void* environment, void*) {
+  auto* self = static_cast<Environment*>(environment);
+  for (napi_ref* reference : {&self->class_reference_, &self->mark_uncloneable_}) {
+    if (*reference != nullptr) napi_delete_reference(env, *reference);
+    *reference = nullptr;
+  }
+  self->torn_down_ = true;
+  self->end_if_unused();
+}
+
+void Environment::end_if_unused() {
+  if (torn_down_ && live_.size() == 0) delete this;
+}
+
+}  // namespace quillet::binding
