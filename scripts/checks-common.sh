@@ -60,12 +60,14 @@ dev_packages() {
 }
 
 # Puts the test folders inside the installed copy of the package in $1, so that their
-# `require('../..')` loads that copy.
+# `require('../..')` loads that copy, with the few files of the checkout that some tests read:
+# the benchmarks' seeded random and the Rollup plugin of the examples.
 add_suite() {
-  mkdir -p "$1/node" "$1/test"
+  mkdir -p "$1/node" "$1/bench" "$1/examples"
   cp -r "$root/node/test" "$1/node/"
-  cp -r "$root/test/model" "$1/test/"
-  find "$root/test" -maxdepth 1 -name '*.test.js' -exec cp {} "$1/test/" \;
+  cp -r "$root/test" "$1/"
+  cp "$root/bench/fixtures.js" "$1/bench/"
+  cp "$root/examples/rollup-plugin.js" "$1/examples/"
 }
 
 # Unpacks the tarball $1 into the folder $2 as a copy of the package that runs the JavaScript
@@ -79,12 +81,13 @@ suite_copy() {
 
 # The test files that the installed copy can run. binding.test.js and bad-input.test.js load
 # build/test/foreign.node, a second addon built only with the tests; build-script.test.js runs
-# the source build, which needs CMake and a compiler.
+# the source build, which needs CMake and a compiler; elf-check.test.js tests the prebuild
+# script's checks, which the package does not ship.
 suite_tests() {
   local copy="$1"
   local file
   for file in "$copy"/node/test/*.test.js "$copy"/test/model/*.test.js "$copy"/test/*.test.js; do
     [ -e "$file" ] || continue
-    case "$file" in */binding.test.js | */bad-input.test.js | */build-script.test.js) ;; *) echo "$file" ;; esac
+    case "$file" in */binding.test.js | */bad-input.test.js | */build-script.test.js | */elf-check.test.js) ;; *) echo "$file" ;; esac
   done
 }

@@ -10,11 +10,20 @@ import smoke from './cases.cjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const target = path.resolve(process.argv[2] ?? path.join(here, '..', '..'));
 
+// The conditions an `import` under Node.js matches. At each level of the exports map the first key
+// in object order that is one of them is taken, as Node.js takes it.
+const CONDITIONS = new Set(['node', 'import', 'default']);
+
+function conditional(target) {
+  if (target === null || typeof target !== 'object') return target;
+  const key = Object.keys(target).find((condition) => CONDITIONS.has(condition));
+  return key === undefined ? undefined : conditional(target[key]);
+}
+
 // The file an `import` of the package name resolves to.
 function entryOf(folder) {
   const manifest = JSON.parse(readFileSync(path.join(folder, 'package.json'), 'utf8'));
-  const root = manifest.exports?.['.'] ?? manifest.exports;
-  const entry = (typeof root === 'string' ? root : root?.import ?? root?.default) ?? manifest.main ?? 'index.js';
+  const entry = conditional(manifest.exports?.['.'] ?? manifest.exports) ?? manifest.main ?? 'index.js';
   return path.join(folder, entry);
 }
 
