@@ -27,8 +27,9 @@ arm64_node "$root/test/smoke/smoke.cjs" "$copy"
 arm64_node "$root/test/smoke/smoke.mjs" "$copy"
 
 # node --test would run each file in a child process: each file runs on its own instead, side by
-# side, and reports its own counts.
-mapfile -t files < <(suite_tests "$copy" | xargs grep -L -E 'child_process')
+# side, and reports its own counts. rollup.test.js is left out too: Rollup's own native parser was
+# installed for this machine's x64, not for arm64.
+mapfile -t files < <(suite_tests "$copy" | grep -v '/rollup\.test\.js$' | xargs grep -L -E 'child_process')
 echo "test files: ${files[*]#"$copy/"}"
 export -f arm64_node
 export sysroot work node_line
