@@ -10,12 +10,13 @@ import smoke from './cases.cjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const target = path.resolve(process.argv[2] ?? path.join(here, '..', '..'));
 
-// The file an `import` of the package name resolves to.
+// The file an `import` of the package name resolves to: the "." export, its conditions followed
+// ("import", else "default", at every level) down to a path.
 function entryOf(folder) {
   const manifest = JSON.parse(readFileSync(path.join(folder, 'package.json'), 'utf8'));
-  const root = manifest.exports?.['.'] ?? manifest.exports;
-  const entry = (typeof root === 'string' ? root : root?.import ?? root?.default) ?? manifest.main ?? 'index.js';
-  return path.join(folder, entry);
+  let entry = manifest.exports?.['.'] ?? manifest.exports;
+  while (entry !== null && typeof entry === 'object') entry = entry.import ?? entry.default;
+  return path.join(folder, entry ?? manifest.main ?? 'index.js');
 }
 
 const entry = statSync(target).isDirectory() ? entryOf(target) : target;
