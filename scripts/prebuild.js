@@ -36,8 +36,8 @@ const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version
 // state them, keyed by the prefix of their symbol versions.
 const { glibcFloor } = require('../package.json');
 
-// Runs `check` on the addon `file` with the binutils program `tool` (of the Debian package
-// `binutils`), and ends the build on any problem, naming the files that set the rules.
+// Runs `check` on the addon `file`, which reads it with `tool` from the Debian package `binutils`,
+// and ends the build when the tool is missing or the addon breaks a rule set in `rules`.
 function checkedWith({ tool, binutils, rules }, file, check) {
   let result;
   try {
