@@ -9,6 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
 const { checkElf } = require('./elf-check.js');
+const { checkPe } = require('./pe-check.js');
 
 const root = path.resolve(__dirname, '..');
 const prebuilds = path.join(root, 'prebuilds');
@@ -16,11 +17,15 @@ const prebuilds = path.join(root, 'prebuilds');
 // On glibc Linux the addon may need only the C runtime and the C++ runtime, all dynamic: a static
 // libstdc++ would raise the glibc it needs to that of the build machine's toolchain.
 const glibcLibraries = ['libc.so.6', 'libm.so.6', 'libstdc++.so.6', 'libgcc_s.so.1'];
+// On Windows it may import only DLLs that every Windows has: the C and C++ runtimes are linked in.
+// ADVAPI32 and dbghelp are Abseil's (its random seed and its symbolizer).
+const windowsLibraries = ['KERNEL32.dll', 'msvcrt.dll', 'ADVAPI32.dll', 'dbghelp.dll'];
 
 // One entry per target: the file the loader looks for, and how the linked addon is checked.
 const targets = {
   'linux-x64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-x86-64.so.2'] },
   'linux-arm64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-aarch64.so.1'] },
+  'win32-x64': { output: 'quillet.node', check: checkWindowsAddon, libraries: windowsLibraries },
 };
 
 // The two entry points of exports.map; anything else exported would be a symbol leaked from the
@@ -31,16 +36,28 @@ const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version
 // state them, keyed by the prefix of their symbol versions.
 const { glibcFloor } = require('../package.json');
 
-function checkGlibcAddon(file, { libraries }) {
+// Runs `check` on the addon `file`, which reads it with `tool` from the Debian package `binutils`,
+// and ends the build when the tool is missing or the addon breaks a rule set in `rules`.
+function checkedWith({ tool, binutils, rules }, file, check) {
   let result;
   try {
-    result = checkElf(file, { libraries, entryPoints, floor: glibcFloor });
+    result = check();
   } catch (error) {
-    if (error.code === 'ENOENT') return fail('Quillet needs readelf to check the prebuilds: install binutils');
-    return fail(`readelf could not read ${file}: ${error.message.split('\n')[0]}`);
+    if (error.code === 'ENOENT') return fail(`Quillet needs ${tool} to check the prebuilds: install ${binutils}`);
+    return fail(`${tool} could not read ${file}: ${error.message.split('\n')[0]}`);
   }
-  if (result.problems.length) fail(`${file}: ${result.problems.join('; ')} (package.json glibcFloor, node/exports.map)`);
+  if (result.problems.length) fail(`${file}: ${result.problems.join('; ')} (${rules})`);
   return result.summary;
+}
+
+function checkGlibcAddon(file, { libraries }) {
+  const reader = { tool: 'readelf', binutils: 'binutils', rules: 'package.json glibcFloor, node/exports.map' };
+  return checkedWith(reader, file, () => checkElf(file, { libraries, entryPoints, floor: glibcFloor }));
+}
+
+function checkWindowsAddon(file, { libraries }) {
+  const reader = { tool: 'x86_64-w64-mingw32-objdump', binutils: 'binutils-mingw-w64-x86-64', rules: 'node/CMakeLists.txt' };
+  return checkedWith(reader, file, () => checkPe(file, { libraries, entryPoints }));
 }
 
 // Loads the addon in a fresh Node.js when this machine can run it.

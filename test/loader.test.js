@@ -16,7 +16,15 @@ const libc = process.platform === 'linux' ? (glibc ? '-gnu' : '-musl') : '';
 const target = `${process.platform}-${process.arch}${libc}`;
 
 const copies = [];
-test.after(() => copies.forEach((dir) => fs.rmSync(dir, { recursive: true, force: true })));
+test.after(() => copies.forEach((dir) => {
+  try {
+    fs.rmSync(dir, { recursive: true, force: true });
+  } catch (error) {
+    // Windows keeps the file of a DLL that the process has loaded until the process ends; that
+    // copy stays in the temporary folder.
+    if (process.platform !== 'win32' || error.code !== 'EPERM') throw error;
+  }
+}));
 
 function packageCopy({ sourceBuild, prebuild }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-loader-'));
@@ -55,8 +63,8 @@ test('a working source build is preferred to a prebuild', () => {
 
 test('with nothing that loads, the entry throws QUILLET_NO_BINARY naming the host, every try and the fix', async (t) => {
   const missing = /Cannot find module/;
-  // The dynamic loader's own words for a file that is no shared object.
-  const unloadable = /file too short|invalid ELF header|not a valid Win32 application|slice is not valid/i;
+  // The dynamic loader's own words for a file that is no shared object (wine's: Bad EXE format).
+  const unloadable = /file too short|invalid ELF header|not a valid Win32 application|Bad EXE format|slice is not valid/i;
   const cases = [
     { name: 'no build and no prebuild', layout: {}, reasons: [missing, missing] },
     { name: 'a broken source build and no prebuild', layout: { sourceBuild: 'broken' }, reasons: [unloadable, missing] },

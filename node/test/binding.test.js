@@ -38,18 +38,25 @@ const MEMBERS = [
   ['trimStart', EXCLUSIVE, []],
 ];
 
-test('the package exports the class alone, for require and for import', () => {
+test('the package resolves by name, for require and for import', (t) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-consumer-'));
+  t.after(() => fs.rmSync(dir, { recursive: true }));
   fs.mkdirSync(path.join(dir, 'node_modules'));
-  fs.symlinkSync(path.resolve(__dirname, '../..'), path.join(dir, 'node_modules', 'quillet'), 'dir');
+  const link = path.join(dir, 'node_modules', 'quillet');
+  fs.symlinkSync(path.resolve(__dirname, '../..'), link, 'dir');
+  if (!fs.existsSync(link)) {
+    t.skip('this host reports the symlink made but made none (wine 8 does so)');
+    return;
+  }
   const run = (args) => execFileSync(process.execPath, args, { cwd: dir, encoding: 'utf8' }).trim();
   assert.equal(run(['-e', "const { Quillet } = require('quillet'); console.log(String(new Quillet('ab').append('c')))"]), 'abc');
   assert.equal(
     run(['--input-type=module', '-e', "import { Quillet } from 'quillet'; console.log(`${new Quillet('ab').prepend('c')}`)"]),
     'cab',
   );
-  fs.rmSync(dir, { recursive: true });
+});
 
+test('the package exports the class alone', () => {
   const addon = require(loadedAddon);
   assert.deepEqual(Object.keys(addon), ['Quillet']);
   assert.equal(typeof Quillet, 'function');
