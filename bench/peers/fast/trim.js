@@ -31,10 +31,17 @@ function isWhiteSpace(unit) {
 const WHITE_SPACE = { removable: (text, index, units) => units === 1 && isWhiteSpace(text.charCodeAt(index)) };
 const LINE_FEED = { removable: (text, index) => text.charCodeAt(index) === 0x0a };
 
+// Answers for characters of one code unit are kept, since a trim tests the same few
+// characters over and over.
+const UNKNOWN = 0;
+const REMOVABLE = 1;
+const KEPT = 2;
+
 class RegExpPattern {
   constructor(source) {
     this.source = source;
     this.regexp = null;
+    this.answers = null;
   }
 
   removable(text, index, units) {
@@ -44,8 +51,12 @@ class RegExpPattern {
       } catch {
         fail('RegexSyntax');
       }
+      this.answers = new Uint8Array(0x10000);
     }
-    return this.regexp.test(text.slice(index, index + units));
+    if (units === 2) return this.regexp.test(text.slice(index, index + 2));
+    const unit = text.charCodeAt(index);
+    if (this.answers[unit] === UNKNOWN) this.answers[unit] = this.regexp.test(text[index]) ? REMOVABLE : KEPT;
+    return this.answers[unit] === REMOVABLE;
   }
 }
 
