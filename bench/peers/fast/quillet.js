@@ -140,6 +140,8 @@ function mappingsOf(quillet, hires) {
   return absoluteMappings(quillet, hires);
 }
 
+const FLATTEN = /^/;
+
 // Helpers above are functions, not methods, so the class has exactly the native members.
 class Quillet {
   constructor(text) {
@@ -256,10 +258,15 @@ class Quillet {
     return this;
   }
 
+  // Joined with `+`, V8 makes a rope, a tree of the pieces, and copies them into one flat string
+  // at the first use of the result. The native member returns a flat string, so the copy is made
+  // here, where it is timed: a RegExp flattens its subject before it matches.
   toString() {
     let text = this.intro;
     for (let chunk = this.firstChunk; chunk !== null; chunk = chunk.next) text += chunk.intro + chunk.content + chunk.outro;
-    return text + this.outro;
+    text += this.outro;
+    FLATTEN.test(text);
+    return text;
   }
 
   length() {
