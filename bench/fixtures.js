@@ -107,6 +107,7 @@ module.exports = {
   identifiers,
   boundaries,
   randomBoundaries,
+  seededRandom,
   shuffled,
   sample,
 };

@@ -10,17 +10,10 @@ const util = require('node:util');
 
 const { Quillet: Native } = require('..');
 const { Quillet: Peer } = require('../bench/peers/fast/quillet');
+const { seededRandom } = require('../bench/fixtures');
 
-// mulberry32, as the other seeded tests use.
 function random(seed) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 2 ** 32;
-  };
+  const next = seededRandom(seed);
   const below = (bound) => Math.floor(next() * bound);
   return { below, chance: (p) => next() < p, pick: (list) => list[below(list.length)] };
 }

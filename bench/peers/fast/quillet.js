@@ -93,19 +93,32 @@ function splitChunk(quillet, chunk, index) {
   quillet.lastSearchedChunk = chunk;
 }
 
-// The chunk that ends at a byte offset after a split there (the left side of the offset), and
-// the one that starts there (the right side); undefined where there is none.
-function leftChunk(quillet, offset) {
-  const index = boundary(quillet, offset);
-  split(quillet, index);
-  return quillet.chunkByEnd.get(index);
+const join = (text, added, inFront) => (inFront ? added + text : text + added);
+
+// A positional insert. Left of the offset the text goes to the outro of the chunk that ends
+// there, else to the object's intro; right of it to the intro of the chunk that starts there,
+// else to the object's outro. `inFront` puts it before the texts already there.
+function insert(quillet, index, content, left, inFront) {
+  const offset = readIndex(index);
+  const text = readText(content);
+  const position = boundary(quillet, offset);
+  split(quillet, position);
+  if (left) {
+    const chunk = quillet.chunkByEnd.get(position);
+    if (chunk === undefined) quillet.intro = join(quillet.intro, text, inFront);
+    else chunk.outro = join(chunk.outro, text, inFront);
+  } else {
+    const chunk = quillet.chunkByStart.get(position);
+    if (chunk === undefined) quillet.outro = join(quillet.outro, text, inFront);
+    else chunk.intro = join(chunk.intro, text, inFront);
+  }
+  return quillet;
 }
 
-function rightChunk(quillet, offset) {
-  const index = boundary(quillet, offset);
-  split(quillet, index);
-  return quillet.chunkByStart.get(index);
-}
+const LEFT = true;
+const RIGHT = false;
+const IN_FRONT = true;
+const AT_END = false;
 
 // From the start of the edited text inwards: the intro, then chunk after chunk until one keeps
 // some text, then the outro when the walk emptied the last chunk's content.
@@ -174,39 +187,19 @@ class Quillet {
   }
 
   appendLeft(index, content) {
-    const offset = readIndex(index);
-    const text = readText(content);
-    const chunk = leftChunk(this, offset);
-    if (chunk === undefined) this.intro += text;
-    else chunk.outro += text;
-    return this;
-  }
-
-  prependLeft(index, content) {
-    const offset = readIndex(index);
-    const text = readText(content);
-    const chunk = leftChunk(this, offset);
-    if (chunk === undefined) this.intro = text + this.intro;
-    else chunk.outro = text + chunk.outro;
-    return this;
+    return insert(this, index, content, LEFT, AT_END);
   }
 
   appendRight(index, content) {
-    const offset = readIndex(index);
-    const text = readText(content);
-    const chunk = rightChunk(this, offset);
-    if (chunk === undefined) this.outro += text;
-    else chunk.intro += text;
-    return this;
+    return insert(this, index, content, RIGHT, AT_END);
+  }
+
+  prependLeft(index, content) {
+    return insert(this, index, content, LEFT, IN_FRONT);
   }
 
   prependRight(index, content) {
-    const offset = readIndex(index);
-    const text = readText(content);
-    const chunk = rightChunk(this, offset);
-    if (chunk === undefined) this.outro = text + this.outro;
-    else chunk.intro = text + chunk.intro;
-    return this;
+    return insert(this, index, content, RIGHT, IN_FRONT);
   }
 
   overwrite(start, end, content, options) {
