@@ -5,15 +5,16 @@
 
 class Chunk {
   constructor(start, end, original) {
+    // The fields a search reads at every step come first, so that a step touches one cache line.
     this.start = start;
     this.end = end;
+    this.next = null;
+    this.previous = null;
     this.original = original;
     this.content = original;
     this.intro = '';
     this.outro = '';
     this.edited = false;
-    this.next = null;
-    this.previous = null;
   }
 
   setContent(content) {

@@ -57,14 +57,17 @@ function normalize(quillet, position) {
 function split(quillet, index) {
   if (quillet.chunkByEnd.has(index) || quillet.chunkByStart.has(index)) return;
   let chunk = quillet.lastSearchedChunk;
-  const forward = chunk.start < index;
-  while (chunk !== null) {
-    if (chunk.start <= index && index < chunk.end) {
-      splitChunk(quillet, chunk, index);
-      return;
+  if (chunk.start < index) {
+    while (chunk.end <= index) {
+      chunk = chunk.next;
+      if (chunk === null) return;
     }
-    chunk = forward ? chunk.next : chunk.previous;
+  } else {
+    while (chunk.start > index) chunk = chunk.previous;
+    // Only the first chunk can start at the index without having it registered.
+    if (index >= chunk.end) return;
   }
+  splitChunk(quillet, chunk, index);
 }
 
 function splitChunk(quillet, chunk, index) {
