@@ -158,7 +158,7 @@ function mappingsOf(quillet, hires) {
 
 const FLATTEN = /^/;
 
-// Helpers above are functions, not methods, so the class has exactly the native members.
+// The operations above are functions, not methods, so the class has exactly the native members.
 class Quillet {
   constructor(text) {
     const original = readText(text);
