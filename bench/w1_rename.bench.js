@@ -1,8 +1,8 @@
 'use strict';
 // W1, rename: every identifier of three.core.js (found with acorn) overwritten by its name and
-// "_", then toString and toSourcemapString with the content. Peers: the JavaScript model,
-// source-map's SourceNode building the same text and map, and the physical limits of the two
-// results. Then the peak memory of the native run, measured in a child process of its own.
+// "_", then toString and toSourcemapString with the content. Peers: the fast JavaScript peer,
+// the JavaScript model, source-map's SourceNode building the same text and map, and the physical
+// limits of the two results. Then the peak memory of the native run, measured in a child process of its own.
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -10,6 +10,7 @@ const { decode } = require('@jridgewell/sourcemap-codec');
 const { SourceNode } = require('source-map');
 const { Quillet } = require('..');
 const { Quillet: Model } = require('../test/model/quillet');
+const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large, identifiers } = require('./fixtures');
 const { measure } = require('./harness');
 
@@ -81,33 +82,40 @@ async function main() {
   console.log(`\n## W1 rename (three.core.js, ${bytes} bytes, ${renames.length} identifiers)`);
 
   const whole = await measure('overwrite every identifier, then toString and toSourcemapString', [
+    { name: 'fast peer', run: rename(FastPeer, text, renames) },
     { name: 'model', run: rename(Model, text, renames), runs: 3 },
     { name: 'SourceNode', run: sourceNode(text, renames) },
-    { name: 'native', run: rename(Quillet, text, renames), baseline: ['model', 'SourceNode'] },
+    { name: 'native', run: rename(Quillet, text, renames), baseline: ['fast peer', 'model', 'SourceNode'] },
   ]);
   const [code, json] = whole.results.get('native');
+  assert.deepEqual(whole.results.get('fast peer'), [code, json], 'native and fast peer results differ');
   assert.deepEqual(whole.results.get('model'), [code, json], 'native and model results differ');
   const [nodeCode, nodeJson] = whole.results.get('SourceNode');
   assert.equal(nodeCode, code, 'SourceNode built another text');
   assert.deepEqual(decode(JSON.parse(nodeJson).mappings), decode(JSON.parse(json).mappings), 'SourceNode built another map');
 
   const native = edited(Quillet, text, renames);
+  const fast = edited(FastPeer, text, renames);
   const model = edited(Model, text, renames);
   const output = Buffer.from(code);
   const texts = await measure('toString of the edited object, and its floor', [
+    { name: 'fast peer toString', run: () => fast.toString() },
     { name: 'model toString', run: () => model.toString() },
     { name: 'copy and string (floor)', run: copyAndString(output) },
-    { name: 'native toString', run: () => native.toString(), baseline: ['model toString', 'copy and string (floor)'] },
+    { name: 'native toString', run: () => native.toString(), baseline: ['fast peer toString', 'model toString', 'copy and string (floor)'] },
   ]);
   const toFloor = texts.median.get('native toString') / texts.median.get('copy and string (floor)');
   console.log(`\nnative toString / floor: ${toFloor.toFixed(2)} (goal: at most 2)`);
 
   const urls = await measure('toSourcemapUrl of the edited object, and the Base64 of its JSON', [
+    { name: 'fast peer toSourcemapUrl', run: () => fast.toSourcemapUrl(OPTIONS) },
     { name: 'model toSourcemapUrl', run: () => model.toSourcemapUrl(OPTIONS) },
     { name: 'Base64 of the JSON (floor)', run: () => Buffer.from(json).toString('base64') },
-    { name: 'native toSourcemapUrl', run: () => native.toSourcemapUrl(OPTIONS), baseline: ['model toSourcemapUrl', 'Base64 of the JSON (floor)'] },
+    { name: 'native toSourcemapUrl', run: () => native.toSourcemapUrl(OPTIONS), baseline: ['fast peer toSourcemapUrl', 'model toSourcemapUrl', 'Base64 of the JSON (floor)'] },
   ]);
-  assert.equal(urls.results.get('native toSourcemapUrl'), urls.results.get('model toSourcemapUrl'));
+  const url = urls.results.get('native toSourcemapUrl');
+  assert.equal(urls.results.get('fast peer toSourcemapUrl'), url, 'native and fast peer URLs differ');
+  assert.equal(urls.results.get('model toSourcemapUrl'), url, 'native and model URLs differ');
 
   const mb = (n) => `${(n / 2 ** 20).toFixed(1)} MiB`;
   const report = (what, peak) => {

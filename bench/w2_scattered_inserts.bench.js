@@ -1,10 +1,12 @@
 'use strict';
 // W2, scattered inserts: 100,000 appendLeft and prependRight (alternating) at seeded random
-// offsets of three.core.js, then toString. The model finds each chunk by walking the chain from
-// the last one it split, as most JavaScript tools do, so its runs take minutes: it makes three.
+// offsets of three.core.js, then toString. The fast peer and the model find each chunk by walking
+// the chain from the last one they split, as most JavaScript tools do; the model also copies the
+// rest of a chunk at every split, so its runs take minutes. Each peer makes three runs.
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
 const { Quillet: Model } = require('../test/model/quillet');
+const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large, randomBoundaries } = require('./fixtures');
 const { measure } = require('./harness');
 
@@ -23,10 +25,12 @@ async function main() {
   };
   console.log(`\n## W2 scattered inserts (three.core.js, ${bytes} bytes)`);
   const { results } = await measure(`${INSERTS.toLocaleString('en')} inserts at random offsets, then toString`, [
+    { name: 'fast peer', run: run(FastPeer), runs: 3 },
     { name: 'model', run: run(Model), runs: 3 },
-    { name: 'native', run: run(Quillet), baseline: 'model' },
+    { name: 'native', run: run(Quillet), baseline: ['fast peer', 'model'] },
   ]);
-  assert.equal(results.get('native'), results.get('model'), 'native and model outputs differ');
+  assert.equal(results.get('fast peer'), results.get('native'), 'native and fast peer outputs differ');
+  assert.equal(results.get('model'), results.get('native'), 'native and model outputs differ');
 }
 
 main();

@@ -3,6 +3,7 @@
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
 const { Quillet: Model } = require('../test/model/quillet');
+const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large } = require('./fixtures');
 const { measure } = require('./harness');
 
@@ -11,13 +12,16 @@ const HIRES = { hires: true, includeContent: false };
 async function main() {
   const { text, bytes } = large();
   const native = new Quillet(text);
+  const fast = new FastPeer(text);
   const model = new Model(text);
   console.log(`\n## W3 hires map (three.core.js unedited, ${bytes} bytes)`);
   const { results } = await measure('toSourcemapString({ hires: true, includeContent: false })', [
+    { name: 'fast peer', run: () => fast.toSourcemapString(HIRES) },
     { name: 'model', run: () => model.toSourcemapString(HIRES), runs: 3 },
-    { name: 'native', run: () => native.toSourcemapString(HIRES), baseline: 'model' },
+    { name: 'native', run: () => native.toSourcemapString(HIRES), baseline: ['fast peer', 'model'] },
   ]);
-  assert.equal(results.get('native'), results.get('model'), 'native and model maps differ');
+  assert.equal(results.get('fast peer'), results.get('native'), 'native and fast peer maps differ');
+  assert.equal(results.get('model'), results.get('native'), 'native and model maps differ');
 }
 
 main();

@@ -5,6 +5,7 @@
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
 const { Quillet: Model } = require('../test/model/quillet');
+const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large, boundaries } = require('./fixtures');
 const { measure } = require('./harness');
 
@@ -42,7 +43,9 @@ async function main() {
   const { text } = large();
   const inputs = pieces(text, PIECE).map(editsOf);
   for (const input of inputs) {
-    assert.deepEqual(edit(Quillet, input), edit(Model, input), 'native and model results differ');
+    const expected = edit(Quillet, input);
+    assert.deepEqual(edit(FastPeer, input), expected, 'native and fast peer results differ');
+    assert.deepEqual(edit(Model, input), expected, 'native and model results differ');
   }
   const run = (Class) => () => {
     let last;
@@ -51,8 +54,9 @@ async function main() {
   };
   console.log(`\n## W4 many small objects (${inputs.length} pieces of three.core.js, about ${PIECE} bytes each)`);
   await measure(`${OBJECTS.toLocaleString('en')} objects, five edits each, toString and toSourcemapString()`, [
+    { name: 'fast peer', run: run(FastPeer) },
     { name: 'model', run: run(Model) },
-    { name: 'native', run: run(Quillet), baseline: 'model' },
+    { name: 'native', run: run(Quillet), baseline: ['fast peer', 'model'] },
   ]);
 }
 

@@ -4,6 +4,7 @@
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
 const { Quillet: Model } = require('../test/model/quillet');
+const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { minified, identifiers, sample } = require('./fixtures');
 const { measure } = require('./harness');
 
@@ -26,10 +27,12 @@ async function main() {
   };
   console.log(`\n## W5 minified (echarts.min.js, ${bytes} bytes)`);
   const { results } = await measure(`${OVERWRITES.toLocaleString('en')} overwrites, then toSourcemapString`, [
+    { name: 'fast peer', run: run(FastPeer) },
     { name: 'model', run: run(Model), runs: 3 },
-    { name: 'native', run: run(Quillet), baseline: 'model' },
+    { name: 'native', run: run(Quillet), baseline: ['fast peer', 'model'] },
   ]);
-  assert.equal(results.get('native'), results.get('model'), 'native and model maps differ');
+  assert.equal(results.get('fast peer'), results.get('native'), 'native and fast peer maps differ');
+  assert.equal(results.get('model'), results.get('native'), 'native and model maps differ');
 }
 
 main();
