@@ -49,15 +49,19 @@ class MappingWalk {
     this.column = text.length - last - 1;
   }
 
+  // A content that is still the original's text (whole, or what trims kept of it) maps as the
+  // original from where it begins; a replacement maps to the chunk's start.
   addChunk(chunk) {
     this.advance(chunk.intro);
+    const original = chunk.keptFrom !== null && chunk.content !== '';
+    const at = chunk.start + (original ? chunk.keptFrom : 0);
     const starts = this.lineStarts;
-    while (this.originalLine + 1 < starts.length && starts[this.originalLine + 1] <= chunk.start) this.originalLine += 1;
+    while (this.originalLine + 1 < starts.length && starts[this.originalLine + 1] <= at) this.originalLine += 1;
     const line = this.originalLine;
-    const column = chunk.start - starts[line];
-    if (chunk.edited) this.addContent(chunk.content, line, column);
-    else if (this.hires) this.addEveryCharacter(chunk.original, line, column);
-    else this.addLineStarts(chunk.original, line, column);
+    const column = at - starts[line];
+    if (!original) this.addContent(chunk.content, line, column);
+    else if (this.hires) this.addEveryCharacter(chunk.content, line, column);
+    else this.addLineStarts(chunk.content, line, column);
     this.advance(chunk.outro);
   }
 

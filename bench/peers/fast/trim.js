@@ -90,7 +90,8 @@ function trimEndText(text, pattern) {
 function trimChunkStart(chunk, pattern) {
   chunk.intro = trimStartText(chunk.intro, pattern);
   if (chunk.intro !== '') return;
-  chunk.setContent(trimStartText(chunk.content, pattern));
+  const kept = trimStartText(chunk.content, pattern);
+  chunk.keepContent(kept, chunk.content.length - kept.length);
   if (chunk.content !== '') return;
   chunk.outro = trimStartText(chunk.outro, pattern);
 }
@@ -98,7 +99,7 @@ function trimChunkStart(chunk, pattern) {
 function trimChunkEnd(chunk, pattern) {
   chunk.outro = trimEndText(chunk.outro, pattern);
   if (chunk.outro !== '') return;
-  chunk.setContent(trimEndText(chunk.content, pattern));
+  chunk.keepContent(trimEndText(chunk.content, pattern), 0);
   if (chunk.content !== '') return;
   chunk.intro = trimEndText(chunk.intro, pattern);
 }
