@@ -33,7 +33,8 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   let memory = null;
   const quillet = {
     max_string_length: maxStringLength,
-    write_utf8: (value, at, capacity) => encoder.encodeInto(string(value), new Uint8Array(memory.buffer, at, capacity)).written,
+    // Addresses and sizes arrive as signed 32-bit numbers: past 2 GiB they read negative.
+    write_utf8: (value, at, capacity) => encoder.encodeInto(string(value), new Uint8Array(memory.buffer, at >>> 0, capacity >>> 0)).written,
     utf8_length: (value) => utf8Length(string(value)),
     out_of_memory(bytes) {
       const error = new Error(
