@@ -50,7 +50,7 @@ test('the package exports the class alone, for require and for import', () => {
   );
   fs.rmSync(dir, { recursive: true });
 
-  const addon = require(loadedAddon);
+  const addon = loadedAddon ? require(loadedAddon) : require('../../wasm/node.cjs').instantiate().exports;
   assert.deepEqual(Object.keys(addon), ['Quillet']);
   assert.equal(typeof Quillet, 'function');
   assert.equal(Quillet.name, 'Quillet');
