@@ -7,6 +7,7 @@ const { Quillet } = require('..');
 const { Quillet: Model } = require('../test/model/quillet');
 const { large, randomBoundaries } = require('./fixtures');
 const { measure } = require('./harness');
+const { Wasm, wasmTasks } = require('./wasm');
 
 const INSERTS = 100_000;
 
@@ -25,8 +26,10 @@ async function main() {
   const { results } = await measure(`${INSERTS.toLocaleString('en')} inserts at random offsets, then toString`, [
     { name: 'model', run: run(Model), runs: 3 },
     { name: 'native', run: run(Quillet), baseline: 'model' },
+    ...wasmTasks('wasm', run, ['native', 'model']),
   ]);
   assert.equal(results.get('native'), results.get('model'), 'native and model outputs differ');
+  if (Wasm) assert.equal(results.get('wasm'), results.get('native'), 'native and wasm results differ');
 }
 
 main();

@@ -5,6 +5,7 @@ const { Quillet } = require('..');
 const { Quillet: Model } = require('../test/model/quillet');
 const { large } = require('./fixtures');
 const { measure } = require('./harness');
+const { Wasm, wasmTasks } = require('./wasm');
 
 const HIRES = { hires: true, includeContent: false };
 
@@ -16,8 +17,13 @@ async function main() {
   const { results } = await measure('toSourcemapString({ hires: true, includeContent: false })', [
     { name: 'model', run: () => model.toSourcemapString(HIRES), runs: 3 },
     { name: 'native', run: () => native.toSourcemapString(HIRES), baseline: 'model' },
+    ...wasmTasks('wasm', (Class) => {
+      const wasm = new Class(text);
+      return () => wasm.toSourcemapString(HIRES);
+    }, ['native', 'model']),
   ]);
   assert.equal(results.get('native'), results.get('model'), 'native and model maps differ');
+  if (Wasm) assert.equal(results.get('wasm'), results.get('native'), 'native and wasm maps differ');
 }
 
 main();

@@ -7,6 +7,7 @@ const { Quillet } = require('..');
 const { Quillet: Model } = require('../test/model/quillet');
 const { large, boundaries } = require('./fixtures');
 const { measure } = require('./harness');
+const { wasmTasks } = require('./wasm');
 
 const OBJECTS = 20_000;
 const PIECE = 2048;
@@ -53,6 +54,7 @@ async function main() {
   await measure(`${OBJECTS.toLocaleString('en')} objects, five edits each, toString and toSourcemapString()`, [
     { name: 'model', run: run(Model) },
     { name: 'native', run: run(Quillet), baseline: 'model' },
+    ...wasmTasks('wasm', run, ['native', 'model']),
   ]);
 }
 

@@ -6,6 +6,7 @@ const { Quillet } = require('..');
 const { Quillet: Model } = require('../test/model/quillet');
 const { minified, identifiers, sample } = require('./fixtures');
 const { measure } = require('./harness');
+const { Wasm, wasmTasks } = require('./wasm');
 
 const OVERWRITES = 20_000;
 const OPTIONS = { includeContent: true, hires: false, source: 'in.js', file: 'out.js' };
@@ -28,8 +29,10 @@ async function main() {
   const { results } = await measure(`${OVERWRITES.toLocaleString('en')} overwrites, then toSourcemapString`, [
     { name: 'model', run: run(Model), runs: 3 },
     { name: 'native', run: run(Quillet), baseline: 'model' },
+    ...wasmTasks('wasm', run, ['native', 'model']),
   ]);
   assert.equal(results.get('native'), results.get('model'), 'native and model maps differ');
+  if (Wasm) assert.equal(results.get('wasm'), results.get('native'), 'native and wasm results differ');
 }
 
 main();
