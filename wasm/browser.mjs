@@ -4,7 +4,7 @@
 // system calls its C library imports; it runs on one thread, so the page needs no cross-origin
 // isolation.
 import { instantiateNapiModule } from '@emnapi/core';
-import { getDefaultContext } from '@emnapi/runtime';
+import { createContext } from '@emnapi/runtime';
 import { WASI } from '@tybys/wasm-util';
 // CommonJS, which bundlers turn into an ES module.
 import { ByteOffsets } from '../lib/byte-offsets.js';
@@ -63,6 +63,22 @@ function cachedBufferMemory(memory) {
   });
 }
 
+// The host's collector knows nothing of what instances hold in the module's memory, so a loop that
+// drops instances that make little garbage might never collect them. What they report through
+// napi_adjust_external_memory (the running total, a BigInt) is mirrored by one ArrayBuffer of
+// about that size, which the host counts as memory held outside its heap. It grows and shrinks in
+// steps of 64 MiB, sizes that the C allocator maps afresh rather than clearing memory it holds,
+// so its pages are never touched and it takes address space only.
+const MIRROR_STEP = 64 * 2 ** 20;
+
+function mirrorExternalMemory() {
+  let mirror = null;
+  return (total) => {
+    const size = Math.floor(Number(total) / MIRROR_STEP) * MIRROR_STEP;
+    if (size !== (mirror?.byteLength ?? 0)) mirror = size > 0 ? new ArrayBuffer(size) : null;
+  };
+}
+
 // The options of emnapi's instantiation, with the "quillet" imports of the module, given a
 // function that tells the longest string the host makes (UTF-16 code units; asked once, when a
 // long result is made) and one that gives the UTF-8 length of a string. emnapi's handle store
@@ -99,7 +115,7 @@ const response = await fetch(wasmUrl);
 if (!response.ok) throw new Error(`Quillet could not fetch ${wasmUrl}: HTTP ${response.status}`);
 const { napiModule } = await instantiateNapiModule(
   await response.arrayBuffer(),
-  instantiateOptions(getDefaultContext(), probeMaxStringLength, utf8Length),
+  instantiateOptions(createContext({ onExternalMemoryChange: mirrorExternalMemory() }), probeMaxStringLength, utf8Length),
 );
 
 export const { Quillet } = napiModule.exports;

@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { constants } = require('node:buffer');
 const { instantiateNapiModuleSync } = require('@emnapi/core');
-const { getDefaultContext } = require('@emnapi/runtime');
+const { createContext } = require('@emnapi/runtime');
 const { WASI } = require('@tybys/wasm-util');
 
 // ----- Kept the same in browser.mjs -----
@@ -21,6 +21,22 @@ function cachedBufferMemory(memory) {
     buffer: { get: () => (buffer.byteLength === 0 ? (buffer = memory.buffer) : buffer) },
     grow: { value: (pages) => memory.grow(pages) },
   });
+}
+
+// The host's collector knows nothing of what instances hold in the module's memory, so a loop that
+// drops instances that make little garbage might never collect them. What they report through
+// napi_adjust_external_memory (the running total, a BigInt) is mirrored by one ArrayBuffer of
+// about that size, which the host counts as memory held outside its heap. It grows and shrinks in
+// steps of 64 MiB, sizes that the C allocator maps afresh rather than clearing memory it holds,
+// so its pages are never touched and it takes address space only.
+const MIRROR_STEP = 64 * 2 ** 20;
+
+function mirrorExternalMemory() {
+  let mirror = null;
+  return (total) => {
+    const size = Math.floor(Number(total) / MIRROR_STEP) * MIRROR_STEP;
+    if (size !== (mirror?.byteLength ?? 0)) mirror = size > 0 ? new ArrayBuffer(size) : null;
+  };
 }
 
 // The options of emnapi's instantiation, with the "quillet" imports of the module, given a
@@ -55,12 +71,15 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
 
 // -----
 
+// One context for every instance: emnapi's handles and the memory reported are the process's.
+const context = createContext({ onExternalMemoryChange: mirrorExternalMemory() });
+
 const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
 
 // A fresh instance of the module at `wasmPath`, with memory of its own: its objects never mix
 // with another instance's. Returns the module's exports ({ Quillet }) and its memory.
 function instantiate(wasmPath = WASM_PATH) {
-  const options = instantiateOptions(getDefaultContext(), () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8'));
+  const options = instantiateOptions(context, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8'));
   const { instance, napiModule } = instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
   return { exports: napiModule.exports, memory: instance.exports.memory };
 }
