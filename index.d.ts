@@ -45,7 +45,9 @@ export type QuilletErrorCode =
   | 'ArrayBufferExpected'
   | 'DetachableArraybufferExpected'
   | 'WouldDeadlock'
-  | 'Unknown';
+  | 'Unknown'
+  /** The WebAssembly build only: its memory (at most 4 GiB) could not grow; the module's objects are unusable from then on. */
+  | 'QUILLET_OUT_OF_MEMORY';
 
 /**
  * What a member throws. Argument conversions give "StringExpected", "NumberExpected" or
@@ -137,7 +139,9 @@ export declare class ByteOffsets {
 }
 
 /**
- * Which build the entry loaded: "source build" (`build/quillet.node`, made by `npm run build`)
- * or "prebuild <platform>-<arch>[-<libc>]", e.g. "prebuild linux-x64-gnu".
+ * Which build the entry loaded: "source build" (`build/quillet.node`, made by `npm run build`),
+ * "prebuild <platform>-<arch>[-<libc>]", e.g. "prebuild linux-x64-gnu", or "wasm" (the
+ * WebAssembly build: where no native addon loads, with QUILLET_FORCE_WASM=1, in browsers and
+ * from `quillet/wasm`).
  */
-export declare const loaded: string;
+export declare const loaded: 'source build' | `prebuild ${string}` | 'wasm';

@@ -1,6 +1,8 @@
 'use strict';
 // Loads the native addon: a source build in this folder first, then the prebuild made for this
-// platform, architecture and C library. `loaded` names the one that loaded.
+// platform, architecture and C library, then the WebAssembly build, which runs anywhere but
+// slower. QUILLET_NO_WASM=1 leaves the WebAssembly build out; QUILLET_FORCE_WASM=1 loads it alone,
+// even where a native addon would load. `loaded` names the one that loaded.
 const path = require('node:path');
 
 // The diagnostic report, or undefined where a runtime other than Node.js lacks it or refuses it.
@@ -24,21 +26,36 @@ function cLibraries() {
   return [{ family: 'gnu', name: 'an unknown C library' }, { family: 'musl', name: 'an unknown C library' }];
 }
 
+// Its loader and emnapi are required only when the native addons fail.
+const wasm = {
+  loaded: 'wasm',
+  file: path.join(__dirname, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'),
+  load: (file) => require('./wasm/node.cjs').instantiate(file).exports,
+};
+
 function candidates(libcs) {
+  const forced = process.env.QUILLET_FORCE_WASM === '1';
+  const withWasm = process.env.QUILLET_NO_WASM !== '1';
   const prebuilds = libcs.map(({ family }) => {
     const target = [process.platform, process.arch, family].filter(Boolean).join('-');
     return { loaded: `prebuild ${target}`, file: path.join(__dirname, 'prebuilds', target, 'quillet.node') };
   });
-  return [{ loaded: 'source build', file: path.join(__dirname, 'build', 'quillet.node') }, ...prebuilds];
+  const native = forced ? [] : [{ loaded: 'source build', file: path.join(__dirname, 'build', 'quillet.node') }, ...prebuilds];
+  return withWasm ? [...native, wasm] : native;
 }
 
 function noBinary(libcs, failures) {
   const host = `${process.platform}-${process.arch}` + (libcs[0].name ? ` with ${libcs[0].name}` : '');
   const tried = failures.map(({ file, error }) => `  ${file}: ${error.message.split('\n')[0]}`);
+  const switches = [
+    process.env.QUILLET_FORCE_WASM === '1' && 'QUILLET_FORCE_WASM=1 left the native addons out',
+    process.env.QUILLET_NO_WASM === '1' && 'QUILLET_NO_WASM=1 left the WebAssembly build out',
+  ].filter(Boolean).map((line) => `  ${line}`);
   const error = new Error([
     `Quillet has no native addon that loads on ${host} (Node.js ${process.version}, ` +
       `Node-API ${process.versions.napi}). Tried:`,
     ...tried,
+    ...switches,
     `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`,
   ].join('\n'));
   error.code = 'QUILLET_NO_BINARY';
@@ -48,9 +65,9 @@ function noBinary(libcs, failures) {
 function load() {
   const libcs = cLibraries();
   const failures = [];
-  for (const { loaded, file } of candidates(libcs)) {
+  for (const { loaded, file, load = require } of candidates(libcs)) {
     try {
-      return { binding: require(file), loaded };
+      return { binding: load(file), loaded };
     } catch (error) {
       failures.push({ file, error });
     }

@@ -13,6 +13,7 @@ const { Quillet: Model } = require('../test/model/quillet');
 const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large, identifiers } = require('./fixtures');
 const { measure } = require('./harness');
+const { Wasm, wasmTasks } = require('./wasm');
 
 const OPTIONS = { includeContent: true, hires: false, source: 'in.js', file: 'out.js' };
 const OVERWRITE = { contentOnly: false };
@@ -86,10 +87,12 @@ async function main() {
     { name: 'model', run: rename(Model, text, renames), runs: 3 },
     { name: 'SourceNode', run: sourceNode(text, renames) },
     { name: 'native', run: rename(Quillet, text, renames), baseline: ['fast peer', 'model', 'SourceNode'] },
+    ...wasmTasks('wasm', (Class) => rename(Class, text, renames), ['native', 'fast peer', 'model', 'SourceNode']),
   ]);
   const [code, json] = whole.results.get('native');
   assert.deepEqual(whole.results.get('fast peer'), [code, json], 'native and fast peer results differ');
   assert.deepEqual(whole.results.get('model'), [code, json], 'native and model results differ');
+  if (Wasm) assert.deepEqual(whole.results.get('wasm'), [code, json], 'native and wasm results differ');
   const [nodeCode, nodeJson] = whole.results.get('SourceNode');
   assert.equal(nodeCode, code, 'SourceNode built another text');
   assert.deepEqual(decode(JSON.parse(nodeJson).mappings), decode(JSON.parse(json).mappings), 'SourceNode built another map');
@@ -97,12 +100,14 @@ async function main() {
   const native = edited(Quillet, text, renames);
   const fast = edited(FastPeer, text, renames);
   const model = edited(Model, text, renames);
+  const wasm = Wasm && edited(Wasm, text, renames);
   const output = Buffer.from(code);
   const texts = await measure('toString of the edited object, and its floor', [
     { name: 'fast peer toString', run: () => fast.toString() },
     { name: 'model toString', run: () => model.toString() },
     { name: 'copy and string (floor)', run: copyAndString(output) },
     { name: 'native toString', run: () => native.toString(), baseline: ['fast peer toString', 'model toString', 'copy and string (floor)'] },
+    ...wasmTasks('wasm toString', () => () => wasm.toString(), ['native toString', 'fast peer toString', 'model toString', 'copy and string (floor)']),
   ]);
   const toFloor = texts.median.get('native toString') / texts.median.get('copy and string (floor)');
   console.log(`\nnative toString / floor: ${toFloor.toFixed(2)} (goal: at most 2)`);
@@ -112,6 +117,7 @@ async function main() {
     { name: 'model toSourcemapUrl', run: () => model.toSourcemapUrl(OPTIONS) },
     { name: 'Base64 of the JSON (floor)', run: () => Buffer.from(json).toString('base64') },
     { name: 'native toSourcemapUrl', run: () => native.toSourcemapUrl(OPTIONS), baseline: ['fast peer toSourcemapUrl', 'model toSourcemapUrl', 'Base64 of the JSON (floor)'] },
+    ...wasmTasks('wasm toSourcemapUrl', () => () => wasm.toSourcemapUrl(OPTIONS), ['native toSourcemapUrl', 'fast peer toSourcemapUrl', 'model toSourcemapUrl', 'Base64 of the JSON (floor)']),
   ]);
   const url = urls.results.get('native toSourcemapUrl');
   assert.equal(urls.results.get('fast peer toSourcemapUrl'), url, 'native and fast peer URLs differ');

@@ -9,6 +9,7 @@ const { Quillet: Model } = require('../test/model/quillet');
 const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large, randomBoundaries } = require('./fixtures');
 const { measure } = require('./harness');
+const { Wasm, wasmTasks } = require('./wasm');
 
 const INSERTS = 100_000;
 
@@ -28,9 +29,11 @@ async function main() {
     { name: 'fast peer', run: run(FastPeer), runs: 3 },
     { name: 'model', run: run(Model), runs: 3 },
     { name: 'native', run: run(Quillet), baseline: ['fast peer', 'model'] },
+    ...wasmTasks('wasm', run, ['native', 'fast peer', 'model']),
   ]);
   assert.equal(results.get('fast peer'), results.get('native'), 'native and fast peer outputs differ');
   assert.equal(results.get('model'), results.get('native'), 'native and model outputs differ');
+  if (Wasm) assert.equal(results.get('wasm'), results.get('native'), 'native and wasm results differ');
 }
 
 main();

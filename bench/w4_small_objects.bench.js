@@ -8,6 +8,7 @@ const { Quillet: Model } = require('../test/model/quillet');
 const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large, boundaries } = require('./fixtures');
 const { measure } = require('./harness');
+const { wasmTasks } = require('./wasm');
 
 const OBJECTS = 20_000;
 const PIECE = 2048;
@@ -57,6 +58,7 @@ async function main() {
     { name: 'fast peer', run: run(FastPeer) },
     { name: 'model', run: run(Model) },
     { name: 'native', run: run(Quillet), baseline: ['fast peer', 'model'] },
+    ...wasmTasks('wasm', run, ['native', 'fast peer', 'model']),
   ]);
 }
 

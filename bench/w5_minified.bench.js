@@ -7,6 +7,7 @@ const { Quillet: Model } = require('../test/model/quillet');
 const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { minified, identifiers, sample } = require('./fixtures');
 const { measure } = require('./harness');
+const { Wasm, wasmTasks } = require('./wasm');
 
 const OVERWRITES = 20_000;
 const OPTIONS = { includeContent: true, hires: false, source: 'in.js', file: 'out.js' };
@@ -30,9 +31,11 @@ async function main() {
     { name: 'fast peer', run: run(FastPeer) },
     { name: 'model', run: run(Model), runs: 3 },
     { name: 'native', run: run(Quillet), baseline: ['fast peer', 'model'] },
+    ...wasmTasks('wasm', run, ['native', 'fast peer', 'model']),
   ]);
   assert.equal(results.get('fast peer'), results.get('native'), 'native and fast peer maps differ');
   assert.equal(results.get('model'), results.get('native'), 'native and model maps differ');
+  if (Wasm) assert.equal(results.get('wasm'), results.get('native'), 'native and wasm maps differ');
 }
 
 main();

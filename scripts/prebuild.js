@@ -22,10 +22,15 @@ const glibcLibraries = ['libc.so.6', 'libm.so.6', 'libstdc++.so.6', 'libgcc_s.so
 const windowsLibraries = ['KERNEL32.dll', 'msvcrt.dll', 'ADVAPI32.dll', 'dbghelp.dll'];
 
 // One entry per target: the file the loader looks for, and how the linked addon is checked.
+// Native addons are configured by addonArgs; an entry with its own `configure` says how it is.
 const targets = {
   'linux-x64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-x86-64.so.2'] },
   'linux-arm64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-aarch64.so.1'] },
   'win32-x64': { output: 'quillet.node', check: checkWindowsAddon, libraries: windowsLibraries },
+  // WebAssembly without threads, for emnapi's Node-API in JavaScript. RE2 comes from Debian's
+  // source of RE2 20220601, which needs no Abseil: Abseil's synchronisation assumes threads that
+  // WASI lacks (scripts/fetch-re2-debian.sh).
+  'wasm32-wasi': { output: 'quillet.wasm', cmakeTarget: 'quillet_wasm', configure: wasmArgs, check: checkWasmModule },
 };
 
 // The two entry points of exports.map; anything else exported would be a symbol leaked from the
@@ -35,6 +40,35 @@ const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version
 // The oldest glibc and libstdc++ the glibc prebuilds run on, as package.json and the README
 // state them, keyed by the prefix of their symbol versions.
 const { glibcFloor } = require('../package.json');
+
+function addonArgs() {
+  return [
+    '-DQUILLET_RE2=BUNDLED',
+    `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`,
+    `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`,
+    // Stripped, and sections nothing refers to dropped, at link time: every target's linker can.
+    '-DCMAKE_MODULE_LINKER_FLAGS=-s -Wl,--gc-sections',
+  ];
+}
+
+function wasmArgs() {
+  const fetched = spawnSync('sh', [path.join(__dirname, 'fetch-re2-debian.sh')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+  if (fetched.status !== 0) fail('Quillet needs the RE2 source of Debian 12 for the WebAssembly build, which scripts/fetch-re2-debian.sh could not unpack (see above)');
+  return [`-DQUILLET_RE2_SOURCE_DIR=${fetched.stdout.trim()}`];
+}
+
+// What emnapi needs of the module, and nothing of the engine besides.
+const wasmExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1'];
+
+function checkWasmModule(file) {
+  const module = new WebAssembly.Module(fs.readFileSync(file));
+  const names = WebAssembly.Module.exports(module).map(({ name }) => name);
+  const extra = names.filter((name) => !wasmExports.includes(name));
+  const missing = wasmExports.filter((name) => !names.includes(name));
+  if (extra.length || missing.length) fail(`${file}: exports ${extra.join(', ') || 'nothing'} more and lacks ${missing.join(', ') || 'nothing'}`);
+  const imports = new Set(WebAssembly.Module.imports(module).map(({ module: from }) => from));
+  return `imports from ${[...imports].join(', ')}`;
+}
 
 // Runs `check` on the addon `file`, which reads it with `tool` from the Debian package `binutils`,
 // and ends the build when the tool is missing or the addon breaks a rule set in `rules`.
@@ -60,10 +94,13 @@ function checkWindowsAddon(file, { libraries }) {
   return checkedWith(reader, file, () => checkPe(file, { libraries, entryPoints }));
 }
 
-// Loads the addon in a fresh Node.js when this machine can run it.
+// Loads the addon in a fresh Node.js when this machine can run it; the WebAssembly build runs on
+// every machine.
 function checkLoads(target, file) {
-  if (!target.startsWith(`${process.platform}-${process.arch}`)) return;
-  const probe = `const { Quillet } = require(${JSON.stringify(file)}); if (new Quillet('ab').append('c').toString() !== 'abc') process.exit(1);`;
+  const wasm = target === 'wasm32-wasi';
+  if (!wasm && !target.startsWith(`${process.platform}-${process.arch}`)) return;
+  const loader = wasm ? `require(${JSON.stringify(path.join(root, 'wasm', 'node.cjs'))}).instantiate(${JSON.stringify(file)}).exports` : `require(${JSON.stringify(file)})`;
+  const probe = `const { Quillet } = ${loader}; if (new Quillet('ab').append('c').toString() !== 'abc') process.exit(1);`;
   if (spawnSync(process.execPath, ['-e', probe], { stdio: 'inherit' }).status !== 0) fail(`${file} does not load in Node.js ${process.version}`);
 }
 
@@ -74,13 +111,9 @@ function prebuild(name) {
     `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', `${name}.cmake`)}`,
     '-DCMAKE_BUILD_TYPE=Release',
     '-DQUILLET_BUILD_TESTS=OFF',
-    '-DQUILLET_RE2=BUNDLED',
-    `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`,
-    `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`,
-    // Stripped, and sections nothing refers to dropped, at link time: every target's linker can.
-    '-DCMAKE_MODULE_LINKER_FLAGS=-s -Wl,--gc-sections',
+    ...(target.configure ?? addonArgs)(),
   ]);
-  build(buildDir, ['quillet_addon']);
+  build(buildDir, [target.cmakeTarget ?? 'quillet_addon']);
   const file = path.join(prebuilds, name, target.output);
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.copyFileSync(path.join(buildDir, target.output), file);
@@ -101,7 +134,13 @@ const requested = process.argv.slice(2);
 const unknown = requested.filter((name) => !Object.hasOwn(targets, name));
 if (unknown.length) fail(`No prebuild target ${unknown.join(', ')}; the targets are ${Object.keys(targets).join(', ')}`);
 
-const fetched = spawnSync(process.execPath, [path.join(__dirname, 'fetch-re2.js')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
-if (fetched.status !== 0) process.exit(1);
-for (const name of requested.length ? requested : Object.keys(targets)) prebuild(name);
-copyLicenses(fetched.stdout);
+const chosen = requested.length ? requested : Object.keys(targets);
+// The bundled RE2 and Abseil of the native addons; the WebAssembly build brings its own RE2.
+const addons = chosen.some((name) => !targets[name].configure);
+let fetched;
+if (addons) {
+  fetched = spawnSync(process.execPath, [path.join(__dirname, 'fetch-re2.js')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+  if (fetched.status !== 0) process.exit(1);
+}
+for (const name of chosen) prebuild(name);
+if (addons) copyLicenses(fetched.stdout);

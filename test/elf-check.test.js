@@ -18,7 +18,7 @@ function hasReadelf() {
 
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
 const rules = { libraries: [], entryPoints, floor: { GLIBC: '99', GLIBCXX: '99' } };
-const skip = process.platform !== 'linux' || !hasReadelf();
+const skip = addon === undefined ? 'the WebAssembly build is no ELF file' : process.platform !== 'linux' || !hasReadelf();
 
 test('the addon exports the two Node-API entry points alone and needs versions within a floor', { skip }, () => {
   const { problems, summary } = checkElf(addon, rules);

@@ -1,10 +1,14 @@
 'use strict';
-// The file of the addon that the package entry loaded, for tests that look at the addon itself.
+// The file of the addon that the package entry loaded, for tests that look at the addon itself;
+// undefined when it loaded the WebAssembly build.
 const path = require('node:path');
 
 const root = path.resolve(__dirname, '..');
 const { loaded } = require(root);
 
-module.exports = loaded === 'source build'
-  ? path.join(root, 'build', 'quillet.node')
-  : path.join(root, 'prebuilds', loaded.replace(/^prebuild /, ''), 'quillet.node');
+const files = {
+  'source build': path.join(root, 'build', 'quillet.node'),
+  wasm: undefined,
+};
+
+module.exports = Object.hasOwn(files, loaded) ? files[loaded] : path.join(root, 'prebuilds', loaded.replace(/^prebuild /, ''), 'quillet.node');

@@ -9,7 +9,9 @@ const { pathToFileURL } = require('node:url');
 const { test } = require('node:test');
 
 const root = path.resolve(__dirname, '..');
-const workingAddon = require('./loaded-addon.js');
+// The native addons' order, whichever build this suite tests; wasm.test.js covers the rest.
+delete process.env.QUILLET_FORCE_WASM;
+const workingAddon = require('./loaded-addon.js') ?? path.join(root, 'build', 'quillet.node');
 
 const glibc = process.report.getReport().header.glibcVersionRuntime;
 const libc = process.platform === 'linux' ? (glibc ? '-gnu' : '-musl') : '';
@@ -111,7 +113,7 @@ test('the C library picks the Linux prebuild folders that are tried', { skip: pr
       assert.throws(() => require(path.join(dir, 'index.js')), (error) => {
         assert.equal(error.code, 'QUILLET_NO_BINARY');
         assert.match(error.message, new RegExp(`^Quillet has no native addon that loads on linux-${process.arch} ${host} `));
-        const listed = error.message.split('\n').filter((line) => line.includes(`${path.sep}prebuilds${path.sep}`));
+        const listed = error.message.split('\n').filter((line) => line.includes(`${path.sep}prebuilds${path.sep}linux-`));
         assert.deepEqual(listed.map((line) => line.trim().split(': ')[0]), tried.map((family) => path.join(dir, folder(family))));
         return true;
       });

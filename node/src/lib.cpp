@@ -24,6 +24,12 @@
 #include "uncloneable.h"
 #include "utf8.h"
 
+#if defined(__wasm__)
+#include <climits>
+
+#include "host.h"
+#endif
+
 namespace quillet::binding {
 
 namespace {
@@ -96,18 +102,8 @@ napi_status get_value_bool(const Host& host, napi_value value, bool* flag) {
   return status != napi_ok ? status : napi_get_value_bool(host.env, value, flag);
 }
 
-napi_status get_value_string_utf8(const Host& host, napi_value value, char* buffer,
-                                  std::size_t capacity, std::size_t* length) {
-  const napi_status status = check_type(host, value, napi_string, napi_string_expected);
-  return status != napi_ok ? status
-                           : napi_get_value_string_utf8(host.env, value, buffer, capacity, length);
-}
-
-// Most texts an edit brings fit this buffer on the stack and are read in one call. The host
-// writes whole characters only, of at most four bytes each, so a text that leaves more than four
-// bytes of the buffer unused (one more for the NUL) was not cut short.
+// Most texts an edit brings fit this buffer on the stack and are read in one call.
 constexpr std::size_t kStackBytes = 1024;
-constexpr std::size_t kLongestCharacter = 4;
 
 // Longer texts up to kOnePassUnits UTF-16 code units are converted in one pass into a buffer
 // sized for the worst case: that costs far less than the pass that measures the UTF-8 length,
@@ -121,6 +117,38 @@ struct TextSpace {
   std::array<char, kStackBytes> stack;
   std::string heap;
 };
+
+#if defined(__wasm__)
+// emnapi's napi_get_value_string_utf8 joins a lone surrogate with the character after it and
+// copies one code unit at a time, so the host writes the UTF-8 form (quillet_host_write_utf8),
+// as V8 does: a lone surrogate becomes U+FFFD. Asking for the UTF-16 length checks the type.
+Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpace& space) {
+  std::size_t units = 0;
+  napi_status status = check_type(host, value, napi_string, napi_string_expected);
+  if (status == napi_ok) status = napi_get_value_string_utf16(host.env, value, nullptr, 0, &units);
+  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two units).
+  if (3 * units <= space.stack.size()) {
+    const std::size_t length = quillet_host_write_utf8(value, space.stack.data(), 3 * units);
+    return std::string_view(space.stack.data(), length);
+  }
+  const std::size_t capacity = units > kOnePassUnits ? quillet_host_utf8_length(value) : 3 * units;
+  space.heap.resize_and_overwrite(capacity, [&](char* data, std::size_t) {
+    return quillet_host_write_utf8(value, data, capacity);
+  });
+  return std::string_view(space.heap);
+}
+#else
+napi_status get_value_string_utf8(const Host& host, napi_value value, char* buffer,
+                                  std::size_t capacity, std::size_t* length) {
+  const napi_status status = check_type(host, value, napi_string, napi_string_expected);
+  return status != napi_ok ? status
+                           : napi_get_value_string_utf8(host.env, value, buffer, capacity, length);
+}
+
+// The host writes whole characters only, of at most four bytes each, so a text that leaves more
+// than four bytes of the stack buffer unused (one more for the NUL) was not cut short.
+constexpr std::size_t kLongestCharacter = 4;
 
 // A text arrives whole, sized from the reported length rather than cut at the first NUL, so a
 // text holding U+0000 is kept. Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
@@ -153,6 +181,7 @@ Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpac
   if (status != napi_ok) return binding_failure(status, kTextExpected);
   return std::string_view(space.heap);
 }
+#endif
 
 // A text that outlives the call, at its exact size.
 Binding<std::string> read_owned_text(const Host& host, napi_value value) {
@@ -180,11 +209,24 @@ Binding<std::int64_t> read_i64(const Host& host, napi_value value) {
 
 Binding<napi_value> create_string(napi_env env, std::string text) {
   napi_value result = nullptr;
+#if defined(__wasm__)
+  // emnapi's Latin-1 strings end at the first NUL, and its UTF-8 ones are decoded by the host's
+  // TextDecoder, its fastest path for any text. A text longer than the host's strings would throw
+  // inside the host, through this frame, so the sizes are checked here as V8 checks them: past
+  // INT_MAX bytes first, then past the longest string (UTF-16 code units, never more than bytes).
+  static const std::uint32_t max_units = quillet_host_max_string_length();
+  const napi_status status =
+      text.size() > INT_MAX ? napi_invalid_arg
+      : text.size() > max_units && utf8::utf16_length(text) > max_units
+          ? napi_generic_failure
+          : napi_create_string_utf8(env, text.data(), text.size(), &result);
+#else
   // ASCII is Latin-1 too, and the host copies Latin-1 bytes straight into a one-byte string
   // where UTF-8 would be decoded character by character. Source code and map texts mostly are.
   const napi_status status =
       utf8::is_ascii(text) ? napi_create_string_latin1(env, text.data(), text.size(), &result)
                            : napi_create_string_utf8(env, text.data(), text.size(), &result);
+#endif
   // With a valid text the host fails only on its size: past INT_MAX bytes, or past the longest
   // string the engine can hold (about 2^29 UTF-16 code units on 64-bit V8, half that on 32-bit),
   // which no Node-API call tells in advance. The sizes go into the message, so the caller sees
@@ -322,6 +364,22 @@ Binding<std::optional<std::string_view>> read_optional_text(const Host& host, na
 
 // ----- Receivers and the member road -----
 
+#if defined(__wasm__)
+// A failed allocation left the frames of its call behind, an edit perhaps half done: nothing in
+// the module's memory is to be trusted after it, so every later call is refused.
+Binding<void> check_memory_intact() {
+  const std::optional<std::size_t> size = failed_allocation();
+  if (!size) return {};
+  return std::unexpected(BindingError{
+      kOutOfMemoryStatus, "Out of memory: an earlier call could not allocate " +
+                              std::to_string(*size) +
+                              " bytes (WebAssembly memory holds at most 4 GiB), so the objects "
+                              "of this module can no longer be used"});
+}
+#else
+constexpr Binding<void> check_memory_intact() { return {}; }
+#endif
+
 // Members that change the object and members that only read it report a foreign receiver with
 // different messages.
 enum class Access { Exclusive, Shared };
@@ -372,6 +430,7 @@ Binding<Fetched<Count>> fetch_arguments(napi_env env, napi_callback_info info) {
 template <std::size_t Count, Access access, MemberBody<Count> body>
 napi_value member(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
+    if (Binding<void> intact = check_memory_intact(); !intact) return forward(intact);
     Binding<Fetched<Count>> fetched = fetch_arguments<Count>(env, info);
     if (!fetched) return forward(fetched);
     const Environment& environment = *fetched->environment;
@@ -516,6 +575,7 @@ Binding<bool> called_with_new(napi_env env, napi_callback_info info) {
 
 napi_value construct(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
+    if (Binding<void> intact = check_memory_intact(); !intact) return forward(intact);
     Binding<Fetched<1>> fetched = fetch_arguments<1>(env, info);
     if (!fetched) return forward(fetched);
     Binding<bool> with_new = called_with_new(env, info);

@@ -35,6 +35,7 @@ constexpr std::array<std::string_view, 22> kStatusNames = {
 };
 
 std::string_view status_name(int status) {
+  if (status == kOutOfMemoryStatus) return "QUILLET_OUT_OF_MEMORY";
   if (status >= 0 && status < static_cast<int>(kStatusNames.size())) return kStatusNames[status];
   return "Unknown";
 }

@@ -19,6 +19,10 @@ struct BindingError {
   std::string message;
 };
 
+// Not a Node-API status: memory could not grow (the WebAssembly build, whose memory holds at
+// most 4 GiB). Its code is "QUILLET_OUT_OF_MEMORY".
+constexpr int kOutOfMemoryStatus = 2048;
+
 template <typename T>
 using Binding = std::expected<T, BindingError>;
 

@@ -57,7 +57,7 @@ test('the package resolves by name, for require and for import', (t) => {
 });
 
 test('the package exports the class alone', () => {
-  const addon = require(loadedAddon);
+  const addon = loadedAddon ? require(loadedAddon) : require('../../wasm/node.cjs').instantiate().exports;
   assert.deepEqual(Object.keys(addon), ['Quillet']);
   assert.equal(typeof Quillet, 'function');
   assert.equal(Quillet.name, 'Quillet');

@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const os = require('node:os');
 const { constants } = require('node:buffer');
 
-const { Quillet } = require('../..');
+const { Quillet, loaded } = require('../..');
 
 const GIB = 2 ** 30;
 const needs = (bytes) => (os.freemem() < bytes ? `needs ${bytes / GIB} GiB of free memory` : false);
@@ -30,7 +30,11 @@ test('a text longer than the longest JavaScript string throws a clear Error', { 
   assert.equal(q.remove(0, 2 ** 27).trimEnd('x').toString(), '');
 });
 
-test('a rendered length past 2^32 - 1 bytes is refused, never wrapped', { skip: needs(12 * GIB) }, () => {
+// 32-bit WebAssembly cannot hold such a text: there its appends fail with the coded error of a
+// failed allocation, which wasm.test.js checks.
+const past4GiB = loaded === 'wasm' ? 'a text past 4 GiB cannot exist in 32-bit WebAssembly memory' : needs(12 * GIB);
+
+test('a rendered length past 2^32 - 1 bytes is refused, never wrapped', { skip: past4GiB }, () => {
   const piece = 'x'.repeat(2 ** 28);
   const q = new Quillet(piece);
   for (let i = 0; i < 15; i++) q.append(piece);

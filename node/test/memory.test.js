@@ -8,6 +8,7 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 
 const entry = path.resolve(__dirname, '../..');
+const { loaded } = require(entry);
 
 // `makeRound` builds and drops one round of instances; the child prints the resident sizes.
 function residentSizes(makeRound, rounds) {
@@ -25,7 +26,11 @@ function residentSizes(makeRound, rounds) {
       console.log(JSON.stringify(sizes));
     })();
   `;
-  return JSON.parse(execFileSync(process.execPath, ['--expose-gc', '-e', child, entry], { encoding: 'utf8' }));
+  // The host's young generation grows with the garbage the calls make (Node.js 24 takes it to
+  // over 100 MB under the WebAssembly build's Node-API, while its live heap stays at 8 MB): held
+  // at a fixed size, it leaves the resident size telling what the instances keep.
+  const args = ['--expose-gc', '--max-semi-space-size=16', '-e', child, entry];
+  return JSON.parse(execFileSync(process.execPath, args, { encoding: 'utf8' }));
 }
 
 // The first round sets up the heap and the allocator's pools, so growth counts from the second.
@@ -87,7 +92,10 @@ test('instances that make no garbage on the JavaScript heap are still collected 
   assert.ok(peak < 600 * 2 ** 20, `peak resident size ${peak} bytes`);
 });
 
-test('a synchronous loop that never yields gets its instances back during collection', () => {
+// emnapi runs finalizers from a FinalizationRegistry, whose callbacks wait for the task to end.
+const finalizedBetweenTasks = loaded === 'wasm' && 'the WebAssembly build frees instances only between tasks';
+
+test('a synchronous loop that never yields gets its instances back during collection', { skip: finalizedBetweenTasks }, () => {
   // 10,000 instances of 200 KiB each: about 2 GiB if none came back before the loop ended.
   const { peak } = childResult(`async (Quillet) => {
     const text = 'const value = 1;\\n'.repeat(12000);

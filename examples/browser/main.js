@@ -1,0 +1,110 @@
+// Edits a small source text with Quillet and draws its map: every character of the output
+// that comes from the original leads, when pointed at, to the original character it comes from.
+import { ByteOffsets, Quillet } from 'quillet';
+
+const original = `const greeting = "héllo 🌍";
+function shout(text) {
+  return text.toUpperCase(); // loud
+}
+`;
+
+// Quillet takes byte offsets into the UTF-8 form of the original.
+const offsets = new ByteOffsets(original);
+const at = (text, { after = false } = {}) => offsets.of(original.indexOf(text) + (after ? text.length : 0));
+
+const edits = [
+  ['prepend', '// edited by Quillet\n'],
+  ['overwrite', at('greeting'), at('greeting', { after: true }), 'message', { contentOnly: false }],
+  ['appendLeft', at('"héllo 🌍"', { after: true }), ' + "!"'],
+  ['overwrite', at('shout'), at('shout', { after: true }), 'yell', { contentOnly: false }],
+  ['remove', at(' // loud'), at(' // loud', { after: true })],
+];
+
+const q = new Quillet(original);
+for (const [method, ...args] of edits) q[method](...args);
+const output = q.toString();
+const map = JSON.parse(q.toSourcemapString({ source: 'greeting.js', includeContent: true, hires: true }));
+const decoded = JSON.parse(q.generateDecodedMap({ source: 'greeting.js', includeContent: false, hires: true }));
+
+// The decoded mappings count relative to the segment before; here each segment becomes an
+// absolute [output column, original line, original column] (columns in UTF-16 code units).
+function absoluteSegments(lines) {
+  let sourceLine = 0;
+  let sourceColumn = 0;
+  return lines.map((segments) => {
+    let column = 0;
+    return segments.map(([columnStep, , lineStep, columnStepInSource]) => {
+      column += columnStep;
+      sourceLine += lineStep;
+      sourceColumn += columnStepInSource;
+      return [column, sourceLine, sourceColumn];
+    });
+  });
+}
+const segments = absoluteSegments(decoded.mappings);
+
+// The original position of output (line, column): that of the last segment starting at or before it.
+function tracedFrom(line, column) {
+  let found = null;
+  for (const segment of segments[line] ?? []) {
+    if (segment[0] > column) break;
+    found = segment;
+  }
+  return found && { line: found[1], column: found[2] };
+}
+
+// One span per character, keyed by line and UTF-16 column; line feeds stay plain text.
+function drawCharacters(element, text) {
+  const spans = new Map();
+  let line = 0;
+  let column = 0;
+  for (const character of text) {
+    if (character === '\n') {
+      element.append('\n');
+      line += 1;
+      column = 0;
+      continue;
+    }
+    const span = document.createElement('span');
+    span.textContent = character;
+    span.dataset.line = line;
+    span.dataset.column = column;
+    spans.set(`${line}:${column}`, span);
+    element.append(span);
+    column += character.length;
+  }
+  return spans;
+}
+
+const originalSpans = drawCharacters(document.getElementById('original'), original);
+const outputSpans = drawCharacters(document.getElementById('output'), output);
+const where = document.getElementById('where');
+
+for (const span of outputSpans.values()) {
+  const from = tracedFrom(Number(span.dataset.line), Number(span.dataset.column));
+  if (!from) span.classList.add('unmapped');
+  span.addEventListener('mouseenter', () => {
+    const source = from && originalSpans.get(`${from.line}:${from.column}`);
+    span.classList.add('lit');
+    source?.classList.add('lit');
+    where.textContent = source
+      ? `output ${span.dataset.line}:${span.dataset.column} “${span.textContent}” ← original ${from.line}:${from.column} “${source.textContent}”`
+      : `output ${span.dataset.line}:${span.dataset.column} “${span.textContent}” was inserted: no original`;
+  });
+  span.addEventListener('mouseleave', () => {
+    for (const lit of document.querySelectorAll('.lit')) lit.classList.remove('lit');
+    where.textContent = '';
+  });
+}
+
+const list = document.getElementById('edits');
+for (const [method, ...args] of edits) {
+  const item = document.createElement('li');
+  item.textContent = `${method}(${args.map((arg) => JSON.stringify(arg)).join(', ')})`;
+  list.append(item);
+}
+document.getElementById('mappings').textContent = map.mappings;
+
+// For the browser test: what the page computed.
+window.quilletExample = { original, output, map };
+document.body.dataset.ready = 'true';

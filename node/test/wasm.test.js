@@ -1,0 +1,96 @@
+'use strict';
+// The WebAssembly build: what its memory limit does to a call, and how the package entry picks
+// it. Runs wherever the build exists, whichever build the package entry loads.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync, spawnSync } = require('node:child_process');
+
+const root = path.resolve(__dirname, '../..');
+const { WASM_PATH, instantiate } = require('../../wasm/node.cjs');
+const missing = fs.existsSync(WASM_PATH) ? false : 'the WebAssembly build is not built';
+
+const PAGE = 65536;
+const MIB = 2 ** 20;
+
+test('a failed allocation throws a coded Error, and the instance refuses every later call', { skip: missing }, () => {
+  const { exports: { Quillet }, memory } = instantiate();
+  const earlier = new Quillet('kept');
+  // Memory grown from outside is not the allocator's: it is left with the last mebibyte of
+  // 4 GiB, which the host only reserves, so the test needs no real memory.
+  memory.grow(2 ** 32 / PAGE - memory.buffer.byteLength / PAGE - MIB / PAGE);
+  assert.throws(() => new Quillet('x'.repeat(64 * MIB)), {
+    code: 'QUILLET_OUT_OF_MEMORY',
+    message: /^Out of memory: could not allocate \d+ bytes \(WebAssembly memory holds at most 4 GiB\), so the objects of this module can no longer be used$/,
+  });
+  const refusal = {
+    code: 'QUILLET_OUT_OF_MEMORY',
+    message: /^Out of memory: an earlier call could not allocate \d+ bytes \(WebAssembly memory holds at most 4 GiB\), so the objects of this module can no longer be used$/,
+  };
+  for (const call of [() => earlier.toString(), () => earlier.append('x'), () => earlier.length(), () => new Quillet('')]) {
+    assert.throws(call, refusal);
+  }
+  // Another instance has memory of its own.
+  assert.equal(new (instantiate().exports.Quillet)('fresh').toString(), 'fresh');
+});
+
+test('an object of one instance is refused as the receiver of another', { skip: missing }, () => {
+  const [First, Second] = [instantiate(), instantiate()].map(({ exports }) => exports.Quillet);
+  const first = new First('first');
+  assert.throws(() => Second.prototype.toString.call(first), {
+    code: 'InvalidArg',
+    message: 'Failed to unwrap shared reference of `Quillet` type from napi value',
+  });
+  assert.throws(() => Second.prototype.append.call(first, 'x'), {
+    code: 'InvalidArg',
+    message: 'Failed to unwrap exclusive reference of `Quillet` type from napi value',
+  });
+  assert.equal(first.toString(), 'first');
+});
+
+// A package folder holding the entry and the WebAssembly build, and a native build only when asked.
+function packageWith({ native }) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-loader-'));
+  for (const name of ['index.js', 'lib', 'wasm']) fs.cpSync(path.join(root, name), path.join(dir, name), { recursive: true });
+  fs.mkdirSync(path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
+  fs.copyFileSync(WASM_PATH, path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'));
+  fs.symlinkSync(path.join(root, 'node_modules'), path.join(dir, 'node_modules'), 'dir');
+  if (native) fs.cpSync(path.join(root, 'build', 'quillet.node'), path.join(dir, 'build', 'quillet.node'));
+  return dir;
+}
+
+// What the entry in `dir` loads under `env`: the build it names and a result, or the code of the
+// Error it throws.
+function load(dir, env) {
+  const script = `try { const q = require(${JSON.stringify(dir)}); console.log(q.loaded, new q.Quillet('é').append('!').toString()) }
+    catch (error) { console.log(error.code) }`;
+  const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, ...rest } = process.env;
+  return execFileSync(process.execPath, ['-e', script], { env: { ...rest, ...env }, encoding: 'utf8' }).trim();
+}
+
+test('the entry falls back to the WebAssembly build, and the switches pick or leave it out', { skip: missing }, (t) => {
+  const cases = [
+    { native: true, env: {}, loads: 'source build é!' },
+    { native: true, env: { QUILLET_FORCE_WASM: '1' }, loads: 'wasm é!' },
+    { native: false, env: {}, loads: 'wasm é!' },
+    { native: false, env: { QUILLET_NO_WASM: '1' }, loads: 'QUILLET_NO_BINARY' },
+    { native: true, env: { QUILLET_FORCE_WASM: '1', QUILLET_NO_WASM: '1' }, loads: 'QUILLET_NO_BINARY' },
+  ];
+  for (const native of [true, false]) {
+    const dir = packageWith({ native });
+    t.after(() => fs.rmSync(dir, { recursive: true }));
+    for (const c of cases.filter((c) => c.native === native)) {
+      assert.equal(load(dir, c.env), c.loads, JSON.stringify(c));
+    }
+  }
+});
+
+test('loading the WebAssembly build prints nothing', { skip: missing }, () => {
+  const script = `require(${JSON.stringify(root)})`;
+  const { QUILLET_NO_WASM, ...env } = process.env;
+  const result = spawnSync(process.execPath, ['-e', script], { env: { ...env, QUILLET_FORCE_WASM: '1' }, encoding: 'utf8' });
+  assert.equal(result.status, 0);
+  assert.equal(result.stdout + result.stderr, '');
+});

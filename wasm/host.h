@@ -1,0 +1,41 @@
+// What the WebAssembly build needs from the JavaScript that instantiates it (the "quillet"
+// import module), and the allocation failure that outlives the call it happened in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include <node_api.h>
+
+extern "C" {
+// The longest string the JavaScript engine can make, in UTF-16 code units. Making a longer one
+// throws inside the host, through the module's frames, instead of returning a status.
+__attribute__((import_module("quillet"), import_name("max_string_length")))
+std::uint32_t quillet_host_max_string_length();
+
+// The UTF-8 form of the JavaScript string `value` (a napi_value already known to be a string),
+// written at `buffer` up to `capacity` bytes; returns the bytes written. A surrogate that is not
+// half of a pair becomes U+FFFD, as V8 writes it. emnapi's own conversions copy a string one code
+// unit at a time, and its UTF-8 one joins a lone surrogate with the character after it.
+__attribute__((import_module("quillet"), import_name("write_utf8")))
+std::uint32_t quillet_host_write_utf8(napi_value value, char* buffer, std::uint32_t capacity);
+
+// The byte length of that UTF-8 form.
+__attribute__((import_module("quillet"), import_name("utf8_length")))
+std::uint32_t quillet_host_utf8_length(napi_value value);
+
+// Throws the coded Error of a failed allocation of `bytes` bytes (a double: sizes near 2^32 stay
+// exact, and JavaScript reads it as a plain number).
+__attribute__((import_module("quillet"), import_name("out_of_memory")))
+void quillet_host_out_of_memory(double bytes);
+}
+
+namespace quillet::binding {
+
+void record_allocation_failure(std::size_t size);
+
+// The size of the allocation that failed, once one has.
+std::optional<std::size_t> failed_allocation();
+
+}  // namespace quillet::binding

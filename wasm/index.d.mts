@@ -1,0 +1,3 @@
+// Type declarations of `quillet/wasm`: the package entry's classes, from the WebAssembly build.
+export * from '../index.js';
+export declare const loaded: 'wasm';
