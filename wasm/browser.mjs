@@ -5,9 +5,9 @@
 // isolation.
 import { instantiateNapiModule } from '@emnapi/core';
 import { createContext } from '@emnapi/runtime';
-import { WASI } from '@tybys/wasm-util';
-// CommonJS, which bundlers turn into an ES module.
+// CommonJS, which bundlers turn into ES modules.
 import { ByteOffsets } from '../lib/byte-offsets.js';
+import { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
 
 const wasmUrl = new URL('../prebuilds/wasm32-wasi/quillet.wasm', import.meta.url);
 
@@ -49,67 +49,6 @@ function utf8Length(text) {
   }
   return length;
 }
-
-// ----- Kept the same in node.cjs -----
-
-// emnapi reads `memory.buffer` several times in every Node-API call, and the host's getter is
-// slow; this view of the memory keeps the buffer until growing the memory detaches it (its
-// length then reads 0).
-function cachedBufferMemory(memory) {
-  let buffer = memory.buffer;
-  return Object.create(memory, {
-    buffer: { get: () => (buffer.byteLength === 0 ? (buffer = memory.buffer) : buffer) },
-    grow: { value: (pages) => memory.grow(pages) },
-  });
-}
-
-// The host's collector knows nothing of what instances hold in the module's memory, so a loop that
-// drops instances that make little garbage might never collect them. What they report through
-// napi_adjust_external_memory (the running total, a BigInt) is mirrored by one ArrayBuffer of
-// about that size, which the host counts as memory held outside its heap. It grows and shrinks in
-// steps of 64 MiB, sizes that the C allocator maps afresh rather than clearing memory it holds,
-// so its pages are never touched and it takes address space only.
-const MIRROR_STEP = 64 * 2 ** 20;
-
-function mirrorExternalMemory() {
-  let mirror = null;
-  return (total) => {
-    const size = Math.floor(Number(total) / MIRROR_STEP) * MIRROR_STEP;
-    if (size !== (mirror?.byteLength ?? 0)) mirror = size > 0 ? new ArrayBuffer(size) : null;
-  };
-}
-
-// The options of emnapi's instantiation, with the "quillet" imports of the module, given a
-// function that tells the longest string the host makes (UTF-16 code units; asked once, when a
-// long result is made) and one that gives the UTF-8 length of a string. emnapi's handle store
-// holds the value a napi_value names.
-function instantiateOptions(context, maxStringLength, utf8Length) {
-  const encoder = new TextEncoder();
-  const string = (value) => context.handleStore.get(value).value;
-  let memory = null;
-  const quillet = {
-    max_string_length: maxStringLength,
-    // Addresses and sizes arrive as signed 32-bit numbers: past 2 GiB they read negative.
-    write_utf8: (value, at, capacity) => encoder.encodeInto(string(value), new Uint8Array(memory.buffer, at >>> 0, capacity >>> 0)).written,
-    utf8_length: (value) => utf8Length(string(value)),
-    out_of_memory(bytes) {
-      const error = new Error(
-        `Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB), so the objects of this module can no longer be used`,
-      );
-      error.code = 'QUILLET_OUT_OF_MEMORY';
-      throw error;
-    },
-  };
-  return {
-    context,
-    wasi: new WASI({ version: 'preview1' }),
-    asyncWorkPoolSize: 0,
-    getMemory: (exports) => (memory = cachedBufferMemory(exports.memory)),
-    overwriteImports: (imports) => ({ ...imports, quillet }),
-  };
-}
-
-// -----
 
 const response = await fetch(wasmUrl);
 if (!response.ok) throw new Error(`Quillet could not fetch ${wasmUrl}: HTTP ${response.status}`);
