@@ -32,14 +32,7 @@ for line in "${lines[@]}"; do
     if (!addon.startsWith('$copy/prebuilds/')) throw new Error('the loader did not pick the prebuild');
     if (Number(process.versions.napi) < 8) throw new Error('Node-API 8 is needed');" || failed=1
   # shellcheck disable=SC2086
-  if (cd "$copy" && "$node" --test --test-reporter=tap $tests) >"$log" 2>&1; then
-    grep -E '^# (tests|pass|fail|skipped) ' "$log" | tr '\n' ' '
-    echo
-  else
-    echo "Node.js $line failed; from $log:"
-    grep -E -A 12 '^not ok' "$log" | head -n 40
-    failed=1
-  fi
+  (cd "$copy" && run_suite "$node" "$log" $tests) || failed=1
 done
 [ "$failed" -eq 0 ] || { echo "check-node-versions: failed" >&2; exit 1; }
 echo "check-node-versions: passed on Node.js ${lines[*]} in $SECONDS s"

@@ -36,13 +36,7 @@ failed=0
 for line in "${lines[@]}"; do
   node="$work/node-x64-$line/bin/node"
   log="$work/wasm-node-$line.log"
-  if QUILLET_FORCE_WASM=1 "$node" --test --test-reporter=tap "${tests[@]}" >"$log" 2>&1; then
-    echo "Node.js $("$node" --version): $(grep -E '^# (tests|pass|fail|skipped) ' "$log" | tr '\n' ' ')"
-  else
-    echo "Node.js $line failed; from $log:"
-    grep -E -A 12 '^not ok' "$log" | head -n 40
-    failed=1
-  fi
+  (export QUILLET_FORCE_WASM=1 && run_suite "$node" "$log" "${tests[@]}") || failed=1
 done
 [ "$failed" -eq 0 ] || { echo "check-wasm: failed" >&2; exit 1; }
 # The browser test runs the same build in Chromium, whatever Node.js drives it.

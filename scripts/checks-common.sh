@@ -92,3 +92,17 @@ suite_tests() {
     case "$file" in */binding.test.js | */bad-input.test.js | */build-script.test.js | */elf-check.test.js) ;; *) echo "$file" ;; esac
   done
 }
+
+# Runs the JavaScript suite files given after $1 and $2 with the Node.js binary $1, its TAP output
+# into the log file $2, and prints the counts, or the first failures; fails when the suite fails.
+run_suite() {
+  local node="$1" log="$2"
+  shift 2
+  if "$node" --test --test-reporter=tap "$@" >"$log" 2>&1; then
+    echo "Node.js $("$node" --version): $(grep -E '^# (tests|pass|fail|skipped) ' "$log" | tr '\n' ' ')"
+  else
+    echo "Node.js $("$node" --version) failed; from $log:"
+    grep -E -A 12 '^not ok' "$log" | head -n 40
+    return 1
+  fi
+}
