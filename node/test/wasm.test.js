@@ -11,6 +11,10 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const root = path.resolve(__dirname, '../..');
 const { WASM_PATH, instantiate } = require('../../wasm/node.cjs');
 const missing = fs.existsSync(WASM_PATH) ? false : 'the WebAssembly build is not built';
+// The native addon a package copy gets as its source build: the one the entry loaded (a prebuild
+// in an installed copy), else the checkout's source build, when the entry was made to load the
+// WebAssembly build.
+const nativeAddon = require('../../test/loaded-addon.js') ?? path.join(root, 'build', 'quillet.node');
 
 const PAGE = 65536;
 const MIB = 2 ** 20;
@@ -57,7 +61,7 @@ function packageWith({ native }) {
   fs.mkdirSync(path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
   fs.copyFileSync(WASM_PATH, path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'));
   fs.symlinkSync(path.join(root, 'node_modules'), path.join(dir, 'node_modules'), 'dir');
-  if (native) fs.cpSync(path.join(root, 'build', 'quillet.node'), path.join(dir, 'build', 'quillet.node'));
+  if (native) fs.cpSync(nativeAddon, path.join(dir, 'build', 'quillet.node'));
   return dir;
 }
 
