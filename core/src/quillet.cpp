@@ -285,7 +285,7 @@ namespace {
 // counts only the text of edited chunks: the builder walks the others and says where they end.
 template <typename Sink>
 void walk_chain(const Quillet& q, bool hires, Sink& sink) {
-  MappingBuilder<Sink> builder(hires, sink);
+  MappingBuilder<Sink> builder(hires, q.line_offsets(), sink);
   OriginalCursor cursor(q.original(), q.line_offsets());
   builder.advance(q.intro().view());
   for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
