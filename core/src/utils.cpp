@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillet {
 
 namespace {
@@ -27,11 +31,20 @@ std::uint64_t load_word(const char* bytes) {
   return word;
 }
 
-// Calls found(offset) for every line feed of `text`, in order. The text goes eight bytes at a
-// time: a word without a line feed costs a few operations, and one per line feed after that.
+// Calls found(offset) for every line feed of `text`, in order. The text goes sixteen bytes at a
+// time where SSE2 compares them in one instruction, eight at a time elsewhere: a block without a
+// line feed costs a few operations, and each line feed one more.
 template <typename Found>
 void for_each_line_feed(std::string_view text, Found found) {
   std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i feeds = _mm_set1_epi8('\n');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    auto marks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feeds)));
+    for (; marks != 0; marks &= marks - 1) found(at + std::countr_zero(marks));
+  }
+#endif
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t marks = line_feed_marks(load_word(text.data() + at));
     if constexpr (std::endian::native == std::endian::little) {
