@@ -7,6 +7,10 @@ namespace quillet {
 
 namespace {
 
+// Room of the first block, so that the few entries of a lightly edited object take one
+// allocation rather than one per doubling.
+constexpr std::size_t kFirstBlockRoom = 16;
+
 constexpr auto kByStart = [](std::uint32_t offset, const auto& entry) { return offset < entry.start; };
 
 }  // namespace
@@ -33,7 +37,8 @@ ChunkId ChunkPositions::holding(std::uint32_t offset) const {
 
 void ChunkPositions::set(std::uint32_t start, ChunkId chunk) {
   if (blocks_.empty()) {
-    blocks_.emplace_back().push_back({start, chunk});
+    blocks_.emplace_back().reserve(kFirstBlockRoom);
+    blocks_.front().push_back({start, chunk});
     first_starts_.push_back(start);
     return;
   }

@@ -59,7 +59,7 @@ std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(const Chunk& chu
   } else if (hires_) {
     end = add_unedited_hires(chunk.content(source), start);
   } else {
-    end = add_unedited(chunk.content(source), start);
+    end = add_unedited(chunk.content(source), source, start);
   }
   advance(chunk.outro.view());
   return end;
@@ -83,23 +83,29 @@ void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition
 }
 
 // A segment at the first character and at the first character after each line feed; both
-// columns of the text in between move together, so nothing else needs filing.
+// columns of the text in between move together, so nothing else needs filing. The line feeds
+// are the original's, so the line offsets tell where they are without reading the text: the
+// lines after start.line that begin at or before the content's end.
 template <typename Sink>
 OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
+                                                    std::string_view source,
                                                     OriginalPosition start) {
   if (original.empty()) return start;
   add_segment({generated_column_, 0, start.line, start.column});
+  const auto end = static_cast<std::uint32_t>(original.data() + original.size() - source.data());
   OriginalPosition at = start;
-  std::size_t line_from = 0;
-  for (std::size_t feed; (feed = original.find('\n', line_from)) != std::string_view::npos;) {
+  std::uint32_t line_from = static_cast<std::uint32_t>(original.data() - source.data());
+  for (auto line = static_cast<std::size_t>(start.line) + 1;
+       line < line_offsets_.size() && line_offsets_[line] <= end; ++line) {
     ++generated_line_;
     ++at.line;
     generated_column_ = 0;
     at.column = 0;
-    line_from = feed + 1;
-    if (line_from != original.size()) add_segment({0, 0, at.line, 0});
+    line_from = line_offsets_[line];
+    if (line_from != end) add_segment({0, 0, at.line, 0});
   }
-  const auto units = static_cast<std::int64_t>(utf8::utf16_length(original.substr(line_from)));
+  const auto units =
+      static_cast<std::int64_t>(utf8::utf16_length(source.substr(line_from, end - line_from)));
   generated_column_ += units;
   at.column += units;
   return at;

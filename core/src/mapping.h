@@ -139,7 +139,9 @@ class MappingsText {
 template <typename Sink>
 class MappingBuilder {
  public:
-  MappingBuilder(bool hires, Sink& sink) : hires_(hires), sink_(sink) {}
+  // `line_offsets` are those of the original the chunks are cut from.
+  MappingBuilder(bool hires, std::span<const std::uint32_t> line_offsets, Sink& sink)
+      : hires_(hires), line_offsets_(line_offsets), sink_(sink) {}
 
   // Moves over text that has no counterpart in the original (intros and outros): every line
   // feed opens an empty entry, and no segment is made.
@@ -169,10 +171,13 @@ class MappingBuilder {
     ++entries_;
   }
   void add_edited(std::string_view content, OriginalPosition start);
-  OriginalPosition add_unedited(std::string_view original, OriginalPosition start);
+  // `original` is a piece of `source`, the whole original, and starts at `start`.
+  OriginalPosition add_unedited(std::string_view original, std::string_view source,
+                                OriginalPosition start);
   OriginalPosition add_unedited_hires(std::string_view original, OriginalPosition start);
 
   bool hires_;
+  std::span<const std::uint32_t> line_offsets_;
   Sink& sink_;
   std::int64_t generated_line_ = 0;
   std::int64_t generated_column_ = 0;  // UTF-16 code units

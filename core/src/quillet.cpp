@@ -19,6 +19,10 @@ constexpr std::string_view kStartEqualsEnd =
     "`prepend_(left|right)` instead";
 constexpr std::string_view kStartAfterEnd = "Start must be greater than end.";
 
+// Room for the chunks of a few edits, so that the many objects that see only a handful of edits
+// do not grow the arena one doubling at a time.
+constexpr std::size_t kFirstChunks = 8;
+
 bool holds_only_white_space(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); at += utf8::sequence_length(text[at])) {
     if (!utf8::is_white_space(utf8::decode_at(text, at))) return false;
@@ -30,6 +34,7 @@ bool holds_only_white_space(std::string_view text) {
 
 Quillet::Quillet(std::string original)
     : original_(std::move(original)), line_offsets_(compute_line_offsets(original_)) {
+  chunks_.reserve(kFirstChunks);
   chunks_.emplace_back(0, original_size());
   if (!original_.empty()) positions_.set(0, first_chunk_);
 }
@@ -285,7 +290,7 @@ namespace {
 // counts only the text of edited chunks: the builder walks the others and says where they end.
 template <typename Sink>
 void walk_chain(const Quillet& q, bool hires, Sink& sink) {
-  MappingBuilder<Sink> builder(hires, sink);
+  MappingBuilder<Sink> builder(hires, q.line_offsets(), sink);
   OriginalCursor cursor(q.original(), q.line_offsets());
   builder.advance(q.intro().view());
   for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {

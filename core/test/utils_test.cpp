@@ -19,6 +19,25 @@ TEST(LineOffsetsTest, OneEntryPerLineFeedPlusOne) {
   for (const auto& c : cases) EXPECT_EQ(compute_line_offsets(c.text), c.offsets) << c.text;
 }
 
+// Texts long enough to be read a block and a word at a time, with a line feed at every place in and around
+// a word, and neighbours that differ from a line feed by one bit (0x0B, 0x8A, 0x0E) or that
+// borrow in a byte-wise subtraction (0x00, 0x09).
+TEST(LineOffsetsTest, FindsEveryLineFeedWhereverItFallsInAWord) {
+  const std::string filler = std::string("a\x0B\x8A\x0E\x00\x09", 6) + "\xC3\xA9xyz0123456789abcdefghijklmnop";
+  for (std::size_t size = 0; size <= filler.size(); ++size) {
+    for (std::size_t feed = 0; feed < size; ++feed) {
+      std::string text = filler.substr(0, size);
+      text[feed] = '\n';
+      if (size > 3) text[size - 1] = '\n';
+      std::vector<std::uint32_t> expected{0};
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n') expected.push_back(static_cast<std::uint32_t>(at + 1));
+      }
+      EXPECT_EQ(compute_line_offsets(text), expected) << size << " " << feed;
+    }
+  }
+}
+
 TEST(LocateTest, LineStartsBelongToTheirLineAndLineFeedsToTheLineTheyEnd) {
   const std::vector<std::uint32_t> offsets = compute_line_offsets("ab\ncd\n\nx");  // 0 3 6 7
   const struct {
