@@ -138,6 +138,11 @@ Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpac
   });
   return std::string_view(space.heap);
 }
+
+// Sized from the UTF-16 length already, whatever the text's use.
+Binding<std::string_view> read_text_to_keep(const Host& host, napi_value value, TextSpace& space) {
+  return read_text(host, value, space);
+}
 #else
 napi_status get_value_string_utf8(const Host& host, napi_value value, char* buffer,
                                   std::size_t capacity, std::size_t* length) {
@@ -150,21 +155,14 @@ napi_status get_value_string_utf8(const Host& host, napi_value value, char* buff
 // than four bytes of the stack buffer unused (one more for the NUL) was not cut short.
 constexpr std::size_t kLongestCharacter = 4;
 
-// A text arrives whole, sized from the reported length rather than cut at the first NUL, so a
-// text holding U+0000 is kept. Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
-Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpace& space) {
-  const napi_env env = host.env;
+// The text converted into space.heap, given its length in UTF-16 code units (the host tells it in
+// constant time; the UTF-8 length would cost a pass over the text). A text arrives whole, sized
+// from the reported length rather than cut at the first NUL, so a text holding U+0000 is kept.
+// Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
+Binding<std::string_view> read_into_heap(napi_env env, napi_value value, std::size_t units,
+                                         TextSpace& space) {
   std::size_t length = 0;
-  napi_status status =
-      get_value_string_utf8(host, value, space.stack.data(), space.stack.size(), &length);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
-  if (length + kLongestCharacter + 1 < space.stack.size()) {
-    return std::string_view(space.stack.data(), length);
-  }
-  // The UTF-16 length comes in constant time; the UTF-8 length would cost a pass over the text.
-  std::size_t units = 0;
-  status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  napi_status status = napi_ok;
   // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two units).
   if (units > kOnePassUnits) {
     status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
@@ -181,12 +179,43 @@ Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpac
   if (status != napi_ok) return binding_failure(status, kTextExpected);
   return std::string_view(space.heap);
 }
+
+Binding<std::size_t> utf16_units(const Host& host, napi_value value) {
+  std::size_t units = 0;
+  napi_status status = check_type(host, value, napi_string, napi_string_expected);
+  if (status == napi_ok) status = napi_get_value_string_utf16(host.env, value, nullptr, 0, &units);
+  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  return units;
+}
+
+// An edit's text is mostly short: it is tried in the stack buffer first, in one call.
+Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpace& space) {
+  std::size_t length = 0;
+  const napi_status status =
+      get_value_string_utf8(host, value, space.stack.data(), space.stack.size(), &length);
+  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  if (length + kLongestCharacter + 1 < space.stack.size()) {
+    return std::string_view(space.stack.data(), length);
+  }
+  Binding<std::size_t> units = utf16_units(host, value);
+  if (!units) return forward(units);
+  return read_into_heap(host.env, value, *units, space);
+}
+
+// A text kept past the call is mostly long (an original): it is sized first, since trying the
+// stack buffer would convert its first kilobyte twice.
+Binding<std::string_view> read_text_to_keep(const Host& host, napi_value value, TextSpace& space) {
+  Binding<std::size_t> units = utf16_units(host, value);
+  if (!units) return forward(units);
+  if (3 * *units + kLongestCharacter + 1 < space.stack.size()) return read_text(host, value, space);
+  return read_into_heap(host.env, value, *units, space);
+}
 #endif
 
 // A text that outlives the call, at its exact size.
 Binding<std::string> read_owned_text(const Host& host, napi_value value) {
   TextSpace space;
-  Binding<std::string_view> text = read_text(host, value, space);
+  Binding<std::string_view> text = read_text_to_keep(host, value, space);
   if (!text) return forward(text);
   if (text->data() == space.stack.data()) return std::string(*text);
   space.heap.shrink_to_fit();
