@@ -26,6 +26,16 @@ function cLibraries() {
   return [{ family: 'gnu', name: 'an unknown C library' }, { family: 'musl', name: 'an unknown C library' }];
 }
 
+// Whether the switch `name` is "1". A runtime may refuse to show the environment (Deno without
+// --allow-env): then no switch is set.
+function switchedOn(name) {
+  try {
+    return process.env[name] === '1';
+  } catch {
+    return false;
+  }
+}
+
 // Its loader and emnapi are required only when the native addons fail.
 const wasm = {
   loaded: 'wasm',
@@ -34,8 +44,8 @@ const wasm = {
 };
 
 function candidates(libcs) {
-  const forced = process.env.QUILLET_FORCE_WASM === '1';
-  const withWasm = process.env.QUILLET_NO_WASM !== '1';
+  const forced = switchedOn('QUILLET_FORCE_WASM');
+  const withWasm = !switchedOn('QUILLET_NO_WASM');
   const prebuilds = libcs.map(({ family }) => {
     const target = [process.platform, process.arch, family].filter(Boolean).join('-');
     return { loaded: `prebuild ${target}`, file: path.join(__dirname, 'prebuilds', target, 'quillet.node') };
@@ -48,8 +58,8 @@ function noBinary(libcs, failures) {
   const host = `${process.platform}-${process.arch}` + (libcs[0].name ? ` with ${libcs[0].name}` : '');
   const tried = failures.map(({ file, error }) => `  ${file}: ${error.message.split('\n')[0]}`);
   const switches = [
-    process.env.QUILLET_FORCE_WASM === '1' && 'QUILLET_FORCE_WASM=1 left the native addons out',
-    process.env.QUILLET_NO_WASM === '1' && 'QUILLET_NO_WASM=1 left the WebAssembly build out',
+    switchedOn('QUILLET_FORCE_WASM') && 'QUILLET_FORCE_WASM=1 left the native addons out',
+    switchedOn('QUILLET_NO_WASM') && 'QUILLET_NO_WASM=1 left the WebAssembly build out',
   ].filter(Boolean).map((line) => `  ${line}`);
   const error = new Error([
     `Quillet has no native addon that loads on ${host} (Node.js ${process.version}, ` +
