@@ -62,7 +62,7 @@ function noBinary(libcs, failures) {
     switchedOn('QUILLET_NO_WASM') && 'QUILLET_NO_WASM=1 left the WebAssembly build out',
   ].filter(Boolean).map((line) => `  ${line}`);
   const error = new Error([
-    `Quillet has no native addon that loads on ${host} (Node.js ${process.version}, ` +
+    `Quillet has no build that loads on ${host} (Node.js ${process.version}, ` +
       `Node-API ${process.versions.napi}). Tried:`,
     ...tried,
     ...switches,

@@ -112,7 +112,7 @@ test('the C library picks the Linux prebuild folders that are tried', { skip: pr
       const dir = packageCopy({});
       assert.throws(() => require(path.join(dir, 'index.js')), (error) => {
         assert.equal(error.code, 'QUILLET_NO_BINARY');
-        assert.match(error.message, new RegExp(`^Quillet has no native addon that loads on linux-${process.arch} ${host} `));
+        assert.match(error.message, new RegExp(`^Quillet has no build that loads on linux-${process.arch} ${host} `));
         const listed = error.message.split('\n').filter((line) => line.includes(`${path.sep}prebuilds${path.sep}linux-`));
         assert.deepEqual(listed.map((line) => line.trim().split(': ')[0]), tried.map((family) => path.join(dir, folder(family))));
         return true;
