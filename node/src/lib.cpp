@@ -17,7 +17,6 @@
 
 #include "environment.h"
 #include "held_quillet.h"
-#include "uncloneable.h"
 #include "napi_support.h"
 #include "quillet.h"
 #include "sourcemap.h"
