@@ -83,11 +83,13 @@ test('the prototype holds the methods in byte order of their names, none enumera
   assert.equal(q.length(), 3);
 });
 
-// The same binary loaded again from another path is another module, with instances of its own.
+// The same binary loaded again from another path is another module, with instances of its own;
+// so is another instance of the WebAssembly module.
 function secondCopy() {
+  if (loadedAddon === undefined) return require('../../wasm/node.cjs').instantiate().exports.Quillet;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-copy-'));
   const file = path.join(dir, 'quillet.node');
-  fs.copyFileSync(require.resolve('../../build/quillet.node'), file);
+  fs.copyFileSync(loadedAddon, file);
   const { Quillet: Copy } = require(file);
   // Windows keeps a loaded library's file; the temporary folder is then left to the system.
   try {
