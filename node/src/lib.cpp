@@ -21,6 +21,7 @@
 #include "quillet.h"
 #include "sourcemap.h"
 #include "uncloneable.h"
+#include "utf16.h"
 #include "utf8.h"
 
 #if defined(__wasm__)
@@ -201,12 +202,36 @@ Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpac
   return read_into_heap(host.env, value, *units, space);
 }
 
+// Texts up to this many UTF-16 code units are copied out in that form when kept (see
+// read_through_utf16): the copy takes two bytes a unit, 32 MiB at most, for the call's length.
+constexpr std::size_t kWideCopyUnits = std::size_t{1} << 24;
+
+// The text converted into space.heap at its exact size by the engine's own conversion, from the
+// UTF-16 form the host copies out. The host converts to UTF-8 one character at a time (about 15
+// instructions a byte for the strings it holds in two bytes a character, as slices of a file
+// with any character above U+00FF are), while its UTF-16 copy is a plain copy or a widening.
+Binding<std::string_view> read_through_utf16(napi_env env, napi_value value, std::size_t units,
+                                             TextSpace& space) {
+  std::u16string wide;
+  napi_status status = napi_ok;
+  // One unit more for the NUL the host writes.
+  wide.resize_and_overwrite(units + 1, [&](char16_t* data, std::size_t) {
+    std::size_t copied = 0;
+    status = napi_get_value_string_utf16(env, value, data, units + 1, &copied);
+    return status == napi_ok ? copied : 0;
+  });
+  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  space.heap = utf16::to_utf8(wide);
+  return std::string_view(space.heap);
+}
+
 // A text kept past the call is mostly long (an original): it is sized first, since trying the
 // stack buffer would convert its first kilobyte twice.
 Binding<std::string_view> read_text_to_keep(const Host& host, napi_value value, TextSpace& space) {
   Binding<std::size_t> units = utf16_units(host, value);
   if (!units) return forward(units);
   if (3 * *units + kLongestCharacter + 1 < space.stack.size()) return read_text(host, value, space);
+  if (*units <= kWideCopyUnits) return read_through_utf16(host.env, value, *units, space);
   return read_into_heap(host.env, value, *units, space);
 }
 #endif

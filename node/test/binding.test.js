@@ -172,7 +172,8 @@ test('texts cross the boundary whole, as UTF-8', () => {
   // Short texts are read in one call into a buffer of 1,024 bytes, taken as whole only when more
   // than one character's four bytes of it are left; longer ones are converted in one pass into a
   // buffer sized for the worst case, three bytes a UTF-16 unit, and the longest are measured
-  // first. Every road and each edge of the first, with characters of every UTF-8 width.
+  // first. An original longer than the buffer is copied out as UTF-16 and converted by the
+  // module. Every road and each edge of the first, with characters of every UTF-8 width.
   const characters = [['a', 'a'], ['é', 'é'], ['中', '中'], ['\ud800', '\ufffd'], ['😀', '😀'], ['\u0000', '\u0000']];
   for (const [character, expected] of characters) {
     const width = Buffer.byteLength(expected);
@@ -181,9 +182,14 @@ test('texts cross the boundary whole, as UTF-8', () => {
     for (const count of counts) {
       const text = character.repeat(count);
       assert.equal(new Quillet('').append(text).toString(), expected.repeat(count), `${count} × ${JSON.stringify(character)}`);
-      assert.equal(new Quillet(text).length(), width * count);
+      const original = new Quillet(text);
+      assert.equal(original.length(), width * count);
+      assert.equal(original.toString(), expected.repeat(count), `original ${count} × ${JSON.stringify(character)}`);
     }
   }
+  // Pairs and lone surrogates of a long original, on either side of eight-unit blocks.
+  const mixed = ['😀', '\ud800', 'x\udc00', '\udc00\ud800', 'é'].map((piece, i) => 'a'.repeat(500 + i) + piece).join('') + '\ud83d';
+  assert.equal(new Quillet(mixed).toString(), mixed.toWellFormed());
 });
 
 test('append, prepend, length, isEmpty and generateMap', () => {

@@ -1,0 +1,99 @@
+#include "utf16.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quillet::utf16 {
+
+namespace {
+
+// Source code is mostly ASCII: both passes take eight units at a time while they are.
+constexpr std::size_t kBlockUnits = 8;
+constexpr std::uint64_t kNonAsciiBits = 0xFF80FF80FF80FF80;
+
+bool is_ascii_block(const char16_t* units) {
+  std::uint64_t words[2];
+  std::memcpy(words, units, sizeof words);
+  return ((words[0] | words[1]) & kNonAsciiBits) == 0;
+}
+
+// Writes the low bytes of the block's eight units, which are all below 0x80.
+void narrow_ascii_block(const char16_t* units, char* out) {
+#if defined(__SSE2__)
+  const __m128i wide = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(wide, wide));
+#else
+  for (std::size_t i = 0; i < kBlockUnits; ++i) out[i] = static_cast<char>(units[i]);
+#endif
+}
+
+constexpr bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The character that starts at `at` (not ASCII, or the last units of the text) and the units it
+// takes: a surrogate pair is one character of two units, any other surrogate U+FFFD.
+struct Character {
+  char32_t value;
+  std::size_t units;
+};
+
+Character character_at(std::u16string_view text, std::size_t at) {
+  const char16_t unit = text[at];
+  if (is_high_surrogate(unit) && at + 1 < text.size() && is_low_surrogate(text[at + 1])) {
+    return {0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[at + 1]) - 0xDC00), 2};
+  }
+  if (is_high_surrogate(unit) || is_low_surrogate(unit)) return {0xFFFD, 1};
+  return {unit, 1};
+}
+
+constexpr std::size_t encoded_length(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+std::size_t utf8_length(std::u16string_view text) {
+  std::size_t bytes = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    if (at + kBlockUnits <= text.size() && is_ascii_block(&text[at])) {
+      bytes += kBlockUnits;
+      at += kBlockUnits;
+      continue;
+    }
+    const Character c = character_at(text, at);
+    bytes += encoded_length(c.value);
+    at += c.units;
+  }
+  return bytes;
+}
+
+std::string to_utf8(std::u16string_view text) {
+  std::string result;
+  const std::size_t length = utf8_length(text);
+  // The size handed to the callback may exceed the one asked for (libstdc++ 12 passes the grown
+  // capacity), so the length kept is the one counted.
+  result.resize_and_overwrite(length, [&](char* out, std::size_t) {
+    char* next = out;
+    for (std::size_t at = 0; at < text.size();) {
+      if (at + kBlockUnits <= text.size() && is_ascii_block(&text[at])) {
+        narrow_ascii_block(&text[at], next);
+        next += kBlockUnits;
+        at += kBlockUnits;
+        continue;
+      }
+      const Character c = character_at(text, at);
+      next += utf8::encode(c.value, next);
+      at += c.units;
+    }
+    return length;
+  });
+  return result;
+}
+
+}  // namespace quillet::utf16

@@ -1,0 +1,17 @@
+// UTF-16 texts as JavaScript holds them, turned into the UTF-8 the engine keeps.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillet::utf16 {
+
+// Bytes of the UTF-8 form of `text`.
+std::size_t utf8_length(std::u16string_view text);
+
+// The UTF-8 form of `text`, at its exact size. A surrogate that is not half of a pair becomes
+// U+FFFD, as the JavaScript host's own conversion writes it, so the result is always valid UTF-8.
+std::string to_utf8(std::u16string_view text);
+
+}  // namespace quillet::utf16

@@ -1,0 +1,65 @@
+#include "utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quillet::utf16 {
+namespace {
+
+// Each form of character: ASCII, two and three UTF-8 bytes, a surrogate pair, and the surrogates
+// that are not half of one, which become U+FFFD.
+const std::pair<std::u16string_view, std::string_view> kForms[] = {
+    {u"a", "a"},
+    {std::u16string_view(u"\0", 1), std::string_view("\0", 1)},
+    {u"\u007F", "\x7F"},
+    {u"\u0080", "\xC2\x80"},
+    {u"\u00E9", "\xC3\xA9"},
+    {u"\u07FF", "\xDF\xBF"},
+    {u"\u0800", "\xE0\xA0\x80"},
+    {u"\u4E2D", "\xE4\xB8\xAD"},
+    {u"\uFFFF", "\xEF\xBF\xBF"},
+    {u"\U0001F600", "\xF0\x9F\x98\x80"},
+    {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+    {u"\xD800", "\xEF\xBF\xBD"},
+    {u"\xDBFF", "\xEF\xBF\xBD"},
+    {u"\xDC00", "\xEF\xBF\xBD"},
+    {u"\xDFFF", "\xEF\xBF\xBD"},
+    {u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {u"\xD800x", "\xEF\xBF\xBDx"},
+    {u"\xD800\xD800\xDC00", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+};
+
+TEST(Utf16Test, WritesEveryFormOfCharacter) {
+  EXPECT_EQ(to_utf8(u""), "");
+  for (const auto& [units, bytes] : kForms) {
+    EXPECT_EQ(to_utf8(units), bytes);
+    EXPECT_EQ(utf8_length(units), bytes.size());
+  }
+}
+
+// The passes take eight ASCII units at a time: each form is placed at every offset of an ASCII
+// text, so that it starts, ends and straddles blocks, and ends the text.
+TEST(Utf16Test, FormsInsideAsciiTextAtEveryOffset) {
+  const std::u16string ascii16 = u"abcdefghijklmnopqrstuvwxyz0123";
+  const std::string ascii8 = "abcdefghijklmnopqrstuvwxyz0123";
+  for (const auto& [units, bytes] : kForms) {
+    for (std::size_t at = 0; at <= ascii16.size(); ++at) {
+      const std::u16string text = ascii16.substr(0, at) + std::u16string(units) + ascii16.substr(at);
+      const std::string expected = ascii8.substr(0, at) + std::string(bytes) + ascii8.substr(at);
+      ASSERT_EQ(to_utf8(text), expected) << "at " << at;
+      ASSERT_EQ(utf8_length(text), expected.size()) << "at " << at;
+    }
+  }
+}
+
+// A high surrogate at the end of a block pairs with the low one starting the next.
+TEST(Utf16Test, PairAcrossABlockBoundary) {
+  const std::u16string text = u"1234567\xD83D\xDE00" u"89abcde";
+  EXPECT_EQ(to_utf8(text), "1234567\xF0\x9F\x98\x80" "89abcde");
+}
+
+}  // namespace
+}  // namespace quillet::utf16
