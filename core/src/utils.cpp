@@ -13,6 +13,7 @@ namespace quillet {
 
 namespace {
 
+#if !defined(__SSE2__)
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
@@ -30,47 +31,75 @@ std::uint64_t load_word(const char* bytes) {
   std::memcpy(&word, bytes, sizeof word);
   return word;
 }
+#endif
 
-// Calls found(offset) for every line feed of `text`, in order. The text goes sixteen bytes at a
-// time where SSE2 compares them in one instruction, eight at a time elsewhere: a block without a
-// line feed costs a few operations, and each line feed one more.
-template <typename Found>
-void for_each_line_feed(std::string_view text, Found found) {
-  std::size_t at = 0;
+constexpr std::size_t kBlockBytes = 64;
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+
+// One bit per byte of the 64 at `bytes`: bit i is set when byte i is a line feed. SSE2 compares
+// sixteen bytes in one instruction; elsewhere eight bytes are compared as one word, and on a
+// little-endian machine one multiplication gathers their eight marks (bit 7 of byte k lands on
+// bit 56 + k, and no two partial products meet).
+std::uint64_t line_feed_block(const char* bytes) {
+  std::uint64_t marks = 0;
 #if defined(__SSE2__)
   const __m128i feeds = _mm_set1_epi8('\n');
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    auto marks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feeds)));
-    for (; marks != 0; marks &= marks - 1) found(at + std::countr_zero(marks));
+  for (std::size_t part = 0; part < 4; ++part) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feeds)));
+    marks |= std::uint64_t{found} << (16 * part);
+  }
+#else
+  if constexpr (std::endian::native == std::endian::little) {
+    for (std::size_t word = 0; word < 8; ++word) {
+      const std::uint64_t found = line_feed_marks(load_word(bytes + 8 * word));
+      marks |= (((found >> 7) * 0x0102040810204080) >> 56) << (8 * word);
+    }
+  } else {
+    for (std::size_t i = 0; i < kBlockBytes; ++i) marks |= std::uint64_t{bytes[i] == '\n'} << i;
   }
 #endif
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t marks = line_feed_marks(load_word(text.data() + at));
-    if constexpr (std::endian::native == std::endian::little) {
-      for (; marks != 0; marks &= marks - 1) found(at + std::countr_zero(marks) / 8);
-    } else {
-      for (; marks != 0; marks &= ~(std::uint64_t{1} << 63 >> std::countl_zero(marks))) {
-        found(at + std::countl_zero(marks) / 8);
-      }
-    }
-  }
-  for (; at < text.size(); ++at) {
-    if (text[at] == '\n') found(at);
-  }
+  return marks;
 }
 
 }  // namespace
 
+// Two passes over the text, 64 bytes at a time: one counts, so that the offsets are allocated
+// once at their size, and one writes them. Source code has a line feed every 20 to 40 bytes, so
+// what costs is a branch per line feed that the processor cannot predict; the writing pass
+// instead stores four offsets per block whether or not the block holds them (the ones past its
+// line feeds land in room reserved at the end, or are overwritten by the next block) and moves
+// on by the block's count, and loops only for the rare block with more.
 std::vector<std::uint32_t> compute_line_offsets(std::string_view text) {
+  const std::size_t whole_blocks = text.size() / kBlockBytes * kBlockBytes;
   std::size_t feeds = 0;
-  for_each_line_feed(text, [&](std::size_t) { ++feeds; });
-  std::vector<std::uint32_t> offsets;
-  offsets.reserve(feeds + 1);
-  offsets.push_back(0);
-  for_each_line_feed(text, [&](std::size_t at) {
-    offsets.push_back(static_cast<std::uint32_t>(at + 1));
-  });
+  for (std::size_t at = 0; at < whole_blocks; at += kBlockBytes) {
+    feeds += std::popcount(line_feed_block(text.data() + at));
+  }
+  for (std::size_t at = whole_blocks; at < text.size(); ++at) feeds += text[at] == '\n';
+
+  constexpr std::size_t kStoredAhead = 4;
+  std::vector<std::uint32_t> offsets(feeds + 1 + kStoredAhead);
+  std::uint32_t* next = offsets.data() + 1;
+  for (std::size_t at = 0; at < whole_blocks; at += kBlockBytes) {
+    std::uint64_t marks = line_feed_block(text.data() + at);
+    const auto count = static_cast<std::size_t>(std::popcount(marks));
+    // The offset after each line feed. Past the block's last mark the top bit stands in, so
+    // that the count of trailing zeros needs no test for zero (without BMI the processor's own
+    // instruction leaves that case undefined); the offsets it gives are never kept.
+    const auto after = static_cast<std::uint32_t>(at + 1);
+    for (std::size_t i = 0; i < kStoredAhead; ++i, marks &= marks - 1) {
+      next[i] = after + static_cast<std::uint32_t>(std::countr_zero(marks | kTopBit));
+    }
+    for (std::uint32_t* rest = next + kStoredAhead; marks != 0; marks &= marks - 1) {
+      *rest++ = after + static_cast<std::uint32_t>(std::countr_zero(marks));
+    }
+    next += count;
+  }
+  for (std::size_t at = whole_blocks; at < text.size(); ++at) {
+    if (text[at] == '\n') *next++ = static_cast<std::uint32_t>(at + 1);
+  }
+  offsets.resize(feeds + 1);
   return offsets;
 }
 
