@@ -1,6 +1,7 @@
 #include "environment.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "held_quillet.h"
 
@@ -28,7 +29,31 @@ bool conversions_coerce(napi_env env) {
 
 }  // namespace
 
-Environment* Environment::make(napi_env env) { return new Environment(conversions_coerce(env)); }
+Environment* Environment::make(napi_env env) {
+  auto* environment = new Environment(conversions_coerce(env));
+  environment->keep_option_keys(env);
+  return environment;
+}
+
+// References to strings need a module of the experimental Node-API version (or 10) and a host
+// that allows them; where one is refused, that key stays null.
+void Environment::keep_option_keys(napi_env env) {
+  for (std::size_t i = 0; i < option_keys_.size(); ++i) {
+    napi_value key = nullptr;
+    if (napi_create_string_latin1(env, kOptionKeyNames[i], std::strlen(kOptionKeyNames[i]), &key) !=
+            napi_ok ||
+        napi_create_reference(env, key, 1, &option_keys_[i]) != napi_ok) {
+      option_keys_[i] = nullptr;
+    }
+  }
+}
+
+napi_value Environment::option_key(napi_env env, OptionKey key) const {
+  const napi_ref reference = option_keys_[static_cast<std::size_t>(key)];
+  napi_value value = nullptr;
+  if (reference == nullptr || napi_get_reference_value(env, reference, &value) != napi_ok) return nullptr;
+  return value;
+}
 
 void Environment::finalize_instance(napi_env env, void* instance, void* environment) {
   auto* self = static_cast<Environment*>(environment);
@@ -39,10 +64,13 @@ void Environment::finalize_instance(napi_env env, void* instance, void* environm
 
 void Environment::finalize_environment(napi_env env, void* environment, void*) {
   auto* self = static_cast<Environment*>(environment);
-  for (napi_ref* reference : {&self->class_reference_, &self->mark_uncloneable_}) {
-    if (*reference != nullptr) napi_delete_reference(env, *reference);
-    *reference = nullptr;
-  }
+  const auto release = [env](napi_ref& reference) {
+    if (reference != nullptr) napi_delete_reference(env, reference);
+    reference = nullptr;
+  };
+  release(self->class_reference_);
+  release(self->mark_uncloneable_);
+  for (napi_ref& key : self->option_keys_) release(key);
   self->torn_down_ = true;
   self->end_if_unused();
 }

@@ -1,7 +1,7 @@
 // What one environment (the main thread or a worker) holds of the module, its instance data:
 // the class reference, the host's function that marks an object uncloneable (see uncloneable.h),
-// the instances its constructor wrapped, and whether its host's value
-// conversions check types on their own.
+// the keys of option objects, the instances its constructor wrapped, and whether its host's
+// value conversions check types on their own.
 //
 // The set of live instances is the receiver check of every member. napi_unwrap hands out
 // whatever any module wrapped into an object; a pointer found in the set is one of ours, made
@@ -15,9 +15,17 @@
 
 #include <node_api.h>
 
+#include <array>
+#include <cstddef>
+
 #include "address_set.h"
 
 namespace quillet::binding {
+
+// The properties the members read from option objects.
+enum class OptionKey : std::size_t { ContentOnly, File, SourceRoot, Source, IncludeContent, Hires };
+constexpr std::array<const char*, 6> kOptionKeyNames = {"contentOnly", "file",           "sourceRoot",
+                                                        "source",      "includeContent", "hires"};
 
 class Environment {
  public:
@@ -35,6 +43,11 @@ class Environment {
   void keep_mark_uncloneable(napi_ref reference) { mark_uncloneable_ = reference; }
   napi_ref mark_uncloneable() const { return mark_uncloneable_; }
 
+  // The key as a string made once, or null where the host keeps no reference to a string (it
+  // must then be named at every call). A key named at every call is made from its UTF-8 form and
+  // looked up in the host's table of names each time: a third of an overwrite's cost.
+  napi_value option_key(napi_env env, OptionKey key) const;
+
   void adopt(const void* instance) { live_.insert(instance); }
   bool holds(const void* native) const { return live_.contains(native); }
 
@@ -46,11 +59,14 @@ class Environment {
  private:
   explicit Environment(bool coerces) : coerces_(coerces) {}
 
+  void keep_option_keys(napi_env env);
+
   void end_if_unused();
 
   AddressSet live_;
   napi_ref class_reference_ = nullptr;
   napi_ref mark_uncloneable_ = nullptr;
+  std::array<napi_ref, kOptionKeyNames.size()> option_keys_{};
   bool coerces_;
   bool torn_down_ = false;
 };

@@ -69,9 +69,11 @@ std::unexpected<BindingError> forward(Binding<T>& failed) {
 
 // ----- Values -----
 
-// The environment of a call and what is known of its host's conversions.
+// The environment of a call, the module's state in it, and what is known of its host's
+// conversions.
 struct Host {
   napi_env env;
+  const Environment& environment;
   bool coerces;
 };
 
@@ -329,18 +331,22 @@ Binding<bool> is_absent(napi_env env, napi_value value, std::string_view message
 
 // An ordinary property read: getters, proxies and inherited properties all count, and what they
 // throw is what the caller sees.
-Binding<napi_value> get_property(napi_env env, napi_value object, const char* key) {
+Binding<napi_value> get_property(const Host& host, napi_value object, OptionKey key) {
+  const char* name = kOptionKeyNames[static_cast<std::size_t>(key)];
+  const napi_value made = host.environment.option_key(host.env, key);
   napi_value property = nullptr;
-  const napi_status status = napi_get_named_property(env, object, key, &property);
+  const napi_status status = made != nullptr
+                                 ? napi_get_property(host.env, object, made, &property)
+                                 : napi_get_named_property(host.env, object, name, &property);
   if (status != napi_ok) {
-    return binding_failure(status, std::string("Failed to get property with field `") + key + "`");
+    return binding_failure(status, std::string("Failed to get property with field `") + name + "`");
   }
   return property;
 }
 
 Binding<std::optional<std::string>> get_optional_text_property(const Host& host, napi_value object,
-                                                               const char* key) {
-  Binding<napi_value> property = get_property(host.env, object, key);
+                                                               OptionKey key) {
+  Binding<napi_value> property = get_property(host, object, key);
   if (!property) return forward(property);
   Binding<bool> absent = is_absent(host.env, *property, "");
   if (!absent) return forward(absent);
@@ -353,8 +359,8 @@ Binding<std::optional<std::string>> get_optional_text_property(const Host& host,
 // Flags are mostly given, so the conversion comes first and the type is asked for only when it
 // fails, to tell an absent flag from a wrong one.
 Binding<std::optional<bool>> get_optional_bool_property(const Host& host, napi_value object,
-                                                        const char* key) {
-  Binding<napi_value> property = get_property(host.env, object, key);
+                                                        OptionKey key) {
+  Binding<napi_value> property = get_property(host, object, key);
   if (!property) return forward(property);
   bool flag = false;
   const napi_status status = get_value_bool(host, *property, &flag);
@@ -366,10 +372,14 @@ Binding<std::optional<bool>> get_optional_bool_property(const Host& host, napi_v
 }
 
 // A flag that must be present whenever its options object is given.
-Binding<bool> get_required_bool_property(const Host& host, napi_value object, const char* key) {
+Binding<bool> get_required_bool_property(const Host& host, napi_value object, OptionKey key) {
   Binding<std::optional<bool>> flag = get_optional_bool_property(host, object, key);
   if (!flag) return forward(flag);
-  if (!*flag) return binding_failure(napi_invalid_arg, std::string("Field ") + key + " should exist");
+  if (!*flag) {
+    return binding_failure(napi_invalid_arg, std::string("Field ") +
+                                                 kOptionKeyNames[static_cast<std::size_t>(key)] +
+                                                 " should exist");
+  }
   return **flag;
 }
 
@@ -381,15 +391,17 @@ Binding<std::optional<SourceMapOptions>> read_source_map_options(const Host& hos
   if (!absent) return forward(absent);
   if (*absent) return std::nullopt;
   SourceMapOptions options;
-  const std::pair<const char*, std::optional<std::string>*> texts[] = {
-      {"file", &options.file}, {"sourceRoot", &options.source_root}, {"source", &options.source}};
+  const std::pair<OptionKey, std::optional<std::string>*> texts[] = {
+      {OptionKey::File, &options.file},
+      {OptionKey::SourceRoot, &options.source_root},
+      {OptionKey::Source, &options.source}};
   for (const auto& [key, field] : texts) {
     Binding<std::optional<std::string>> text = get_optional_text_property(host, value, key);
     if (!text) return forward(text);
     *field = std::move(*text);
   }
-  const std::pair<const char*, bool*> flags[] = {{"includeContent", &options.include_content},
-                                                 {"hires", &options.hires}};
+  const std::pair<OptionKey, bool*> flags[] = {{OptionKey::IncludeContent, &options.include_content},
+                                               {OptionKey::Hires, &options.hires}};
   for (const auto& [key, field] : flags) {
     Binding<bool> flag = get_required_bool_property(host, value, key);
     if (!flag) return forward(flag);
@@ -400,7 +412,7 @@ Binding<std::optional<SourceMapOptions>> read_source_map_options(const Host& hos
 
 // The argument is read without a type test: undefined or null fail on the property read.
 Binding<OverwriteOptions> read_overwrite_options(const Host& host, napi_value value) {
-  Binding<bool> content_only = get_required_bool_property(host, value, "contentOnly");
+  Binding<bool> content_only = get_required_bool_property(host, value, OptionKey::ContentOnly);
   if (!content_only) return forward(content_only);
   return OverwriteOptions{*content_only};
 }
@@ -490,7 +502,7 @@ napi_value member(napi_env env, napi_callback_info info) {
     Binding<HeldQuillet*> held = unwrap(env, environment, fetched->self, access);
     if (!held) return forward(held);
     Binding<napi_value> done = body(
-        Call<Count>{{env, environment.coerces()}, fetched->self, fetched->args, (*held)->engine});
+        Call<Count>{{env, environment, environment.coerces()}, fetched->self, fetched->args, (*held)->engine});
     // Failed edits may have split chunks, so they are counted too.
     if constexpr (access == Access::Exclusive) report_held_bytes(env, **held);
     return done;
@@ -635,7 +647,7 @@ napi_value construct(napi_env env, napi_callback_info info) {
     if (!with_new) return forward(with_new);
     if (!*with_new) return binding_failure(napi_invalid_arg, kCalledWithoutNew);
     Environment& environment = *fetched->environment;
-    Binding<std::string> text = read_owned_text({env, environment.coerces()}, fetched->args[0]);
+    Binding<std::string> text = read_owned_text({env, environment, environment.coerces()}, fetched->args[0]);
     if (!text) return forward(text);
     auto* held = new HeldQuillet(std::move(*text));
     const napi_status status = napi_wrap(env, fetched->self, held, Environment::finalize_instance,
