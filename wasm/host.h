@@ -25,6 +25,19 @@ std::uint32_t quillet_host_write_utf8(napi_value value, char* buffer, std::uint3
 __attribute__((import_module("quillet"), import_name("utf8_length")))
 std::uint32_t quillet_host_utf8_length(napi_value value);
 
+// The JavaScript number `value` names, or NaN when it names no number (a NaN that is a number
+// is told apart by quillet_host_is_number). emnapi's conversions of numbers make a view of the
+// module's memory at every call to write their result through.
+__attribute__((import_module("quillet"), import_name("number")))
+double quillet_host_number(napi_value value);
+
+__attribute__((import_module("quillet"), import_name("is_number")))
+bool quillet_host_is_number(napi_value value);
+
+// 1 or 0 for the JavaScript boolean `value` names, -1 when it names no boolean.
+__attribute__((import_module("quillet"), import_name("boolean")))
+std::int32_t quillet_host_boolean(napi_value value);
+
 // Throws the coded Error of a failed allocation of `bytes` bytes (a double: sizes near 2^32 stay
 // exact, and JavaScript reads it as a plain number).
 __attribute__((import_module("quillet"), import_name("out_of_memory")))

@@ -45,6 +45,15 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
     // Addresses and sizes arrive as signed 32-bit numbers: past 2 GiB they read negative.
     write_utf8: (value, at, capacity) => encoder.encodeInto(string(value), new Uint8Array(memory.buffer, at >>> 0, capacity >>> 0)).written,
     utf8_length: (value) => utf8Length(string(value)),
+    number(value) {
+      const number = context.handleStore.get(value).value;
+      return typeof number === 'number' ? number : NaN;
+    },
+    is_number: (value) => typeof context.handleStore.get(value).value === 'number',
+    boolean(value) {
+      const flag = context.handleStore.get(value).value;
+      return typeof flag === 'boolean' ? Number(flag) : -1;
+    },
     out_of_memory(bytes) {
       const error = new Error(
         `Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB), so the objects of this module can no longer be used`,

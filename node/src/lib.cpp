@@ -26,6 +26,7 @@
 
 #if defined(__wasm__)
 #include <climits>
+#include <cmath>
 
 #include "host.h"
 #endif
@@ -89,6 +90,44 @@ napi_status check_type(const Host& host, napi_value value, napi_valuetype type,
   return actual == type ? napi_ok : refusal;
 }
 
+#if defined(__wasm__)
+// The host hands numbers and booleans over through the module's own imports (see host.h), and
+// they are converted here as Node.js converts them.
+napi_status get_number(napi_value value, double* number) {
+  *number = quillet_host_number(value);
+  return std::isnan(*number) && !quillet_host_is_number(value) ? napi_number_expected : napi_ok;
+}
+
+// ToUint32: the value truncated, modulo 2^32; NaN and the infinities give 0.
+napi_status get_value_uint32(const Host&, napi_value value, std::uint32_t* number) {
+  double given = 0;
+  if (const napi_status status = get_number(value, &given); status != napi_ok) return status;
+  constexpr double kModulus = 4294967296.0;
+  double wrapped = std::isfinite(given) ? std::fmod(std::trunc(given), kModulus) : 0;
+  if (wrapped < 0) wrapped += kModulus;
+  *number = static_cast<std::uint32_t>(wrapped);
+  return napi_ok;
+}
+
+// NaN and the infinities give 0, values past the range the nearest end, others are truncated.
+napi_status get_value_int64(const Host&, napi_value value, std::int64_t* number) {
+  double given = 0;
+  if (const napi_status status = get_number(value, &given); status != napi_ok) return status;
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (!std::isfinite(given)) *number = 0;
+  else if (given >= kLimit) *number = std::numeric_limits<std::int64_t>::max();
+  else if (given < -kLimit) *number = std::numeric_limits<std::int64_t>::min();
+  else *number = static_cast<std::int64_t>(given);
+  return napi_ok;
+}
+
+napi_status get_value_bool(const Host&, napi_value value, bool* flag) {
+  const std::int32_t given = quillet_host_boolean(value);
+  if (given < 0) return napi_boolean_expected;
+  *flag = given == 1;
+  return napi_ok;
+}
+#else
 napi_status get_value_uint32(const Host& host, napi_value value, std::uint32_t* number) {
   const napi_status status = check_type(host, value, napi_number, napi_number_expected);
   return status != napi_ok ? status : napi_get_value_uint32(host.env, value, number);
@@ -103,6 +142,7 @@ napi_status get_value_bool(const Host& host, napi_value value, bool* flag) {
   const napi_status status = check_type(host, value, napi_boolean, napi_boolean_expected);
   return status != napi_ok ? status : napi_get_value_bool(host.env, value, flag);
 }
+#endif
 
 // Most texts an edit brings fit this buffer on the stack and are read in one call.
 constexpr std::size_t kStackBytes = 1024;
