@@ -21,6 +21,12 @@ std::uint32_t quillet_host_max_string_length();
 __attribute__((import_module("quillet"), import_name("write_utf8")))
 std::uint32_t quillet_host_write_utf8(napi_value value, char* buffer, std::uint32_t capacity);
 
+// The length in UTF-16 code units of the JavaScript string `value` names, or -1 when it names
+// no string (emnapi's napi_get_value_string_utf16 writes the length through a view of the
+// memory it makes at every call).
+__attribute__((import_module("quillet"), import_name("string_units")))
+std::int32_t quillet_host_string_units(napi_value value);
+
 // The byte length of that UTF-8 form.
 __attribute__((import_module("quillet"), import_name("utf8_length")))
 std::uint32_t quillet_host_utf8_length(napi_value value);

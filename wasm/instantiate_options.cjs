@@ -45,6 +45,10 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
     // Addresses and sizes arrive as signed 32-bit numbers: past 2 GiB they read negative.
     write_utf8: (value, at, capacity) => encoder.encodeInto(string(value), new Uint8Array(memory.buffer, at >>> 0, capacity >>> 0)).written,
     utf8_length: (value) => utf8Length(string(value)),
+    string_units(value) {
+      const text = string(value);
+      return typeof text === 'string' ? text.length : -1;
+    },
     number(value) {
       const number = context.handleStore.get(value).value;
       return typeof number === 'number' ? number : NaN;

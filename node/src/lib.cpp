@@ -78,18 +78,6 @@ struct Host {
   bool coerces;
 };
 
-// Node.js's own conversions refuse a value of another type with these statuses. Where the host's
-// conversions coerce instead, the type is tested first and refused the same way, so every host
-// shows what Node.js shows; elsewhere the conversion's status is trusted and no test is paid for.
-napi_status check_type(const Host& host, napi_value value, napi_valuetype type,
-                       napi_status refusal) {
-  if (!host.coerces) return napi_ok;
-  napi_valuetype actual = napi_undefined;
-  const napi_status status = napi_typeof(host.env, value, &actual);
-  if (status != napi_ok) return status;
-  return actual == type ? napi_ok : refusal;
-}
-
 #if defined(__wasm__)
 // The host hands numbers and booleans over through the module's own imports (see host.h), and
 // they are converted here as Node.js converts them.
@@ -128,6 +116,18 @@ napi_status get_value_bool(const Host&, napi_value value, bool* flag) {
   return napi_ok;
 }
 #else
+// Node.js's own conversions refuse a value of another type with these statuses. Where the host's
+// conversions coerce instead, the type is tested first and refused the same way, so every host
+// shows what Node.js shows; elsewhere the conversion's status is trusted and no test is paid for.
+napi_status check_type(const Host& host, napi_value value, napi_valuetype type,
+                       napi_status refusal) {
+  if (!host.coerces) return napi_ok;
+  napi_valuetype actual = napi_undefined;
+  const napi_status status = napi_typeof(host.env, value, &actual);
+  if (status != napi_ok) return status;
+  return actual == type ? napi_ok : refusal;
+}
+
 napi_status get_value_uint32(const Host& host, napi_value value, std::uint32_t* number) {
   const napi_status status = check_type(host, value, napi_number, napi_number_expected);
   return status != napi_ok ? status : napi_get_value_uint32(host.env, value, number);
@@ -164,11 +164,10 @@ struct TextSpace {
 // emnapi's napi_get_value_string_utf8 joins a lone surrogate with the character after it and
 // copies one code unit at a time, so the host writes the UTF-8 form (quillet_host_write_utf8),
 // as V8 does: a lone surrogate becomes U+FFFD. Asking for the UTF-16 length checks the type.
-Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpace& space) {
-  std::size_t units = 0;
-  napi_status status = check_type(host, value, napi_string, napi_string_expected);
-  if (status == napi_ok) status = napi_get_value_string_utf16(host.env, value, nullptr, 0, &units);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
+Binding<std::string_view> read_text(const Host&, napi_value value, TextSpace& space) {
+  const std::int32_t length_in_units = quillet_host_string_units(value);
+  if (length_in_units < 0) return binding_failure(napi_string_expected, kTextExpected);
+  const auto units = static_cast<std::size_t>(length_in_units);
   // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two units).
   if (3 * units <= space.stack.size()) {
     const std::size_t length = quillet_host_write_utf8(value, space.stack.data(), 3 * units);
