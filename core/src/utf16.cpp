@@ -33,6 +33,16 @@ void narrow_ascii_block(const char16_t* units, char* out) {
 #endif
 }
 
+// Writes the eight ASCII bytes at `bytes` as eight units.
+void widen_ascii_block(const char* bytes, char16_t* out) {
+#if defined(__SSE2__)
+  const __m128i narrow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(narrow, _mm_setzero_si128()));
+#else
+  for (std::size_t i = 0; i < kBlockUnits; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+#endif
+}
+
 constexpr bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -71,6 +81,32 @@ std::size_t utf8_length(std::u16string_view text) {
     at += c.units;
   }
   return bytes;
+}
+
+std::u16string from_utf8(std::string_view text) {
+  std::u16string result;
+  const auto length = static_cast<std::size_t>(utf8::utf16_length(text));
+  result.resize_and_overwrite(length, [&](char16_t* out, std::size_t) {
+    char16_t* next = out;
+    for (std::size_t at = 0; at < text.size();) {
+      if (at + kBlockUnits <= text.size() && utf8::is_ascii(text.substr(at, kBlockUnits))) {
+        widen_ascii_block(&text[at], next);
+        next += kBlockUnits;
+        at += kBlockUnits;
+        continue;
+      }
+      const char32_t c = utf8::decode_at(text, at);
+      at += utf8::sequence_length(static_cast<unsigned char>(text[at]));
+      if (c < 0x10000) {
+        *next++ = static_cast<char16_t>(c);
+      } else {
+        *next++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        *next++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      }
+    }
+    return length;
+  });
+  return result;
 }
 
 std::string to_utf8(std::u16string_view text) {

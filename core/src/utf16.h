@@ -1,4 +1,4 @@
-// UTF-16 texts as JavaScript holds them, turned into the UTF-8 the engine keeps.
+// UTF-16 texts as JavaScript holds them, turned into the UTF-8 the engine keeps, and back.
 #pragma once
 
 #include <cstddef>
@@ -13,5 +13,8 @@ std::size_t utf8_length(std::u16string_view text);
 // The UTF-8 form of `text`, at its exact size. A surrogate that is not half of a pair becomes
 // U+FFFD, as the JavaScript host's own conversion writes it, so the result is always valid UTF-8.
 std::string to_utf8(std::u16string_view text);
+
+// The UTF-16 form of valid UTF-8 `text`, at its exact size.
+std::u16string from_utf8(std::string_view text);
 
 }  // namespace quillet::utf16

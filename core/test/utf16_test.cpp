@@ -61,5 +61,21 @@ TEST(Utf16Test, PairAcrossABlockBoundary) {
   EXPECT_EQ(to_utf8(text), "1234567\xF0\x9F\x98\x80" "89abcde");
 }
 
+// Back from UTF-8: every form but the lone surrogates, which UTF-8 cannot carry, again at every
+// offset of an ASCII text.
+TEST(Utf16Test, FromUtf8GivesBackEveryCharacter) {
+  const std::u16string ascii = u"abcdefghijklmnopqrstuvwxyz0123";
+  EXPECT_EQ(from_utf8(""), u"");
+  for (const std::u16string_view units :
+       {std::u16string_view(u"\0", 1), std::u16string_view(u"\u007F"), std::u16string_view(u"\u0080"),
+        std::u16string_view(u"\u07FF"), std::u16string_view(u"\u0800"), std::u16string_view(u"\uFFFF"),
+        std::u16string_view(u"\U0001F600"), std::u16string_view(u"\U0010FFFF")}) {
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+      const std::u16string text = ascii.substr(0, at) + std::u16string(units) + ascii.substr(at);
+      ASSERT_EQ(from_utf8(to_utf8(text)), text) << "at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillet::utf16

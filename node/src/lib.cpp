@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "environment.h"
+#include "external_string.h"
 #include "held_quillet.h"
 #include "napi_support.h"
 #include "quillet.h"
@@ -301,6 +302,16 @@ Binding<std::int64_t> read_i64(const Host& host, napi_value value) {
   return number;
 }
 
+// With a valid text the host fails only on its size: past INT_MAX bytes, or past the longest
+// string the engine can hold (about 2^29 UTF-16 code units on 64-bit V8, half that on 32-bit),
+// which no Node-API call tells in advance. The sizes go into the message, so the caller sees
+// why rather than a bare refusal.
+std::unexpected<BindingError> too_long(napi_status status, std::size_t bytes, std::uint64_t units) {
+  return binding_failure(status, std::string(kStringResultFailed) + ": the text is " +
+                                     std::to_string(bytes) + " bytes (" + std::to_string(units) +
+                                     " UTF-16 code units) long, more than a JavaScript string can hold");
+}
+
 Binding<napi_value> create_string(napi_env env, std::string text) {
   napi_value result = nullptr;
 #if defined(__wasm__)
@@ -315,22 +326,18 @@ Binding<napi_value> create_string(napi_env env, std::string text) {
           ? napi_generic_failure
           : napi_create_string_utf8(env, text.data(), text.size(), &result);
 #else
+  const std::size_t bytes = text.size();
+  if (const std::optional<AdoptedString> adopted = adopt_as_string(env, text)) {
+    if (adopted->status != napi_ok) return too_long(adopted->status, bytes, adopted->units);
+    return adopted->value;
+  }
   // ASCII is Latin-1 too, and the host copies Latin-1 bytes straight into a one-byte string
   // where UTF-8 would be decoded character by character. Source code and map texts mostly are.
   const napi_status status =
       utf8::is_ascii(text) ? napi_create_string_latin1(env, text.data(), text.size(), &result)
                            : napi_create_string_utf8(env, text.data(), text.size(), &result);
 #endif
-  // With a valid text the host fails only on its size: past INT_MAX bytes, or past the longest
-  // string the engine can hold (about 2^29 UTF-16 code units on 64-bit V8, half that on 32-bit),
-  // which no Node-API call tells in advance. The sizes go into the message, so the caller sees
-  // why rather than a bare refusal.
-  if (status != napi_ok) {
-    return binding_failure(
-        status, std::string(kStringResultFailed) + ": the text is " + std::to_string(text.size()) +
-                    " bytes (" + std::to_string(utf8::utf16_length(text)) +
-                    " UTF-16 code units) long, more than a JavaScript string can hold");
-  }
+  if (status != napi_ok) return too_long(status, text.size(), utf8::utf16_length(text));
   return result;
 }
 

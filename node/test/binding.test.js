@@ -190,6 +190,13 @@ test('texts cross the boundary whole, as UTF-8', () => {
   // Pairs and lone surrogates of a long original, on either side of eight-unit blocks.
   const mixed = ['😀', '\ud800', 'x\udc00', '\udc00\ud800', 'é'].map((piece, i) => 'a'.repeat(500 + i) + piece).join('') + '\ud83d';
   assert.equal(new Quillet(mixed).toString(), mixed.toWellFormed());
+  // Results from 64 KiB on go over in the host's own forms: Latin-1 where every character is
+  // below U+0100, else UTF-16.
+  for (const long of [mixed.repeat(30), ('abcdefghijklm' + 'é\u0080ÿ').repeat(5000), 'x'.repeat(70000) + '😀']) {
+    const q = new Quillet(long);
+    assert.equal(q.toString(), long.toWellFormed());
+    assert.equal(JSON.parse(q.toSourcemapString({ includeContent: true, hires: false })).sourcesContent[0], long.toWellFormed());
+  }
 });
 
 test('append, prepend, length, isEmpty and generateMap', () => {
