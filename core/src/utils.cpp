@@ -62,39 +62,60 @@ std::uint64_t line_feed_block(const char* bytes) {
   return marks;
 }
 
+// Line feeds of `text`. SSE2 counts sixteen bytes a step in byte-wide counters (a match is -1,
+// subtracted), summed up before any can wrap; elsewhere the blocks' marks are counted.
+std::size_t count_line_feeds(std::string_view text) {
+  std::size_t at = 0;
+  std::size_t feeds = 0;
+#if defined(__SSE2__)
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  constexpr std::size_t kStepsBeforeWrap = 255;
+  while (at + 16 <= text.size()) {
+    __m128i counts = zero;
+    for (std::size_t step = 0; step < kStepsBeforeWrap && at + 16 <= text.size(); ++step, at += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(block, line_feed));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    feeds += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+  }
+#else
+  for (; at + kBlockBytes <= text.size(); at += kBlockBytes) {
+    feeds += static_cast<std::size_t>(std::popcount(line_feed_block(text.data() + at)));
+  }
+#endif
+  for (; at < text.size(); ++at) feeds += text[at] == '\n';
+  return feeds;
+}
+
 }  // namespace
 
-// Two passes over the text, 64 bytes at a time: one counts, so that the offsets are allocated
-// once at their size, and one writes them. Source code has a line feed every 20 to 40 bytes, so
-// what costs is a branch per line feed that the processor cannot predict; the writing pass
-// instead stores four offsets per block whether or not the block holds them (the ones past its
-// line feeds land in room reserved at the end, or are overwritten by the next block) and moves
-// on by the block's count, and loops only for the rare block with more.
+// Two passes over the text: one counts, so that the offsets are allocated once at their size,
+// and one writes them, 64 bytes at a time. Source code has a line feed every 20 to 40 bytes,
+// so what costs is a branch per line feed that the processor cannot predict; the writing pass
+// instead stores four offsets per block whether or not the block holds them, moving on only
+// past the ones that are (what is stored past a block's line feeds is overwritten by the next
+// one, or lands in the room kept at the end), and loops only for the rare block with more.
 std::vector<std::uint32_t> compute_line_offsets(std::string_view text) {
-  const std::size_t whole_blocks = text.size() / kBlockBytes * kBlockBytes;
-  std::size_t feeds = 0;
-  for (std::size_t at = 0; at < whole_blocks; at += kBlockBytes) {
-    feeds += std::popcount(line_feed_block(text.data() + at));
-  }
-  for (std::size_t at = whole_blocks; at < text.size(); ++at) feeds += text[at] == '\n';
-
-  constexpr std::size_t kStoredAhead = 4;
-  std::vector<std::uint32_t> offsets(feeds + 1 + kStoredAhead);
+  const std::size_t feeds = count_line_feeds(text);
+  std::vector<std::uint32_t> offsets(feeds + 2);
   std::uint32_t* next = offsets.data() + 1;
+  const std::size_t whole_blocks = text.size() / kBlockBytes * kBlockBytes;
   for (std::size_t at = 0; at < whole_blocks; at += kBlockBytes) {
     std::uint64_t marks = line_feed_block(text.data() + at);
-    const auto count = static_cast<std::size_t>(std::popcount(marks));
     // The offset after each line feed. Past the block's last mark the top bit stands in, so
     // that the count of trailing zeros needs no test for zero (without BMI the processor's own
     // instruction leaves that case undefined); the offsets it gives are never kept.
     const auto after = static_cast<std::uint32_t>(at + 1);
-    for (std::size_t i = 0; i < kStoredAhead; ++i, marks &= marks - 1) {
-      next[i] = after + static_cast<std::uint32_t>(std::countr_zero(marks | kTopBit));
+    for (std::size_t stored = 0; stored < 4; ++stored, marks &= marks - 1) {
+      *next = after + static_cast<std::uint32_t>(std::countr_zero(marks | kTopBit));
+      next += marks != 0;
     }
-    for (std::uint32_t* rest = next + kStoredAhead; marks != 0; marks &= marks - 1) {
-      *rest++ = after + static_cast<std::uint32_t>(std::countr_zero(marks));
+    for (; marks != 0; marks &= marks - 1) {
+      *next++ = after + static_cast<std::uint32_t>(std::countr_zero(marks));
     }
-    next += count;
   }
   for (std::size_t at = whole_blocks; at < text.size(); ++at) {
     if (text[at] == '\n') *next++ = static_cast<std::uint32_t>(at + 1);

@@ -45,10 +45,11 @@ TEST(LineOffsetsTest, FindsEveryLineFeedWhereverItFallsInABlock) {
   }
 }
 
-// Blocks holding from none to 64 line feeds, past the few that each block stores at once.
+// Blocks holding from none to 64 line feeds, past the few that each block stores at once, and
+// texts long enough that the count's byte-wide counters must be summed before they wrap.
 TEST(LineOffsetsTest, BlocksDenseWithLineFeeds) {
   for (std::size_t every = 1; every <= 17; ++every) {
-    for (std::size_t size : {63, 64, 65, 128, 200}) {
+    for (std::size_t size : {63, 64, 65, 128, 200, 4079, 4080, 4081, 9000}) {
       std::string text(size, 'x');
       for (std::size_t at = every - 1; at < size; at += every) text[at] = '\n';
       ASSERT_EQ(compute_line_offsets(text), offsets_found_one_by_one(text)) << every << " " << size;
