@@ -15,6 +15,9 @@ async function measure(title, tasks, { time = 1500, iterations = 5, calls, round
   const median = new Map();
   const results = new Map();
   for (let round = 0; round < rounds; round++) for (const task of tasks) {
+    // Each task starts from a collected heap: what a slow peer left behind would otherwise be
+    // collected, or its external memory weighed, during the next task's runs.
+    globalThis.gc?.();
     const fixed = task.runs !== undefined;
     const bench = new Bench({
       time: fixed ? 0 : time,

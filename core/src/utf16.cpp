@@ -110,22 +110,34 @@ std::u16string from_utf8(std::string_view text) {
 }
 
 std::string to_utf8(std::u16string_view text) {
+  // Sized for ASCII first, so that a text that is ASCII throughout takes one pass. From the first
+  // other character on, the rest is measured and the result grown to its exact size.
   std::string result;
-  const std::size_t length = utf8_length(text);
+  std::size_t at = 0;
+  result.resize_and_overwrite(text.size(), [&](char* out, std::size_t) {
+    for (; at + kBlockUnits <= text.size() && is_ascii_block(&text[at]); at += kBlockUnits) {
+      narrow_ascii_block(&text[at], out + at);
+    }
+    for (; at < text.size() && text[at] < 0x80; ++at) out[at] = static_cast<char>(text[at]);
+    return at;
+  });
+  if (at == text.size()) return result;
+  const std::u16string_view rest = text.substr(at);
+  const std::size_t length = at + utf8_length(rest);
   // The size handed to the callback may exceed the one asked for (libstdc++ 12 passes the grown
   // capacity), so the length kept is the one counted.
   result.resize_and_overwrite(length, [&](char* out, std::size_t) {
-    char* next = out;
-    for (std::size_t at = 0; at < text.size();) {
-      if (at + kBlockUnits <= text.size() && is_ascii_block(&text[at])) {
-        narrow_ascii_block(&text[at], next);
+    char* next = out + at;
+    for (std::size_t from = 0; from < rest.size();) {
+      if (from + kBlockUnits <= rest.size() && is_ascii_block(&rest[from])) {
+        narrow_ascii_block(&rest[from], next);
         next += kBlockUnits;
-        at += kBlockUnits;
+        from += kBlockUnits;
         continue;
       }
-      const Character c = character_at(text, at);
+      const Character c = character_at(rest, from);
       next += utf8::encode(c.value, next);
-      at += c.units;
+      from += c.units;
     }
     return length;
   });
