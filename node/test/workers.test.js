@@ -103,6 +103,26 @@ test('workers terminated at any moment leave the process sound', async () => {
   assert.equal(new Quillet('x').append('y').toString(), 'xy');
 });
 
+// Long results are strings the host adopts from the module, which a worker's isolate frees as it
+// ends, after its addons are unloaded.
+test('a worker ends cleanly while it holds long results, whether it exits or is terminated', async () => {
+  const holding = (exit) => `
+    const { parentPort, workerData } = require('node:worker_threads');
+    const { Quillet } = require(workerData.entry);
+    const q = new Quillet('é中'.repeat(40000) + 'x'.repeat(70000));
+    globalThis.kept = [q.toString(), q.toSourcemapString({ includeContent: true, hires: true }), new Quillet('ab'.repeat(40000)).toString()];
+    parentPort.postMessage(kept.map((result) => result.length));
+    ${exit ? '' : 'setInterval(() => {}, 1000);'}
+  `;
+  for (const exit of [true, false]) {
+    const worker = new Worker(holding(exit), { eval: true, workerData: { entry } });
+    const lengths = await new Promise((resolve, reject) => worker.once('message', resolve).once('error', reject));
+    assert.equal(lengths[0], 150000);
+    const code = exit ? await new Promise((resolve) => worker.once('exit', resolve)) : await worker.terminate();
+    assert.equal(code, exit ? 0 : 1);
+  }
+});
+
 test('a terminated worker frees what its instances held', () => {
   // In a child process of its own, so that its resident size is the workers' alone. If teardown
   // kept the instances, each round would leave about 110 MB behind: three instances of 9 MB in
