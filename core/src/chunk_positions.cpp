@@ -16,8 +16,14 @@ constexpr auto kByStart = [](std::uint32_t offset, const auto& entry) { return o
 }  // namespace
 
 std::size_t ChunkPositions::block_for(std::uint32_t offset) const {
+  const std::size_t recent = recent_block_;
+  if (recent < first_starts_.size() && first_starts_[recent] <= offset &&
+      (recent + 1 == first_starts_.size() || offset < first_starts_[recent + 1])) {
+    return recent;
+  }
   const auto after = std::upper_bound(first_starts_.begin(), first_starts_.end(), offset);
-  return after == first_starts_.begin() ? 0 : static_cast<std::size_t>(after - first_starts_.begin() - 1);
+  recent_block_ = after == first_starts_.begin() ? 0 : static_cast<std::size_t>(after - first_starts_.begin() - 1);
+  return recent_block_;
 }
 
 std::optional<ChunkId> ChunkPositions::starting_at(std::uint32_t offset) const {
@@ -30,6 +36,7 @@ std::optional<ChunkId> ChunkPositions::starting_at(std::uint32_t offset) const {
 
 ChunkId ChunkPositions::holding(std::uint32_t offset) const {
   const std::vector<Entry>& block = blocks_[block_for(offset)];
+  if (block.back().start <= offset) return block.back().chunk;
   const auto after = std::upper_bound(block.begin(), block.end(), offset, kByStart);
   assert(after != block.begin());
   return std::prev(after)->chunk;
@@ -44,13 +51,17 @@ void ChunkPositions::set(std::uint32_t start, ChunkId chunk) {
   }
   const std::size_t index = block_for(start);
   std::vector<Entry>& block = blocks_[index];
-  const auto at = std::lower_bound(block.begin(), block.end(), start,
-                                   [](const Entry& entry, std::uint32_t offset) { return entry.start < offset; });
-  if (at != block.end() && at->start == start) {
-    at->chunk = chunk;
-    return;
+  if (block.back().start < start) {
+    block.push_back({start, chunk});
+  } else {
+    const auto at = std::lower_bound(block.begin(), block.end(), start,
+                                     [](const Entry& entry, std::uint32_t offset) { return entry.start < offset; });
+    if (at->start == start) {
+      at->chunk = chunk;
+      return;
+    }
+    block.insert(at, {start, chunk});
   }
-  block.insert(at, {start, chunk});
   first_starts_[index] = block.front().start;
   if (block.size() < kBlockCapacity) return;
   // Full: the upper half moves to a new block right after this one.

@@ -1,6 +1,6 @@
 // Ordered index of the chain: every chunk whose piece of the original is non-empty, keyed by
 // its start offset. Finding the chunk that holds an offset costs O(log n) in the number of
-// chunks, whatever the order of the edits.
+// chunks, whatever the order of the edits, and a few comparisons for offsets that come in order.
 //
 // The entries are kept in sorted blocks of at most kBlockCapacity, with the first key of each
 // block in a separate sorted list: a lookup is two binary searches over contiguous memory, and an
@@ -47,6 +47,10 @@ class ChunkPositions {
 
   std::vector<std::vector<Entry>> blocks_;
   std::vector<std::uint32_t> first_starts_;  // first_starts_[i] == blocks_[i].front().start
+  // The block of the last lookup or insertion. Edits mostly arrive in source order (an AST walk),
+  // so the next offset mostly falls in the same block, past its last entry; block_for checks it
+  // against first_starts_ before searching, so it needs no care when blocks are added.
+  mutable std::size_t recent_block_ = 0;
 };
 
 }  // namespace quillet
