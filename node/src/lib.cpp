@@ -248,21 +248,21 @@ Binding<std::string_view> read_text(const Host& host, napi_value value, TextSpac
 // read_through_utf16): the copy takes two bytes a unit, 32 MiB at most, for the call's length.
 constexpr std::size_t kWideCopyUnits = std::size_t{1} << 24;
 
-// The text converted into space.heap at its exact size by the engine's own conversion, from the
-// UTF-16 form the host copies out. The host converts to UTF-8 one character at a time (about 15
-// instructions a byte for the strings it holds in two bytes a character, as slices of a file
-// with any character above U+00FF are), while its UTF-16 copy is a plain copy or a widening.
 // Texts of a few kilobytes, the pieces many small objects are made of, are copied out on the
 // stack (8 KiB).
 constexpr std::size_t kStackWideUnits = 4096;
 
+// The text converted into space.heap at its exact size by the engine's own conversion, from the
+// UTF-16 form the host copies out. The host converts to UTF-8 one character at a time (about 15
+// instructions a byte for the strings it holds in two bytes a character, as slices of a file
+// with any character above U+00FF are), while its UTF-16 copy is a plain copy or a widening.
 Binding<std::string_view> read_through_utf16(napi_env env, napi_value value, std::size_t units,
                                              TextSpace& space) {
   std::array<char16_t, kStackWideUnits> stack;
   std::unique_ptr<char16_t[]> heap;
   // One unit more for the NUL the host writes.
-  char16_t* const wide =
-      units < stack.size() ? stack.data() : (heap = std::make_unique_for_overwrite<char16_t[]>(units + 1)).get();
+  if (units >= stack.size()) heap = std::make_unique_for_overwrite<char16_t[]>(units + 1);
+  char16_t* const wide = heap ? heap.get() : stack.data();
   std::size_t copied = 0;
   const napi_status status = napi_get_value_string_utf16(env, value, wide, units + 1, &copied);
   if (status != napi_ok) return binding_failure(status, kTextExpected);
