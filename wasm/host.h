@@ -40,9 +40,13 @@ double quillet_host_number(napi_value value);
 __attribute__((import_module("quillet"), import_name("is_number")))
 bool quillet_host_is_number(napi_value value);
 
-// 1 or 0 for the JavaScript boolean `value` names, -1 when it names no boolean.
-__attribute__((import_module("quillet"), import_name("boolean")))
-std::int32_t quillet_host_boolean(napi_value value);
+// The option flag `key` (an OptionKey, environment.h) of the object `object` names, read as
+// napi_get_property and then napi_get_value_bool and napi_typeof would read it, in one call:
+// 1 or 0 for true or false, 2 when it is undefined or null, 3 for a value of another type, or
+// the negated status of a failure, a throw left pending as emnapi leaves it. Each of emnapi's
+// calls makes a view of the module's memory; an overwrite made three of them for its option.
+__attribute__((import_module("quillet"), import_name("flag_property")))
+std::int32_t quillet_host_flag_property(napi_env env, napi_value object, std::uint32_t key);
 
 // Throws the coded Error of a failed allocation of `bytes` bytes (a double: sizes near 2^32 stay
 // exact, and JavaScript reads it as a plain number).

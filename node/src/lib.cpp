@@ -80,8 +80,8 @@ struct Host {
 };
 
 #if defined(__wasm__)
-// The host hands numbers and booleans over through the module's own imports (see host.h), and
-// they are converted here as Node.js converts them.
+// The host hands numbers over through the module's own imports (see host.h), and they are
+// converted here as Node.js converts them.
 napi_status get_number(napi_value value, double* number) {
   *number = quillet_host_number(value);
   return std::isnan(*number) && !quillet_host_is_number(value) ? napi_number_expected : napi_ok;
@@ -110,12 +110,6 @@ napi_status get_value_int64(const Host&, napi_value value, std::int64_t* number)
   return napi_ok;
 }
 
-napi_status get_value_bool(const Host&, napi_value value, bool* flag) {
-  const std::int32_t given = quillet_host_boolean(value);
-  if (given < 0) return napi_boolean_expected;
-  *flag = given == 1;
-  return napi_ok;
-}
 #else
 // Node.js's own conversions refuse a value of another type with these statuses. Where the host's
 // conversions coerce instead, the type is tested first and refused the same way, so every host
@@ -405,6 +399,22 @@ Binding<std::optional<std::string>> get_optional_text_property(const Host& host,
   return std::move(*text);
 }
 
+#if defined(__wasm__)
+// One call to the host (see quillet_host_flag_property) instead of three of emnapi's.
+Binding<std::optional<bool>> get_optional_bool_property(const Host& host, napi_value object,
+                                                        OptionKey key) {
+  const std::int32_t flag =
+      quillet_host_flag_property(host.env, object, static_cast<std::uint32_t>(key));
+  if (flag < 0) {
+    return binding_failure(static_cast<napi_status>(-flag),
+                           std::string("Failed to get property with field `") +
+                               kOptionKeyNames[static_cast<std::size_t>(key)] + "`");
+  }
+  if (flag == 2) return std::nullopt;
+  if (flag == 3) return binding_failure(napi_boolean_expected, kBooleanExpected);
+  return flag == 1;
+}
+#else
 // Flags are mostly given, so the conversion comes first and the type is asked for only when it
 // fails, to tell an absent flag from a wrong one.
 Binding<std::optional<bool>> get_optional_bool_property(const Host& host, napi_value object,
@@ -419,6 +429,7 @@ Binding<std::optional<bool>> get_optional_bool_property(const Host& host, napi_v
   if (*absent) return std::nullopt;
   return binding_failure(status, kBooleanExpected);
 }
+#endif
 
 // A flag that must be present whenever its options object is given.
 Binding<bool> get_required_bool_property(const Host& host, napi_value object, OptionKey key) {
