@@ -43,10 +43,30 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   const encoder = new TextEncoder();
   const string = (value) => context.handleStore.get(value).value;
   let memory = null;
+  // A view of the whole memory, kept until growing the memory detaches its buffer.
+  let bytes = new Uint8Array(0);
+  const memoryBytes = () => (bytes.byteLength === 0 ? (bytes = new Uint8Array(memory.buffer)) : bytes);
+  // Most texts an edit brings are short and ASCII: they are written a unit at a time through the
+  // kept view, since encodeInto needs a view of its own for every call.
+  const SHORT_TEXT = 64;
   const quillet = {
     max_string_length: maxStringLength,
     // Addresses and sizes arrive as signed 32-bit numbers: past 2 GiB they read negative.
-    write_utf8: (value, at, capacity) => encoder.encodeInto(string(value), new Uint8Array(memory.buffer, at >>> 0, capacity >>> 0)).written,
+    write_utf8(value, at, capacity) {
+      const text = string(value);
+      const start = at >>> 0;
+      if (text.length <= SHORT_TEXT && text.length <= capacity >>> 0) {
+        const view = memoryBytes();
+        let unit = 0;
+        for (; unit < text.length; unit++) {
+          const code = text.charCodeAt(unit);
+          if (code >= 0x80) break;
+          view[start + unit] = code;
+        }
+        if (unit === text.length) return unit;
+      }
+      return encoder.encodeInto(text, new Uint8Array(memory.buffer, start, capacity >>> 0)).written;
+    },
     utf8_length: (value) => utf8Length(string(value)),
     string_units(value) {
       const text = string(value);
