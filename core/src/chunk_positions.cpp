@@ -54,6 +54,7 @@ void ChunkPositions::set(std::uint32_t start, ChunkId chunk) {
   if (block.back().start < start) {
     block.push_back({start, chunk});
   } else {
+    // The block's last start is not below `start`, so `at` lies inside the block.
     const auto at = std::lower_bound(block.begin(), block.end(), start,
                                      [](const Entry& entry, std::uint32_t offset) { return entry.start < offset; });
     if (at->start == start) {

@@ -3,18 +3,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "utf8.h"
+
 namespace quillet::latin1 {
 
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
+using utf8::detail::kHighBits;
+using utf8::detail::load_word;
 constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
-
-std::uint64_t load_word(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
 
 // Bit 7 of each byte of `word` that is 0xC4 or above. A byte with bit 7 set is that when its low
 // seven bits are 0x44 or more, when adding 0x3C to them sets bit 7; the sum stays below 0x100,
