@@ -62,6 +62,22 @@ Character character_at(std::u16string_view text, std::size_t at) {
   return {unit, 1};
 }
 
+// Walks `text` in order: ascii_block(at) for each block of eight ASCII units starting at `at`,
+// other(character) for every character outside such blocks.
+template <typename AsciiBlock, typename Other>
+void for_each_piece(std::u16string_view text, AsciiBlock ascii_block, Other other) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (at + kBlockUnits <= text.size() && is_ascii_block(&text[at])) {
+      ascii_block(at);
+      at += kBlockUnits;
+      continue;
+    }
+    const Character c = character_at(text, at);
+    other(c);
+    at += c.units;
+  }
+}
+
 constexpr std::size_t encoded_length(char32_t c) {
   return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
@@ -70,16 +86,9 @@ constexpr std::size_t encoded_length(char32_t c) {
 
 std::size_t utf8_length(std::u16string_view text) {
   std::size_t bytes = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    if (at + kBlockUnits <= text.size() && is_ascii_block(&text[at])) {
-      bytes += kBlockUnits;
-      at += kBlockUnits;
-      continue;
-    }
-    const Character c = character_at(text, at);
-    bytes += encoded_length(c.value);
-    at += c.units;
-  }
+  for_each_piece(
+      text, [&](std::size_t) { bytes += kBlockUnits; },
+      [&](const Character& c) { bytes += encoded_length(c.value); });
   return bytes;
 }
 
@@ -128,17 +137,13 @@ std::string to_utf8(std::u16string_view text) {
   // capacity), so the length kept is the one counted.
   result.resize_and_overwrite(length, [&](char* out, std::size_t) {
     char* next = out + at;
-    for (std::size_t from = 0; from < rest.size();) {
-      if (from + kBlockUnits <= rest.size() && is_ascii_block(&rest[from])) {
-        narrow_ascii_block(&rest[from], next);
-        next += kBlockUnits;
-        from += kBlockUnits;
-        continue;
-      }
-      const Character c = character_at(rest, from);
-      next += utf8::encode(c.value, next);
-      from += c.units;
-    }
+    for_each_piece(
+        rest,
+        [&](std::size_t from) {
+          narrow_ascii_block(&rest[from], next);
+          next += kBlockUnits;
+        },
+        [&](const Character& c) { next += utf8::encode(c.value, next); });
     return length;
   });
   return result;

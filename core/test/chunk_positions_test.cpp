@@ -8,11 +8,29 @@
 namespace quillet {
 namespace {
 
+using Expected = std::map<std::uint32_t, ChunkId>;
+
+// Whether the index answers both lookups of `offset` as a map of the same entries does.
+::testing::AssertionResult agrees(const ChunkPositions& positions, const Expected& expected,
+                                  std::uint32_t offset) {
+  const auto holder = std::prev(expected.upper_bound(offset));
+  const std::optional<ChunkId> starting =
+      holder->first == offset ? std::optional<ChunkId>(holder->second) : std::nullopt;
+  if (positions.holding(offset) != holder->second) {
+    return ::testing::AssertionFailure() << "holding(" << offset << ") is "
+                                         << positions.holding(offset) << ", not " << holder->second;
+  }
+  if (positions.starting_at(offset) != starting) {
+    return ::testing::AssertionFailure() << "starting_at(" << offset << ") differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Checked against a plain ordered map over enough entries to split many blocks, inserted in
 // random order, with some starts entered twice.
 TEST(ChunkPositionsTest, AgreesWithAnOrderedMapAcrossBlockSplits) {
   ChunkPositions positions;
-  std::map<std::uint32_t, ChunkId> expected;
+  Expected expected;
   positions.set(0, 0);
   expected[0] = 0;
   std::mt19937 random(11);
@@ -22,14 +40,7 @@ TEST(ChunkPositionsTest, AgreesWithAnOrderedMapAcrossBlockSplits) {
     expected[start] = id;
   }
   for (std::uint32_t offset = 0; offset < 100'010; offset += 7) {
-    const auto holder = std::prev(expected.upper_bound(offset));
-    EXPECT_EQ(positions.holding(offset), holder->second) << offset;
-    const std::optional<ChunkId> starting = positions.starting_at(offset);
-    if (holder->first == offset) {
-      EXPECT_EQ(starting, holder->second) << offset;
-    } else {
-      EXPECT_FALSE(starting.has_value()) << offset;
-    }
+    EXPECT_TRUE(agrees(positions, expected, offset));
   }
   EXPECT_FALSE(ChunkPositions().starting_at(0).has_value());
 }
@@ -39,7 +50,7 @@ TEST(ChunkPositionsTest, AgreesWithAnOrderedMapAcrossBlockSplits) {
 TEST(ChunkPositionsTest, AgreesWithAnOrderedMapWhateverTheOrderOfCalls) {
   for (const int order : {0, 1, 2}) {
     ChunkPositions positions;
-    std::map<std::uint32_t, ChunkId> expected;
+    Expected expected;
     positions.set(0, 0);
     expected[0] = 0;
     std::mt19937 random(7);
@@ -56,12 +67,7 @@ TEST(ChunkPositionsTest, AgreesWithAnOrderedMapWhateverTheOrderOfCalls) {
       }
       for (const std::uint32_t offset : {start, start + 1, start == 0 ? 0 : start - 1,
                                          static_cast<std::uint32_t>(random() % 30'010)}) {
-        ASSERT_EQ(positions.holding(offset), std::prev(expected.upper_bound(offset))->second)
-            << "order " << order << ", offset " << offset;
-        const auto exact = expected.find(offset);
-        ASSERT_EQ(positions.starting_at(offset),
-                  exact == expected.end() ? std::nullopt : std::optional<ChunkId>(exact->second))
-            << "order " << order << ", offset " << offset;
+        ASSERT_TRUE(agrees(positions, expected, offset)) << "order " << order;
       }
     }
   }

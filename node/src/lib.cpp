@@ -372,6 +372,11 @@ Binding<bool> is_absent(napi_env env, napi_value value, std::string_view message
   return type == napi_undefined || type == napi_null;
 }
 
+std::unexpected<BindingError> property_failure(napi_status status, OptionKey key) {
+  return binding_failure(status, std::string("Failed to get property with field `") +
+                                     kOptionKeyNames[static_cast<std::size_t>(key)] + "`");
+}
+
 // An ordinary property read: getters, proxies and inherited properties all count, and what they
 // throw is what the caller sees.
 Binding<napi_value> get_property(const Host& host, napi_value object, OptionKey key) {
@@ -381,9 +386,7 @@ Binding<napi_value> get_property(const Host& host, napi_value object, OptionKey 
   const napi_status status = made != nullptr
                                  ? napi_get_property(host.env, object, made, &property)
                                  : napi_get_named_property(host.env, object, name, &property);
-  if (status != napi_ok) {
-    return binding_failure(status, std::string("Failed to get property with field `") + name + "`");
-  }
+  if (status != napi_ok) return property_failure(status, key);
   return property;
 }
 
@@ -405,11 +408,7 @@ Binding<std::optional<bool>> get_optional_bool_property(const Host& host, napi_v
                                                         OptionKey key) {
   const std::int32_t flag =
       quillet_host_flag_property(host.env, object, static_cast<std::uint32_t>(key));
-  if (flag < 0) {
-    return binding_failure(static_cast<napi_status>(-flag),
-                           std::string("Failed to get property with field `") +
-                               kOptionKeyNames[static_cast<std::size_t>(key)] + "`");
-  }
+  if (flag < 0) return property_failure(static_cast<napi_status>(-flag), key);
   if (flag == 2) return std::nullopt;
   if (flag == 3) return binding_failure(napi_boolean_expected, kBooleanExpected);
   return flag == 1;
