@@ -85,7 +85,9 @@ void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition
 // A segment at the first character and at the first character after each line feed; both
 // columns of the text in between move together, so nothing else needs filing. The line feeds
 // are the original's, so the line offsets tell where they are without reading the text: the
-// lines after start.line that begin at or before the content's end.
+// lines after start.line that begin at or before the content's end. From the second of those
+// lines on, every segment is the one below the last at column 0, so they go to the sink as one
+// run of line starts.
 template <typename Sink>
 OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
                                                     std::string_view source,
@@ -93,22 +95,29 @@ OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
   if (original.empty()) return start;
   add_segment({generated_column_, 0, start.line, start.column});
   const auto end = static_cast<std::uint32_t>(original.data() + original.size() - source.data());
-  OriginalPosition at = start;
-  std::uint32_t line_from = static_cast<std::uint32_t>(original.data() - source.data());
-  for (auto line = static_cast<std::size_t>(start.line) + 1;
-       line < line_offsets_.size() && line_offsets_[line] <= end; ++line) {
-    ++generated_line_;
-    ++at.line;
-    generated_column_ = 0;
-    at.column = 0;
-    line_from = line_offsets_[line];
-    if (line_from != end) add_segment({0, 0, at.line, 0});
+  const auto first_line = static_cast<std::size_t>(start.line) + 1;
+  std::size_t past_line = first_line;
+  while (past_line < line_offsets_.size() && line_offsets_[past_line] <= end) ++past_line;
+  if (past_line == first_line) {
+    const auto units = static_cast<std::int64_t>(utf8::utf16_length(original));
+    generated_column_ += units;
+    return {start.line, start.column + units};
   }
-  const auto units =
+  const std::uint32_t line_from = line_offsets_[past_line - 1];
+  // A line that begins at the content's end holds nothing of it, so it gets no segment.
+  const std::size_t starts = past_line - first_line - (line_from == end ? 1 : 0);
+  const auto first_generated = generated_line_ + 1;
+  if (starts > 0) {
+    generated_line_ = first_generated;
+    add_segment({0, 0, static_cast<std::int64_t>(first_line), 0});
+    sink_.add_line_starts(starts - 1);
+    entries_ += static_cast<std::int64_t>(starts - 1);
+  }
+  const auto lines = static_cast<std::int64_t>(past_line - first_line);
+  generated_line_ = first_generated - 1 + lines;
+  generated_column_ =
       static_cast<std::int64_t>(utf8::utf16_length(source.substr(line_from, end - line_from)));
-  generated_column_ += units;
-  at.column += units;
-  return at;
+  return {start.line + lines, generated_column_};
 }
 
 // A segment at every character, line feeds included. Characters of one UTF-16 unit move both

@@ -78,6 +78,8 @@ class RelativeForm {
     previous_.generated_column += units;
     previous_.original_column += units;
   }
+  // The previous segment becomes the one `lines` original lines further down, at the same place.
+  void move_down(std::int64_t lines) { previous_.original_line += lines; }
 
  private:
   Segment previous_{0, 0, 0, 0};
@@ -85,7 +87,9 @@ class RelativeForm {
 
 // Where a MappingBuilder files its output. The builder calls open_line() once for every entry
 // of "mappings", in order, and add() for every segment of the entry opened last; add_run(first,
-// count) stands for `count` segments, the k-th of them k units right of `first` on both columns.
+// count) stands for `count` segments, the k-th of them k units right of `first` on both columns,
+// and add_line_starts(count) for `count` entries opened after the last segment, each holding one
+// segment at column 0 of the original line below the one before (which stood at column 0 too).
 //
 // SegmentList keeps the segments, relative, for the decoded map.
 class SegmentList {
@@ -105,6 +109,13 @@ class SegmentList {
                            Segment{1, 0, 0, 1});
     lines_.line_ends.back() += static_cast<std::size_t>(count - 1);
     relative_.move_along(count - 1);
+  }
+  void add_line_starts(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      lines_.segments.push_back(Segment{0, 0, 1, 0});
+      lines_.line_ends.push_back(lines_.segments.size());
+    }
+    relative_.move_down(static_cast<std::int64_t>(count));
   }
   SegmentLines finish() && { return std::move(lines_); }
 
@@ -127,6 +138,10 @@ class MappingsText {
     add(first);
     writer_.add_unit_steps(static_cast<std::size_t>(count - 1));
     relative_.move_along(count - 1);
+  }
+  void add_line_starts(std::size_t count) {
+    writer_.add_line_starts(count);
+    relative_.move_down(static_cast<std::int64_t>(count));
   }
   std::string finish() && { return std::move(writer_).finish(); }
 

@@ -330,6 +330,15 @@ void MappingsWriter::add_unit_steps(std::size_t count) {
   cursor_ = out;
 }
 
+void MappingsWriter::add_line_starts(std::size_t count) {
+  constexpr std::string_view kLineStart = ";AACA";
+  ensure(count * kLineStart.size());
+  char* out = cursor_;
+  for (std::size_t i = 0; i < count; ++i) out = std::copy(kLineStart.begin(), kLineStart.end(), out);
+  cursor_ = out;
+  if (count > 0) line_started_ = true;
+}
+
 std::string MappingsWriter::finish() && {
   text_.resize(static_cast<std::size_t>(cursor_ - text_.data()));
   return std::move(text_);

@@ -72,6 +72,10 @@ class MappingsWriter {
   // `count` more segments on the current line (after at least one), each one UTF-16 unit right
   // of the one before on both columns: the relative segment {1, 0, 0, 1}.
   void add_unit_steps(std::size_t count);
+  // `count` more lines (after at least one segment), each holding one segment at column 0, one
+  // original line below the one before, which stood at column 0 too: the relative segment
+  // {0, 0, 1, 0} alone on its line.
+  void add_line_starts(std::size_t count);
   std::string finish() &&;
 
  private:

@@ -125,6 +125,12 @@ TEST(GenerateDecodedMapTest, MappingsOfEachEditShape) {
        false,
        {{{0, 0, 0, 0}}, {}, {{0, 0, 0, 0}}}},
       {"trailing line feed of the original adds no entry", "a\n", {}, false, {{{0, 0, 0, 0}}}},
+      {"lines of a chunk begun mid-line, an empty one among them, up to a line feed",
+       "ab\ncd\n\nef\ngh",
+       {[](Quillet& q) { return q.overwrite(0, 1, "X", {}); },
+        [](Quillet& q) { return q.append_left(10, "Y"); }},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}}, {{0, 0, 1, -1}}, {{0, 0, 1, 0}}, {{0, 0, 1, 0}}, {{1, 0, 1, 0}}}},
       {"outro line feed adds an empty entry",
        "a\n",
        {[](Quillet& q) -> Result<> {
