@@ -43,12 +43,14 @@ Chunk Chunk::split_off(std::uint32_t index) {
 
 namespace {
 
-// Trims one text in place, keeping the rest where it is.
+// Trims one text in place, keeping the rest where it is. A text that loses nothing is left as it
+// is, which is most texts a trim reaches after the first.
 template <Result<std::string_view> (*trim)(std::string_view, LazyTrimPattern&)>
 Result<> trim_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
   const std::string_view whole = text.view();
   Result<std::string_view> kept = trim(whole, pattern);
   if (!kept) return std::unexpected(std::move(kept.error()));
+  if (kept->size() == whole.size()) return {};
   const auto from = static_cast<std::size_t>(kept->data() - whole.data());
   text.keep(from, from + kept->size());
   return {};
@@ -57,8 +59,10 @@ Result<> trim_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
 template <Result<std::string_view> (*trim)(std::string_view, LazyTrimPattern&)>
 Result<> trim_content(Chunk& chunk, std::string_view source, LazyTrimPattern& pattern,
                       ContentStore& store, ChunkId self) {
-  Result<std::string_view> kept = trim(chunk.content(source), pattern);
+  const std::string_view content = chunk.content(source);
+  Result<std::string_view> kept = trim(content, pattern);
   if (!kept) return std::unexpected(std::move(kept.error()));
+  if (kept->size() == content.size()) return {};
   chunk.keep_content(source, *kept, store, self);
   return {};
 }

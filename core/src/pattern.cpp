@@ -44,23 +44,34 @@ ErrorKind error_kind(RE2::ErrorCode code) {
   }
 }
 
+template <typename Removes>
+constexpr TrimPattern::AsciiAnswers ascii_answers(Removes removes) {
+  TrimPattern::AsciiAnswers answers{};
+  for (std::size_t c = 0; c < answers.size(); ++c) answers[c] = removes(static_cast<char>(c));
+  return answers;
+}
+
+// The fixed patterns' answers are made at compile time: trims are called on small objects by the
+// thousand, and filling the table took more than the rest of such a call.
+constexpr TrimPattern::AsciiAnswers kWhiteSpaceAscii =
+    ascii_answers([](char c) { return utf8::is_white_space(static_cast<char32_t>(c)); });
+constexpr TrimPattern::AsciiAnswers kLineFeedAscii = ascii_answers([](char c) { return c == '\n'; });
+
 }  // namespace
 
 TrimPattern::TrimPattern(Kind kind, std::unique_ptr<re2::RE2> regex)
     : kind_(kind), regex_(std::move(regex)) {
-  for (std::size_t c = 0; c < removes_ascii_.size(); ++c) {
-    const char character = static_cast<char>(c);
-    switch (kind_) {
-      case Kind::WhiteSpace:
-        removes_ascii_[c] = utf8::is_white_space(static_cast<char32_t>(c));
-        break;
-      case Kind::LineFeed:
-        removes_ascii_[c] = character == '\n';
-        break;
-      case Kind::Regex:
-        removes_ascii_[c] = RE2::PartialMatch(re2::StringPiece(&character, 1), *regex_);
-        break;
-    }
+  switch (kind_) {
+    case Kind::WhiteSpace:
+      removes_ascii_ = kWhiteSpaceAscii;
+      break;
+    case Kind::LineFeed:
+      removes_ascii_ = kLineFeedAscii;
+      break;
+    case Kind::Regex:
+      removes_ascii_ = ascii_answers(
+          [&](char c) { return RE2::PartialMatch(re2::StringPiece(&c, 1), *regex_); });
+      break;
   }
 }
 

@@ -7,7 +7,7 @@
 // no backreferences, and at most kMaxGroupNesting levels of groups.
 #pragma once
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +37,9 @@ class TrimPattern {
   // `character` is exactly one UTF-8 character.
   bool removes(std::string_view character) const;
 
+  // The answer for every ASCII character, by its code.
+  using AsciiAnswers = std::array<bool, 128>;
+
  private:
   // The default pattern and the line-feed pattern are answered without a regular expression.
   enum class Kind : std::uint8_t { WhiteSpace, LineFeed, Regex };
@@ -45,7 +48,7 @@ class TrimPattern {
 
   Kind kind_;
   std::unique_ptr<re2::RE2> regex_;  // set only for Kind::Regex
-  std::bitset<128> removes_ascii_;   // the answer for every ASCII character, found at compile
+  AsciiAnswers removes_ascii_;  // found at compile
 };
 
 // The pattern text of one call, compiled at most once and only when first needed, so that a bad
