@@ -12,7 +12,13 @@ void TwoEndedText::append(std::string_view text) {
 
 void TwoEndedText::prepend(std::string_view text) {
   if (text.empty()) return;
-  if (!storage_) storage_ = std::make_unique<Storage>();
+  // Most texts take one insert: the first is kept without room in front, which saves the
+  // allocation a short text needs once room is added to it.
+  if (!storage_) {
+    storage_ = std::make_unique<Storage>();
+    storage_->bytes.assign(text);
+    return;
+  }
   Storage& s = *storage_;
   if (s.head < text.size()) {
     // Leave as much room in front as the text will then hold, so prepends double the room.

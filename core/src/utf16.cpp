@@ -33,6 +33,20 @@ void narrow_ascii_block(const char16_t* units, char* out) {
 #endif
 }
 
+#if defined(__SSE2__)
+// Writes the low bytes of the sixteen units at `units` if all are ASCII, and says whether they
+// were: the long ASCII stretches of an original go twice as fast this way.
+bool narrow_two_ascii_blocks(const char16_t* units, char* out) {
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + kBlockUnits));
+  const __m128i high_bits =
+      _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high_bits, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+  return true;
+}
+#endif
+
 // Writes the eight ASCII bytes at `bytes` as eight units.
 void widen_ascii_block(const char* bytes, char16_t* out) {
 #if defined(__SSE2__)
@@ -124,6 +138,11 @@ std::string to_utf8(std::u16string_view text) {
   std::string result;
   std::size_t at = 0;
   result.resize_and_overwrite(text.size(), [&](char* out, std::size_t) {
+#if defined(__SSE2__)
+    while (at + 2 * kBlockUnits <= text.size() && narrow_two_ascii_blocks(&text[at], out + at)) {
+      at += 2 * kBlockUnits;
+    }
+#endif
     for (; at + kBlockUnits <= text.size() && is_ascii_block(&text[at]); at += kBlockUnits) {
       narrow_ascii_block(&text[at], out + at);
     }

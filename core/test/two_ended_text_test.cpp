@@ -24,8 +24,12 @@ TEST(TwoEndedTextTest, GrowsAtBothEndsAndKeepsARange) {
   EXPECT_EQ(text.view(), "<abcde>");
   text.keep(1, 1);
   EXPECT_TRUE(text.empty());
+  // A first prepend keeps no room in front: the next one must make it.
   text.prepend("x");
   EXPECT_EQ(text.view(), "x");
+  text.prepend("vw");
+  text.append("y");
+  EXPECT_EQ(text.view(), "vwxy");
 }
 
 }  // namespace

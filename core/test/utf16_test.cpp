@@ -40,11 +40,11 @@ TEST(Utf16Test, WritesEveryFormOfCharacter) {
   }
 }
 
-// The passes take eight ASCII units at a time: each form is placed at every offset of an ASCII
-// text, so that it starts, ends and straddles blocks, and ends the text.
+// The passes take blocks of eight and sixteen ASCII units: each form is placed at every offset
+// of an ASCII text, so that it starts, ends and straddles blocks of both sizes, and ends the text.
 TEST(Utf16Test, FormsInsideAsciiTextAtEveryOffset) {
-  const std::u16string ascii16 = u"abcdefghijklmnopqrstuvwxyz0123";
-  const std::string ascii8 = "abcdefghijklmnopqrstuvwxyz0123";
+  const std::u16string ascii16 = u"abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+  const std::string ascii8 = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
   for (const auto& [units, bytes] : kForms) {
     for (std::size_t at = 0; at <= ascii16.size(); ++at) {
       const std::u16string text = ascii16.substr(0, at) + std::u16string(units) + ascii16.substr(at);
