@@ -27,7 +27,7 @@ std::size_t ChunkPositions::block_for(std::uint32_t offset) const {
 }
 
 std::optional<ChunkId> ChunkPositions::starting_at(std::uint32_t offset) const {
-  if (blocks_.empty()) return std::nullopt;
+  if (blocks_.empty()) return offset == 0 ? std::optional<ChunkId>(0) : std::nullopt;
   const std::vector<Entry>& block = blocks_[block_for(offset)];
   const auto after = std::upper_bound(block.begin(), block.end(), offset, kByStart);
   if (after == block.begin() || std::prev(after)->start != offset) return std::nullopt;
@@ -35,6 +35,7 @@ std::optional<ChunkId> ChunkPositions::starting_at(std::uint32_t offset) const {
 }
 
 ChunkId ChunkPositions::holding(std::uint32_t offset) const {
+  if (blocks_.empty()) return 0;
   const std::vector<Entry>& block = blocks_[block_for(offset)];
   if (block.back().start <= offset) return block.back().chunk;
   const auto after = std::upper_bound(block.begin(), block.end(), offset, kByStart);
@@ -45,9 +46,8 @@ ChunkId ChunkPositions::holding(std::uint32_t offset) const {
 void ChunkPositions::set(std::uint32_t start, ChunkId chunk) {
   if (blocks_.empty()) {
     blocks_.emplace_back().reserve(kFirstBlockRoom);
-    blocks_.front().push_back({start, chunk});
-    first_starts_.push_back(start);
-    return;
+    blocks_.front().push_back({0, 0});
+    first_starts_.push_back(0);
   }
   const std::size_t index = block_for(start);
   std::vector<Entry>& block = blocks_[index];

@@ -6,6 +6,10 @@
 // block in a separate sorted list: a lookup is two binary searches over contiguous memory, and an
 // insertion moves at most one block's worth of entries (plus, when a block splits, one key per
 // block). That keeps the index at 8 bytes a chunk and in cache far better than a node-based tree.
+//
+// A new index holds one entry, chunk 0 under offset 0: the one chunk of an object not yet cut,
+// which covers the whole original. It takes no memory until a second entry comes, so the many
+// objects made and never edited, or edited only at their ends, never allocate it.
 #pragma once
 
 #include <cstdint>

@@ -33,10 +33,10 @@ bool holds_only_white_space(std::string_view text) {
 }  // namespace
 
 Quillet::Quillet(std::string original)
-    : original_(std::move(original)), line_offsets_(compute_line_offsets(original_)) {
+    : original_(std::move(original)) {
   chunks_.reserve(kFirstChunks);
+  // Chunk 0, which the chunk index holds from the start.
   chunks_.emplace_back(0, original_size());
-  if (!original_.empty()) positions_.set(0, first_chunk_);
 }
 
 template <typename Change>
@@ -73,6 +73,11 @@ std::size_t Quillet::held_bytes() const {
   return sizeof(Quillet) + original_.capacity() +
          line_offsets_.capacity() * sizeof(std::uint32_t) + chunks_.capacity() * sizeof(Chunk) +
          positions_.held_bytes() + contents_.allocated_bytes() + text_bytes_;
+}
+
+std::span<const std::uint32_t> Quillet::line_offsets() const {
+  if (line_offsets_.empty()) line_offsets_ = compute_line_offsets(original_);
+  return line_offsets_;
 }
 
 std::uint64_t Quillet::length() const {
@@ -319,11 +324,11 @@ constexpr std::size_t kTypicalSegmentText = 6;
 // Without hires a chunk mostly makes one segment, plus one per line it starts; with hires there
 // is one per character, at most one per byte.
 std::size_t Quillet::expected_segments(bool hires) const {
-  return chunks_.size() + (hires ? original_.size() : line_offsets_.size());
+  return chunks_.size() + (hires ? original_.size() : line_offsets().size());
 }
 
 DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
-  SegmentList segments(expected_segments(options.hires), line_offsets_.size());
+  SegmentList segments(expected_segments(options.hires), line_offsets().size());
   walk_chain(*this, options.hires, segments);
   DecodedMap map;
   take_fields(map, options, original_);

@@ -4,7 +4,9 @@
 //
 // Invariants, besides those of each chunk:
 // - The chain is never empty: following next from first_chunk reaches last_chunk and stops.
-// - line_offsets starts with 0 and has one entry more than the original has line feeds.
+// - line_offsets starts with 0 and has one entry more than the original has line feeds. They are
+//   found when a map first asks for them: maps are their only reader, and many objects are
+//   made, edited and rendered without one.
 // - Boundaries ("registered" offsets): the byte length always; 0 only once a split was made
 //   there (the first chunk is then cut to an empty chunk [0, 0)); every other offset where a
 //   split cut a chunk. Left-side inserts land in the outro of the chunk ending at an offset,
@@ -87,7 +89,7 @@ class Quillet {
 
   // Read access for the map walk and for tests.
   std::string_view original() const { return original_; }
-  std::span<const std::uint32_t> line_offsets() const { return line_offsets_; }
+  std::span<const std::uint32_t> line_offsets() const;
   const TwoEndedText& intro() const { return intro_; }
   const TwoEndedText& outro() const { return outro_; }
   const Chunk& chunk(ChunkId id) const { return chunks_[id]; }
@@ -151,7 +153,7 @@ class Quillet {
   void compact_contents();
 
   std::string original_;
-  std::vector<std::uint32_t> line_offsets_;
+  mutable std::vector<std::uint32_t> line_offsets_;  // empty until line_offsets() is called
   TwoEndedText intro_;
   TwoEndedText outro_;
   std::vector<Chunk> chunks_;  // the arena; a ChunkId indexes it

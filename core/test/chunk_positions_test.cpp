@@ -42,7 +42,22 @@ TEST(ChunkPositionsTest, AgreesWithAnOrderedMapAcrossBlockSplits) {
   for (std::uint32_t offset = 0; offset < 100'010; offset += 7) {
     EXPECT_TRUE(agrees(positions, expected, offset));
   }
-  EXPECT_FALSE(ChunkPositions().starting_at(0).has_value());
+}
+
+// A new index holds chunk 0 under offset 0 without being told, and keeps it when entries come.
+TEST(ChunkPositionsTest, StartsWithTheFirstChunk) {
+  ChunkPositions positions;
+  EXPECT_EQ(positions.starting_at(0), std::optional<ChunkId>(0));
+  EXPECT_FALSE(positions.starting_at(5).has_value());
+  EXPECT_EQ(positions.holding(7), 0U);
+  EXPECT_EQ(positions.held_bytes(), 0U);
+  positions.set(5, 1);
+  const Expected expected{{0, 0}, {5, 1}};
+  for (const std::uint32_t offset : {0U, 4U, 5U, 6U}) EXPECT_TRUE(agrees(positions, expected, offset));
+  // A cut at the start replaces the first chunk's entry, as any other entry is replaced.
+  ChunkPositions cut_at_start;
+  cut_at_start.set(0, 1);
+  EXPECT_TRUE(agrees(cut_at_start, {{0, 1}}, 3));
 }
 
 // Edits in source order, in reverse and at random, with lookups between the insertions that

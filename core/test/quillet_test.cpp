@@ -376,6 +376,17 @@ TEST(HeldBytesTest, FollowsTheTextsAndContentsTheObjectHolds) {
   }
 }
 
+// The line offsets are found by the first map and held from then on.
+TEST(HeldBytesTest, CountsTheLineOffsetsOnceAMapFoundThem) {
+  const Quillet q{std::string(100'000, '\n')};
+  const std::size_t before = q.held_bytes();
+  EXPECT_EQ(q.line_offsets().size(), 100'001u);
+  EXPECT_GE(q.held_bytes(), before + 100'001 * sizeof(std::uint32_t));
+  std::string mappings = "AAAA";
+  for (int line = 1; line < 100'000; ++line) mappings += ";AACA";
+  EXPECT_EQ(q.generate_map({}).mappings, mappings);
+}
+
 TEST(TrimTest, WalksFromTheEdgesInwardsAndStopsAtKeptText) {
   run_cases({
       {"start", "  abc  ", {trim_start()}, "abc  "},

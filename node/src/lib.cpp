@@ -551,7 +551,10 @@ Binding<Fetched<Count>> fetch_arguments(napi_env env, napi_callback_info info) {
   return fetched;
 }
 
-template <std::size_t Count, Access access, MemberBody<Count> body>
+// A member reports the object's held bytes (see held_quillet.h) when it may have changed them:
+// every edit, and the maps, whose first call finds the line offsets the object keeps from then on.
+template <std::size_t Count, Access access, MemberBody<Count> body,
+          bool reports = access == Access::Exclusive>
 napi_value member(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
     if (Binding<void> intact = check_memory_intact(); !intact) return forward(intact);
@@ -563,7 +566,7 @@ napi_value member(napi_env env, napi_callback_info info) {
     Binding<napi_value> done = body(
         Call<Count>{{env, environment, environment.coerces()}, fetched->self, fetched->args, (*held)->engine});
     // Failed edits may have split chunks, so they are counted too.
-    if constexpr (access == Access::Exclusive) report_held_bytes(env, **held);
+    if constexpr (reports) report_held_bytes(env, **held);
     return done;
   }();
   if (!result) {
@@ -737,7 +740,7 @@ constexpr MemberEntry kMembers[] = {
     {"append", member<1, Access::Exclusive, add_outside<&Quillet::append>>},
     {"appendLeft", member<2, Access::Exclusive, positional_insert<&Quillet::append_left>>},
     {"appendRight", member<2, Access::Exclusive, positional_insert<&Quillet::append_right>>},
-    {"generateDecodedMap", member<1, Access::Shared, generate_decoded_map>},
+    {"generateDecodedMap", member<1, Access::Shared, generate_decoded_map, true>},
     {"generateMap", member<0, Access::Shared, generate_map>},
     {"isEmpty", member<0, Access::Shared, is_empty>},
     {"length", member<0, Access::Shared, length>},
@@ -746,8 +749,8 @@ constexpr MemberEntry kMembers[] = {
     {"prependLeft", member<2, Access::Exclusive, positional_insert<&Quillet::prepend_left>>},
     {"prependRight", member<2, Access::Exclusive, positional_insert<&Quillet::prepend_right>>},
     {"remove", member<2, Access::Exclusive, remove>},
-    {"toSourcemapString", member<1, Access::Shared, to_sourcemap_string>},
-    {"toSourcemapUrl", member<1, Access::Shared, to_sourcemap_url>},
+    {"toSourcemapString", member<1, Access::Shared, to_sourcemap_string, true>},
+    {"toSourcemapUrl", member<1, Access::Shared, to_sourcemap_url, true>},
     {"toString", member<0, Access::Shared, to_string>},
     {"trim", member<1, Access::Exclusive, trim_with_pattern<&Quillet::trim>>},
     {"trimEnd", member<1, Access::Exclusive, trim_with_pattern<&Quillet::trim_end>>},
