@@ -93,18 +93,19 @@ std::string Quillet::render() const {
   // The size handed to the callback may exceed the one asked for (libstdc++ 12 passes the grown
   // capacity), so the length is what was written.
   text.resize_and_overwrite(length(), [this](char* const begin, std::size_t) {
-    char* out = begin;
-    const auto put = [&out](std::string_view piece) {
-      out = std::copy(piece.begin(), piece.end(), out);
-    };
-    put(intro_.view());
-    for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
-      out = chunks_[id].render_to(original_, out);
-    }
-    put(outro_.view());
-    return static_cast<std::size_t>(out - begin);
+    return static_cast<std::size_t>(render_to(begin) - begin);
   });
   return text;
+}
+
+char* Quillet::render_to(char* out) const {
+  const auto put = [&out](std::string_view piece) { out = std::copy(piece.begin(), piece.end(), out); };
+  put(intro_.view());
+  for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
+    out = chunks_[id].render_to(original_, out);
+  }
+  put(outro_.view());
+  return out;
 }
 
 bool Quillet::is_empty() const {

@@ -53,6 +53,8 @@ class Quillet {
   void prepend(std::string_view content);
 
   std::string render() const;
+  // Writes what render() gives to `out`, which has room for length() bytes, and returns the end.
+  char* render_to(char* out) const;
   // Byte length of render(), without building it. 64 bits wide: edits can grow the text past
   // what 32 bits count.
   std::uint64_t length() const;

@@ -309,7 +309,8 @@ std::unexpected<BindingError> too_long(napi_status status, std::size_t bytes, st
                                      " UTF-16 code units) long, more than a JavaScript string can hold");
 }
 
-Binding<napi_value> create_string(napi_env env, std::string text) {
+// A text the host copies into a string of its own.
+Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
   napi_value result = nullptr;
 #if defined(__wasm__)
   // emnapi's Latin-1 strings end at the first NUL, and its UTF-8 ones are decoded by the host's
@@ -323,11 +324,6 @@ Binding<napi_value> create_string(napi_env env, std::string text) {
           ? napi_generic_failure
           : napi_create_string_utf8(env, text.data(), text.size(), &result);
 #else
-  const std::size_t bytes = text.size();
-  if (const std::optional<AdoptedString> adopted = adopt_as_string(env, text)) {
-    if (adopted->status != napi_ok) return too_long(adopted->status, bytes, adopted->units);
-    return adopted->value;
-  }
   // ASCII is Latin-1 too, and the host copies Latin-1 bytes straight into a one-byte string
   // where UTF-8 would be decoded character by character. Source code and map texts mostly are.
   const napi_status status =
@@ -336,6 +332,18 @@ Binding<napi_value> create_string(napi_env env, std::string text) {
 #endif
   if (status != napi_ok) return too_long(status, text.size(), utf8::utf16_length(text));
   return result;
+}
+
+// A long text is handed over for the host to adopt where it can (see external_string.h).
+Binding<napi_value> create_string(napi_env env, std::string text) {
+#if !defined(__wasm__)
+  const std::size_t bytes = text.size();
+  if (const std::optional<AdoptedString> adopted = adopt_as_string(env, text)) {
+    if (adopted->status != napi_ok) return too_long(adopted->status, bytes, adopted->units);
+    return adopted->value;
+  }
+#endif
+  return copy_into_string(env, text);
 }
 
 Binding<napi_value> create_boolean(napi_env env, bool value) {
@@ -681,7 +689,14 @@ Binding<napi_value> length(const Call<0>& call) {
   return create_length(call.host.env, call.object.length());
 }
 
+// A short text is rendered on the stack, since the host copies it anyway; a long one on the
+// heap, where the host may adopt it.
 Binding<napi_value> to_string(const Call<0>& call) {
+  if (call.object.length() <= kStackBytes) {
+    std::array<char, kStackBytes> buffer;
+    const char* end = call.object.render_to(buffer.data());
+    return copy_into_string(call.host.env, std::string_view(buffer.data(), end));
+  }
   return create_string(call.host.env, call.object.render());
 }
 
