@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__linux__) || defined(__APPLE__)
+#include <dlfcn.h>
+#endif
+
 #include "held_quillet.h"
 
 namespace quillet::binding {
@@ -27,6 +31,22 @@ bool conversions_coerce(napi_env env) {
          napi_get_value_bool(env, number, &flag) == napi_ok;
 }
 
+using MakeKey = napi_status (*)(napi_env, const char*, std::size_t, napi_value*);
+
+// Node-API's property keys (Node.js 20.18, 22.9 and later) are internalized strings, which a
+// property read takes as they are; any other string is looked up in the host's table of
+// names at every read. The function is experimental on Node.js 20 and 22, so it is looked up in
+// the process rather than linked (not done on Windows, nor in the WebAssembly build, whose keys
+// are made as plain strings).
+MakeKey property_key_maker() {
+#if defined(__linux__) || defined(__APPLE__)
+  if (auto* found = dlsym(RTLD_DEFAULT, "node_api_create_property_key_latin1")) {
+    return reinterpret_cast<MakeKey>(found);
+  }
+#endif
+  return napi_create_string_latin1;
+}
+
 }  // namespace
 
 Environment* Environment::make(napi_env env) {
@@ -38,10 +58,10 @@ Environment* Environment::make(napi_env env) {
 // References to strings need a module of the experimental Node-API version (or 10) and a host
 // that allows them; where one is refused, that key stays null.
 void Environment::keep_option_keys(napi_env env) {
+  static const MakeKey make_key = property_key_maker();
   for (std::size_t i = 0; i < option_keys_.size(); ++i) {
     napi_value key = nullptr;
-    if (napi_create_string_latin1(env, kOptionKeyNames[i], std::strlen(kOptionKeyNames[i]), &key) !=
-            napi_ok ||
+    if (make_key(env, kOptionKeyNames[i], std::strlen(kOptionKeyNames[i]), &key) != napi_ok ||
         napi_create_reference(env, key, 1, &option_keys_[i]) != napi_ok) {
       option_keys_[i] = nullptr;
     }
