@@ -322,20 +322,17 @@ void MappingsWriter::add(const Segment& relative) {
   cursor_ = out;
 }
 
-void MappingsWriter::add_unit_steps(std::size_t count) {
-  constexpr std::string_view kStep = ",CAAC";
-  ensure(count * kStep.size());
+void MappingsWriter::repeat(std::string_view piece, std::size_t count) {
+  ensure(count * piece.size());
   char* out = cursor_;
-  for (std::size_t i = 0; i < count; ++i) out = std::copy(kStep.begin(), kStep.end(), out);
+  for (std::size_t i = 0; i < count; ++i) out = std::copy(piece.begin(), piece.end(), out);
   cursor_ = out;
 }
 
+void MappingsWriter::add_unit_steps(std::size_t count) { repeat(",CAAC", count); }
+
 void MappingsWriter::add_line_starts(std::size_t count) {
-  constexpr std::string_view kLineStart = ";AACA";
-  ensure(count * kLineStart.size());
-  char* out = cursor_;
-  for (std::size_t i = 0; i < count; ++i) out = std::copy(kLineStart.begin(), kLineStart.end(), out);
-  cursor_ = out;
+  repeat(";AACA", count);
   if (count > 0) line_started_ = true;
 }
 

@@ -84,6 +84,8 @@ class MappingsWriter {
     if (static_cast<std::size_t>(limit_ - cursor_) < count) grow(count);
   }
   void grow(std::size_t count);
+  // `piece` written `count` times after cursor_.
+  void repeat(std::string_view piece, std::size_t count);
 
   std::string text_;  // bytes [0, cursor_) are written; the rest is room
   char* cursor_;
