@@ -55,7 +55,8 @@ constexpr TrimPattern::AsciiAnswers ascii_answers(Removes removes) {
 // thousand, and filling the table took more than the rest of such a call.
 constexpr TrimPattern::AsciiAnswers kWhiteSpaceAscii =
     ascii_answers([](char c) { return utf8::is_white_space(static_cast<char32_t>(c)); });
-constexpr TrimPattern::AsciiAnswers kLineFeedAscii = ascii_answers([](char c) { return c == '\n'; });
+constexpr TrimPattern::AsciiAnswers kLineFeedAscii =
+    ascii_answers([](char c) { return c == '\n'; });
 
 }  // namespace
 

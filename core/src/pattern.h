@@ -48,7 +48,8 @@ class TrimPattern {
 
   Kind kind_;
   std::unique_ptr<re2::RE2> regex_;  // set only for Kind::Regex
-  AsciiAnswers removes_ascii_;  // found at compile
+  // Made at compile time for the fixed patterns, by asking the regular expression for a pattern.
+  AsciiAnswers removes_ascii_;
 };
 
 // The pattern text of one call, compiled at most once and only when first needed, so that a bad

@@ -32,8 +32,7 @@ bool holds_only_white_space(std::string_view text) {
 
 }  // namespace
 
-Quillet::Quillet(std::string original)
-    : original_(std::move(original)) {
+Quillet::Quillet(std::string original) : original_(std::move(original)) {
   chunks_.reserve(kFirstChunks);
   // Chunk 0, which the chunk index holds from the start.
   chunks_.emplace_back(0, original_size());
@@ -99,7 +98,9 @@ std::string Quillet::render() const {
 }
 
 char* Quillet::render_to(char* out) const {
-  const auto put = [&out](std::string_view piece) { out = std::copy(piece.begin(), piece.end(), out); };
+  const auto put = [&out](std::string_view piece) {
+    out = std::copy(piece.begin(), piece.end(), out);
+  };
   put(intro_.view());
   for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
     out = chunks_[id].render_to(original_, out);

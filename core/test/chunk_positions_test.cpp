@@ -53,7 +53,9 @@ TEST(ChunkPositionsTest, StartsWithTheFirstChunk) {
   EXPECT_EQ(positions.held_bytes(), 0U);
   positions.set(5, 1);
   const Expected expected{{0, 0}, {5, 1}};
-  for (const std::uint32_t offset : {0U, 4U, 5U, 6U}) EXPECT_TRUE(agrees(positions, expected, offset));
+  for (const std::uint32_t offset : {0U, 4U, 5U, 6U}) {
+    EXPECT_TRUE(agrees(positions, expected, offset));
+  }
   // A cut at the start replaces the first chunk's entry, as any other entry is replaced.
   ChunkPositions cut_at_start;
   cut_at_start.set(0, 1);

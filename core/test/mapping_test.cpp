@@ -130,7 +130,11 @@ TEST(GenerateDecodedMapTest, MappingsOfEachEditShape) {
        {[](Quillet& q) { return q.overwrite(0, 1, "X", {}); },
         [](Quillet& q) { return q.append_left(10, "Y"); }},
        false,
-       {{{0, 0, 0, 0}, {1, 0, 0, 1}}, {{0, 0, 1, -1}}, {{0, 0, 1, 0}}, {{0, 0, 1, 0}}, {{1, 0, 1, 0}}}},
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}},
+        {{0, 0, 1, -1}},
+        {{0, 0, 1, 0}},
+        {{0, 0, 1, 0}},
+        {{1, 0, 1, 0}}}},
       {"outro line feed adds an empty entry",
        "a\n",
        {[](Quillet& q) -> Result<> {
