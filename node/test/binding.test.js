@@ -174,7 +174,8 @@ test('texts cross the boundary whole, as UTF-8', () => {
   // buffer sized for the worst case, three bytes a UTF-16 unit, and the longest are measured
   // first. An original longer than the buffer is copied out as UTF-16 (on the stack up to 4,095
   // units) and converted by the module. Every road and each edge of the first, with characters
-  // of every UTF-8 width.
+  // of every UTF-8 width; the same lengths take toString's results either side of the 1,024
+  // bytes it renders on the stack.
   const characters = [['a', 'a'], ['é', 'é'], ['中', '中'], ['\ud800', '\ufffd'], ['😀', '😀'], ['\u0000', '\u0000']];
   for (const [character, expected] of characters) {
     const width = Buffer.byteLength(expected);
