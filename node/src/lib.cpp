@@ -6,6 +6,7 @@
 // untouched.
 #include <node_api.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -372,8 +373,10 @@ Binding<napi_value> create_undefined(napi_env env) {
 
 // ----- Optional values and option objects -----
 
-// Undefined and null both mean absent.
+// Undefined and null both mean absent, and so does no value at all: an argument the caller left
+// out (see optional_argument), known without asking the host for a type.
 Binding<bool> is_absent(napi_env env, napi_value value, std::string_view message) {
+  if (value == nullptr) return true;
   napi_valuetype type = napi_undefined;
   const napi_status status = napi_typeof(env, value, &type);
   if (status != napi_ok) return binding_failure(status, message);
@@ -532,9 +535,17 @@ template <std::size_t Count>
 struct Call {
   Host host;
   napi_value self;
-  std::array<napi_value, Count> args;
+  std::array<napi_value, Count> args;  // undefined where the caller gave fewer
+  std::size_t given;                   // how many of them the caller gave
   Quillet& object;
 };
+
+// The argument at `index` for a reader that takes it as optional, or no value when the caller
+// left it out: trims and maps are mostly called without one.
+template <std::size_t Count>
+napi_value optional_argument(const Call<Count>& call, std::size_t index) {
+  return index < call.given ? call.args[index] : nullptr;
+}
 
 template <std::size_t Count>
 using MemberBody = Binding<napi_value> (*)(const Call<Count>&);
@@ -543,6 +554,7 @@ template <std::size_t Count>
 struct Fetched {
   napi_value self = nullptr;
   std::array<napi_value, Count> args{};
+  std::size_t given = 0;               // arguments the caller gave, at most Count
   Environment* environment = nullptr;  // every callback's data
 };
 
@@ -555,6 +567,7 @@ Binding<Fetched<Count>> fetch_arguments(napi_env env, napi_callback_info info) {
   const napi_status status =
       napi_get_cb_info(env, info, &count, fetched.args.data(), &fetched.self, &data);
   if (status != napi_ok) return binding_failure(status, kCallInfoFailed);
+  fetched.given = std::min(count, Count);
   fetched.environment = static_cast<Environment*>(data);
   return fetched;
 }
@@ -571,8 +584,11 @@ napi_value member(napi_env env, napi_callback_info info) {
     const Environment& environment = *fetched->environment;
     Binding<HeldQuillet*> held = unwrap(env, environment, fetched->self, access);
     if (!held) return forward(held);
-    Binding<napi_value> done = body(
-        Call<Count>{{env, environment, environment.coerces()}, fetched->self, fetched->args, (*held)->engine});
+    Binding<napi_value> done = body(Call<Count>{{env, environment, environment.coerces()},
+                                                fetched->self,
+                                                fetched->args,
+                                                fetched->given,
+                                                (*held)->engine});
     // Failed edits may have split chunks, so they are counted too.
     if constexpr (reports) report_held_bytes(env, **held);
     return done;
@@ -638,7 +654,7 @@ template <Result<> (Quillet::*trim)(std::optional<std::string_view>)>
 Binding<napi_value> trim_with_pattern(const Call<1>& call) {
   TextSpace space;
   Binding<std::optional<std::string_view>> pattern =
-      read_optional_text(call.host, call.args[0], space);
+      read_optional_text(call.host, optional_argument(call, 0), space);
   if (!pattern) return forward(pattern);
   return self_or_failure(call, (call.object.*trim)(*pattern));
 }
@@ -652,7 +668,7 @@ Binding<napi_value> generate_map(const Call<0>& call) { return create_undefined(
 // The default record stands in for an absent options argument.
 Binding<SourceMapOptions> source_map_options(const Call<1>& call) {
   Binding<std::optional<SourceMapOptions>> options =
-      read_source_map_options(call.host, call.args[0]);
+      read_source_map_options(call.host, optional_argument(call, 0));
   if (!options) return forward(options);
   return std::move(*options).value_or(SourceMapOptions{});
 }

@@ -223,3 +223,19 @@ test('extra arguments are ignored and missing ones read as undefined', () => {
   assert.equal(q.append('x', 'ignored', 5).toString(), 'abcx');
   assert.equal(q.toString(1, 2), 'abcx');
 });
+
+test('an optional argument left out reads as one given as undefined or null', () => {
+  const make = () => new Quillet('  const a = 1;\n').overwrite(8, 9, 'b', { contentOnly: false });
+  for (const member of ['toSourcemapString', 'toSourcemapUrl', 'generateDecodedMap']) {
+    const expected = make()[member]();
+    for (const args of [[undefined], [null], [undefined, { hires: true }]]) {
+      assert.equal(make()[member](...args), expected, `${member}(${args.join(', ')})`);
+    }
+  }
+  for (const member of ['trim', 'trimStart', 'trimEnd']) {
+    const expected = make()[member]().toString();
+    for (const args of [[undefined], [null], [undefined, 'a']]) {
+      assert.equal(make()[member](...args).toString(), expected, `${member}(${args.join(', ')})`);
+    }
+  }
+});
