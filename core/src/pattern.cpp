@@ -51,8 +51,7 @@ constexpr TrimPattern::AsciiAnswers ascii_answers(Removes removes) {
   return answers;
 }
 
-// The fixed patterns' answers are made at compile time: trims are called on small objects by the
-// thousand, and filling the table took more than the rest of such a call.
+// The fixed patterns' answers, made at compile time (the regular expressions' at theirs).
 constexpr TrimPattern::AsciiAnswers kWhiteSpaceAscii =
     ascii_answers([](char c) { return utf8::is_white_space(static_cast<char32_t>(c)); });
 constexpr TrimPattern::AsciiAnswers kLineFeedAscii =
@@ -81,14 +80,23 @@ TrimPattern& TrimPattern::operator=(TrimPattern&&) noexcept = default;
 TrimPattern::~TrimPattern() = default;
 
 Result<TrimPattern> TrimPattern::compile(std::string_view pattern) {
-  if (pattern == kDefaultTrimPattern) return TrimPattern(Kind::WhiteSpace, nullptr);
-  if (pattern == kLineFeedPattern) return TrimPattern(Kind::LineFeed, nullptr);
+  if (const TrimPattern* fixed = shared(pattern)) return TrimPattern(fixed->kind_, nullptr);
 
   Result<std::string> rewritten = rewrite_pattern(pattern);
   if (!rewritten) return std::unexpected(std::move(rewritten.error()));
   auto regex = std::make_unique<re2::RE2>(*rewritten, trim_options());
   if (!regex->ok()) return fail(error_kind(regex->error_code()));
   return TrimPattern(Kind::Regex, std::move(regex));
+}
+
+// Trims are called on small objects by the thousand with these patterns, and building one, with
+// its table, cost as much as trimming such an object.
+const TrimPattern* TrimPattern::shared(std::string_view pattern) {
+  static const TrimPattern white_space(Kind::WhiteSpace, nullptr);
+  static const TrimPattern line_feed(Kind::LineFeed, nullptr);
+  if (pattern == kDefaultTrimPattern) return &white_space;
+  if (pattern == kLineFeedPattern) return &line_feed;
+  return nullptr;
 }
 
 bool TrimPattern::removes(std::string_view character) const {
@@ -105,9 +113,11 @@ bool TrimPattern::removes(std::string_view character) const {
   std::unreachable();
 }
 
-LazyTrimPattern::LazyTrimPattern(std::string_view pattern) : pattern_(pattern) {}
+LazyTrimPattern::LazyTrimPattern(std::string_view pattern)
+    : pattern_(pattern), shared_(TrimPattern::shared(pattern)) {}
 
 Result<const TrimPattern*> LazyTrimPattern::get() {
+  if (shared_ != nullptr) return shared_;
   if (!compiled_) compiled_.emplace(TrimPattern::compile(pattern_));
   if (!*compiled_) return std::unexpected(compiled_->error());
   return &**compiled_;

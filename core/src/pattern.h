@@ -30,6 +30,10 @@ class TrimPattern {
   // one over RE2's 10 MiB memory limit, RegexUnknown for any other failure; never a reason.
   static Result<TrimPattern> compile(std::string_view pattern);
 
+  // The default and the line-feed patterns, made once for the process and shared; null for any
+  // other pattern.
+  static const TrimPattern* shared(std::string_view pattern);
+
   TrimPattern(TrimPattern&&) noexcept;
   TrimPattern& operator=(TrimPattern&&) noexcept;
   ~TrimPattern();
@@ -64,6 +68,7 @@ class LazyTrimPattern {
 
  private:
   std::string_view pattern_;
+  const TrimPattern* shared_;  // see TrimPattern::shared; compiled_ stays empty when set
   std::optional<Result<TrimPattern>> compiled_;
 };
 

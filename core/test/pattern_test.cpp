@@ -174,5 +174,22 @@ TEST(LazyTrimPatternTest, CompilesOnceAndKeepsTheOutcome) {
   }
 }
 
+TEST(LazyTrimPatternTest, FixedPatternsAreSharedAndAnswerAsCompiledOnes) {
+  for (const std::string_view text : {kDefaultTrimPattern, kLineFeedPattern}) {
+    LazyTrimPattern one(text);
+    LazyTrimPattern other(text);
+    const Result<const TrimPattern*> shared = one.get();
+    ASSERT_TRUE(shared.has_value());
+    EXPECT_EQ(*other.get(), *shared);
+    const Result<TrimPattern> compiled = TrimPattern::compile(text);
+    for (const std::string_view character : {" ", "\n", "\t", "x", "\u00A0", "\u2028", "\u4E2D"}) {
+      EXPECT_EQ((*shared)->removes(character), compiled->removes(character)) << text << character;
+    }
+  }
+  // Only the exact texts: the same class written otherwise is compiled per call.
+  EXPECT_EQ(TrimPattern::shared("\\s+"), nullptr);
+  EXPECT_EQ(TrimPattern::shared("[\\n]"), nullptr);
+}
+
 }  // namespace
 }  // namespace quillet
