@@ -705,11 +705,16 @@ Binding<napi_value> length(const Call<0>& call) {
   return create_length(call.host.env, call.object.length());
 }
 
-// A short text is rendered on the stack, since the host copies it anyway; a long one on the
-// heap, where the host may adopt it.
+// Results up to this size are rendered on the stack: the host copies them anyway (it adopts only
+// far longer texts, see external_string.h), and the pieces of a few kilobytes that many small
+// objects are made of then need no allocation. A small part of any thread's stack, the
+// WebAssembly build's 64 KiB included.
+constexpr std::size_t kStackResultBytes = std::size_t{8} << 10;
+
+// A short text is rendered on the stack; a long one on the heap, where the host may adopt it.
 Binding<napi_value> to_string(const Call<0>& call) {
-  if (call.object.length() <= kStackBytes) {
-    std::array<char, kStackBytes> buffer;
+  if (call.object.length() <= kStackResultBytes) {
+    std::array<char, kStackResultBytes> buffer;
     const char* end = call.object.render_to(buffer.data());
     return copy_into_string(call.host.env, std::string_view(buffer.data(), end));
   }

@@ -174,15 +174,18 @@ test('texts cross the boundary whole, as UTF-8', () => {
   // buffer sized for the worst case, three bytes a UTF-16 unit, and the longest are measured
   // first. An original longer than the buffer is copied out as UTF-16 (on the stack up to 4,095
   // units) and converted by the module. Every road and each edge of the first, with characters
-  // of every UTF-8 width; the same lengths take toString's results either side of the 1,024
-  // bytes it renders on the stack.
+  // of every UTF-8 width, and toString's results either side of the 8,192 bytes it renders on
+  // the stack.
   const characters = [['a', 'a'], ['é', 'é'], ['中', '中'], ['\ud800', '\ufffd'], ['😀', '😀'], ['\u0000', '\u0000']];
   for (const [character, expected] of characters) {
     const width = Buffer.byteLength(expected);
     // 4,095 and 4,096 units either side of the stack copy of a long original (2,047 and 2,048
     // for the emoji of two units).
     const counts = [1, 2047, 2048, 4095, 4096, 65536, 65537];
-    for (let count = Math.floor(1010 / width); count * width <= 1030; count++) counts.push(count);
+    for (const bytes of [1010, 8180]) {
+      for (let count = Math.floor(bytes / width); count * width <= bytes + 20; count++)
+        counts.push(count);
+    }
     for (const count of counts) {
       const text = character.repeat(count);
       assert.equal(new Quillet('').append(text).toString(), expected.repeat(count), `${count} × ${JSON.stringify(character)}`);
