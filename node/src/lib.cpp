@@ -708,7 +708,7 @@ Binding<napi_value> length(const Call<0>& call) {
 // Results up to this size are rendered on the stack: the host copies them anyway (it adopts only
 // far longer texts, see external_string.h), and the pieces of a few kilobytes that many small
 // objects are made of then need no allocation. A small part of any thread's stack, the
-// WebAssembly build's 64 KiB included.
+// WebAssembly build's 8 MiB included.
 constexpr std::size_t kStackResultBytes = std::size_t{8} << 10;
 
 // A short text is rendered on the stack; a long one on the heap, where the host may adopt it.

@@ -40,6 +40,22 @@ test('a failed allocation throws a coded Error, and the instance refuses every l
   assert.equal(new (instantiate().exports.Quillet)('fresh').toString(), 'fresh');
 });
 
+test('calls nested through an option getter run out of the host\'s stack first, and leave the module whole', { skip: missing }, () => {
+  const { exports: { Quillet } } = instantiate();
+  const made = [];
+  const nest = () => {
+    const q = new Quillet('const answer = 42;\n');
+    made.push(q);
+    q.overwrite(6, 12, 'x'.repeat(500), { get contentOnly() { nest(); return false; } });
+  };
+  // Each level holds a call's frame on the module's stack; past the end of a short stack the
+  // frames overwrote the module's tables (a valid pattern then failed to compile) or trapped.
+  assert.throws(nest, RangeError);
+  assert.ok(made.length > 200, `${made.length} levels`);
+  for (const q of made) assert.equal(q.toString(), 'const answer = 42;\n');
+  assert.equal(new Quillet('αβγ hello δ').trim('[\\p{Greek}\\s]').toString(), 'hello');
+});
+
 test('an object of one instance is refused as the receiver of another', { skip: missing }, () => {
   const [First, Second] = [instantiate(), instantiate()].map(({ exports }) => exports.Quillet);
   const first = new First('first');
