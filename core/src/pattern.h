@@ -52,7 +52,8 @@ class TrimPattern {
 
   Kind kind_;
   std::unique_ptr<re2::RE2> regex_;  // set only for Kind::Regex
-  // Made at compile time for the fixed patterns, by asking the regular expression for a pattern.
+  // The fixed patterns' tables are made at compile time; a regular expression's by asking it
+  // about each ASCII character.
   AsciiAnswers removes_ascii_;
 };
 

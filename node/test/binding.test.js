@@ -183,8 +183,7 @@ test('texts cross the boundary whole, as UTF-8', () => {
     // for the emoji of two units).
     const counts = [1, 2047, 2048, 4095, 4096, 65536, 65537];
     for (const bytes of [1010, 8180]) {
-      for (let count = Math.floor(bytes / width); count * width <= bytes + 20; count++)
-        counts.push(count);
+      for (let count = Math.floor(bytes / width); count * width <= bytes + 20; count++) counts.push(count);
     }
     for (const count of counts) {
       const text = character.repeat(count);
