@@ -31,8 +31,8 @@ struct HeldQuillet {
 // made the edit still succeeds.
 void report_held_bytes(napi_env env, HeldQuillet& held);
 
-// Gives back what was reported and frees the object, from the instance's finalizer. It makes no
-// call into JavaScript, so a host may run it in the middle of a collection.
+// Gives back what was reported and frees the object, from the instance's finalizer, which the
+// host runs once the event loop turns after the collection that found the instance dropped.
 void finalize_held_quillet(napi_env env, void* object, void* hint);
 
 }  // namespace quillet::binding

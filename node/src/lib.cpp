@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "environment.h"
-#include "external_string.h"
 #include "held_quillet.h"
+#include "long_string.h"
 #include "napi_support.h"
 #include "quillet.h"
 #include "sourcemap.h"
@@ -300,7 +300,8 @@ Binding<std::int64_t> read_i64(const Host& host, napi_value value) {
   return number;
 }
 
-// With a valid text the host fails only on its size: past INT_MAX bytes, or past the longest
+// With a valid text the host fails only on its size: past INT_MAX units of the form it is given
+// (bytes of UTF-8 or Latin-1, UTF-16 code units) with napi_invalid_arg, or past the longest
 // string the engine can hold (about 2^29 UTF-16 code units on 64-bit V8, half that on 32-bit),
 // which no Node-API call tells in advance. The sizes go into the message, so the caller sees
 // why rather than a bare refusal.
@@ -335,13 +336,13 @@ Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
   return result;
 }
 
-// A long text is handed over for the host to adopt where it can (see external_string.h).
+// A long text goes over in the host's own form where it has one (see long_string.h).
 Binding<napi_value> create_string(napi_env env, std::string text) {
 #if !defined(__wasm__)
   const std::size_t bytes = text.size();
-  if (const std::optional<AdoptedString> adopted = adopt_as_string(env, text)) {
-    if (adopted->status != napi_ok) return too_long(adopted->status, bytes, adopted->units);
-    return adopted->value;
+  if (const std::optional<LongString> made = create_long_string(env, text)) {
+    if (made->status != napi_ok) return too_long(made->status, bytes, made->units);
+    return made->value;
   }
 #endif
   return copy_into_string(env, text);
@@ -705,8 +706,8 @@ Binding<napi_value> length(const Call<0>& call) {
   return create_length(call.host.env, call.object.length());
 }
 
-// Results up to this size are rendered on the stack: the host copies them anyway (it adopts only
-// far longer texts, see external_string.h), and the pieces of a few kilobytes that many small
+// Results up to this size are rendered on the stack: the host copies every result into a string
+// of its own, and the pieces of a few kilobytes that many small
 // objects are made of then need no allocation. A small part of any thread's stack, the
 // WebAssembly build's 8 MiB included.
 constexpr std::size_t kStackResultBytes = std::size_t{8} << 10;

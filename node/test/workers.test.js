@@ -103,8 +103,8 @@ test('workers terminated at any moment leave the process sound', async () => {
   assert.equal(new Quillet('x').append('y').toString(), 'xy');
 });
 
-// Long results are strings the host adopts from the module, which a worker's isolate frees as it
-// ends, after its addons are unloaded.
+// Long results, in the host's own forms, are still held when a worker's isolate ends, after its
+// addons are unloaded.
 test('a worker ends cleanly while it holds long results, whether it exits or is terminated', async () => {
   const holding = (exit) => `
     const { parentPort, workerData } = require('node:worker_threads');
