@@ -724,12 +724,52 @@ Binding<napi_value> to_string(const Call<0>& call) {
 
 // ----- Construction and the class -----
 
+#if defined(__wasm__)
+// emnapi tells a new target only when the receiver is an instance of the class, which a
+// construction for an unrelated target (`Reflect.construct(Quillet, args, F)`) does not make:
+// its receiver is a fresh object on F's prototype, with nothing of its own. Such a receiver counts
+// as constructed. A call without `new` gets undefined in strict code, or an object of the
+// caller's: an instance (already wrapped), a plain object, an object without a prototype, or one
+// with properties of its own, the module's exports and the global object among them; only an
+// empty object on another prototype cannot be told from a construction.
+Binding<bool> constructed_for_other_target(napi_env env, napi_value self) {
+  napi_valuetype type = napi_undefined;
+  if (napi_status status = napi_typeof(env, self, &type); status != napi_ok) {
+    return binding_failure(status, kCallInfoFailed);
+  }
+  void* wrapped = nullptr;
+  if (type != napi_object || napi_unwrap(env, self, &wrapped) == napi_ok) return false;
+  napi_value prototype = nullptr;
+  napi_value plain = nullptr;
+  napi_value plain_prototype = nullptr;
+  napi_value own = nullptr;
+  bool is_plain = false;
+  std::uint32_t own_count = 0;
+  napi_status status = napi_get_prototype(env, self, &prototype);
+  if (status == napi_ok) status = napi_typeof(env, prototype, &type);
+  if (status == napi_ok) status = napi_create_object(env, &plain);
+  if (status == napi_ok) status = napi_get_prototype(env, plain, &plain_prototype);
+  if (status == napi_ok) status = napi_strict_equals(env, prototype, plain_prototype, &is_plain);
+  if (status == napi_ok) {
+    status = napi_get_all_property_names(env, self, napi_key_own_only, napi_key_all_properties,
+                                         napi_key_keep_numbers, &own);
+  }
+  if (status == napi_ok) status = napi_get_array_length(env, own, &own_count);
+  if (status != napi_ok) return binding_failure(status, kCallInfoFailed);
+  return type == napi_object && !is_plain && own_count == 0;
+}
+#endif
+
 // Called without `new`, `this` would be the caller's receiver (even the global object). Node.js
 // reports the missing target as no value, Deno as the value undefined.
-Binding<bool> called_with_new(napi_env env, napi_callback_info info) {
+Binding<bool> called_with_new(napi_env env, napi_callback_info info,
+                              [[maybe_unused]] napi_value self) {
   napi_value new_target = nullptr;
   napi_status status = napi_get_new_target(env, info, &new_target);
   if (status != napi_ok) return binding_failure(status, kCallInfoFailed);
+#if defined(__wasm__)
+  if (new_target == nullptr) return constructed_for_other_target(env, self);
+#endif
   if (new_target == nullptr) return false;
   napi_valuetype type = napi_undefined;
   status = napi_typeof(env, new_target, &type);
@@ -742,7 +782,7 @@ napi_value construct(napi_env env, napi_callback_info info) {
     if (Binding<void> intact = check_memory_intact(); !intact) return forward(intact);
     Binding<Fetched<1>> fetched = fetch_arguments<1>(env, info);
     if (!fetched) return forward(fetched);
-    Binding<bool> with_new = called_with_new(env, info);
+    Binding<bool> with_new = called_with_new(env, info, fetched->self);
     if (!with_new) return forward(with_new);
     if (!*with_new) return binding_failure(napi_invalid_arg, kCalledWithoutNew);
     Environment& environment = *fetched->environment;

@@ -209,7 +209,13 @@ test('construction through other targets and receivers', () => {
   const made = Reflect.construct(Quillet, ['xy'], Derived);
   assert.equal(made.toString(), 'xy');
   assert.ok(made instanceof Derived);
-  for (const self of [undefined, {}, fixture()]) {
+  // An unrelated target gives the instance its prototype, without the class's members.
+  class Unrelated {}
+  const other = Reflect.construct(Quillet, ['xy'], Unrelated);
+  assert.equal(Object.getPrototypeOf(other), Unrelated.prototype);
+  assert.equal(Quillet.prototype.append.call(other, 'z'), other);
+  assert.equal(Quillet.prototype.toString.call(other), 'xyz');
+  for (const self of [undefined, {}, fixture(), Object.create(null), globalThis, require('../..')]) {
     assert.throws(() => Quillet.call(self, 'x'), { code: 'InvalidArg' });
   }
   // A method called with `new` gets a fresh object as its receiver, which is no instance.
