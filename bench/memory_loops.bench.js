@@ -9,9 +9,13 @@
 //   each one holds.
 // - a synchronous loop: 20,000 instances of one 200 KiB text, edited and rendered, without
 //   ever yielding. Their memory comes back only if the host runs finalizers during collection.
+// - dropped results with the event loop turning: one instance of a 1 MiB text, edited once, then
+//   2,000 calls of toString, and 2,000 of toSourcemapString with the content, each result
+//   dropped at once. They make no garbage on the JavaScript heap but the results themselves.
 //
 // Each loop runs with the native module, with the model (a plain JavaScript peer), and as the
-// floor: the same loop with no instance at all, which costs the host and the text.
+// floor: the same loop with no instance at all, which costs the host and the text (and, for the
+// results, a string of the text's size made from a copy of its bytes at each call).
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { machine } = require('./harness');
@@ -22,23 +26,35 @@ const GOAL_MIB = 300;
 const LOOPS = {
   'dropped with the event loop turning, 400 x 10 MiB': { count: 400, size: 10 << 20, yields: true },
   'synchronous, 20,000 x 200 KiB': { count: 20_000, size: 200 << 10, yields: false },
+  'toString results dropped with the event loop turning, 2,000 x 1 MiB': { count: 2000, size: 1 << 20, yields: true, result: 'text' },
+  'map results with the content dropped with the event loop turning, 2,000 x 1 MiB': { count: 2000, size: 1 << 20, yields: true, result: 'map' },
 };
 
 // The child: builds the text once, runs the loop, and prints its peak resident size in bytes.
 const child = `
-  const [entry, kind, count, size, yields] = process.argv.slice(1);
+  const [entry, kind, count, size, yields, result] = process.argv.slice(1);
   const Class = kind === 'native' ? require(entry).Quillet
     : kind === 'model' ? require(entry + '/test/model/quillet').Quillet : null;
   const line = 'const value = 1;\\n';
   const text = line.repeat(Math.ceil(Number(size) / line.length)).slice(0, Number(size));
   const peak = () => Number(require('fs').readFileSync('/proc/self/status', 'utf8').match(/VmHWM:\\s+(\\d+)/)[1]) * 1024;
+  const edited = () => {
+    const q = new Class(text);
+    q.appendLeft(17, '/* a */');
+    q.overwrite(34, 40, 'other', { contentOnly: false });
+    return q;
+  };
+  const kept = Class && result ? edited() : null;
+  const bytes = Buffer.from(text);
   (async () => {
     let rendered = 0;
     for (let i = 0; i < Number(count); i++) {
-      if (Class) {
-        const q = new Class(text);
-        q.appendLeft(17, '/* a */');
-        q.overwrite(34, 40, 'other', { contentOnly: false });
+      if (result) {
+        rendered += !kept ? bytes.toString('latin1').length
+          : result === 'map' ? kept.toSourcemapString({ includeContent: true, hires: false, source: 'in.js' }).length
+          : kept.toString().length;
+      } else if (Class) {
+        const q = edited();
         rendered += yields === 'true' ? q.length() : q.toString().length;
       } else {
         rendered += text.length;
@@ -49,8 +65,8 @@ const child = `
   })();
 `;
 
-function peakOf(node, kind, { count, size, yields }) {
-  const out = execFileSync(node, ['-e', child, root, kind, String(count), String(size), String(yields)], {
+function peakOf(node, kind, { count, size, yields, result = '' }) {
+  const out = execFileSync(node, ['-e', child, root, kind, String(count), String(size), String(yields), result], {
     encoding: 'utf8',
     maxBuffer: 1 << 20,
   });
