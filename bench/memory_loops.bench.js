@@ -15,7 +15,9 @@
 //
 // Each loop runs with the native module, with the model (a plain JavaScript peer), and as the
 // floor: the same loop with no instance at all, which costs the host and the text (and, for the
-// results, a string of the text's size made from a copy of its bytes at each call).
+// results, a string of the text's size made from a copy of its bytes at each call). The model
+// makes a fiftieth of the results, since its maps take half a second each; it keeps none of
+// them, so its peak is reached within the first few.
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { machine } = require('./harness');
@@ -66,7 +68,8 @@ const child = `
 `;
 
 function peakOf(node, kind, { count, size, yields, result = '' }) {
-  const out = execFileSync(node, ['-e', child, root, kind, String(count), String(size), String(yields), result], {
+  const calls = result && kind === 'model' ? count / 50 : count;
+  const out = execFileSync(node, ['-e', child, root, kind, String(calls), String(size), String(yields), result], {
     encoding: 'utf8',
     maxBuffer: 1 << 20,
   });

@@ -707,8 +707,8 @@ Binding<napi_value> length(const Call<0>& call) {
 }
 
 // Results up to this size are rendered on the stack: the host copies every result into a string
-// of its own, and the pieces of a few kilobytes that many small
-// objects are made of then need no allocation. A small part of any thread's stack, the
+// of its own, and the pieces of a few kilobytes that many small objects are made of then need no
+// allocation. A small part of any thread's stack, the
 // WebAssembly build's 8 MiB included.
 constexpr std::size_t kStackResultBytes = std::size_t{8} << 10;
 
@@ -727,8 +727,8 @@ Binding<napi_value> to_string(const Call<0>& call) {
 #if defined(__wasm__)
 // emnapi tells a new target only when the receiver is an instance of the class, which a
 // construction for an unrelated target (`Reflect.construct(Quillet, args, F)`) does not make:
-// its receiver is a fresh object on F's prototype, with nothing of its own. Such a receiver counts
-// as constructed. A call without `new` gets undefined in strict code, or an object of the
+// its receiver is a fresh object on F's prototype, with nothing of its own. Such a receiver
+// counts as constructed. A call without `new` gets undefined in strict code, or an object of the
 // caller's: an instance (already wrapped), a plain object, an object without a prototype, or one
 // with properties of its own, the module's exports and the global object among them; only an
 // empty object on another prototype cannot be told from a construction.
@@ -755,7 +755,13 @@ Binding<bool> constructed_for_other_target(napi_env env, napi_value self) {
                                          napi_key_keep_numbers, &own);
   }
   if (status == napi_ok) status = napi_get_array_length(env, own, &own_count);
-  if (status != napi_ok) return binding_failure(status, kCallInfoFailed);
+  if (status != napi_ok) {
+    // A proxy's trap threw: no construction makes a proxy its receiver, and the call is refused
+    // as native refuses it, without reading the proxy.
+    napi_value thrown = nullptr;
+    napi_get_and_clear_last_exception(env, &thrown);
+    return false;
+  }
   return type == napi_object && !is_plain && own_count == 0;
 }
 #endif

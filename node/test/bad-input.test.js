@@ -215,7 +215,9 @@ test('construction through other targets and receivers', () => {
   assert.equal(Object.getPrototypeOf(other), Unrelated.prototype);
   assert.equal(Quillet.prototype.append.call(other, 'z'), other);
   assert.equal(Quillet.prototype.toString.call(other), 'xyz');
-  for (const self of [undefined, {}, fixture(), Object.create(null), globalThis, require('../..')]) {
+  // A proxy receiver whose trap throws is refused the same way, without the trap's error.
+  const keysThrow = new Proxy(Object.create(Unrelated.prototype), { ownKeys: throwCaller });
+  for (const self of [undefined, {}, fixture(), Object.create(null), globalThis, require('../..'), keysThrow]) {
     assert.throws(() => Quillet.call(self, 'x'), { code: 'InvalidArg' });
   }
   // A method called with `new` gets a fresh object as its receiver, which is no instance.
