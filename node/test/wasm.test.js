@@ -70,6 +70,29 @@ test('an object of one instance is refused as the receiver of another', { skip: 
   assert.equal(first.toString(), 'first');
 });
 
+test('texts that start with U+FEFF come out of the WebAssembly build as out of the native one', { skip: missing || (!fs.existsSync(nativeAddon) && 'no native build') }, () => {
+  const builds = { native: require(nativeAddon).Quillet, wasm: instantiate().exports.Quillet };
+  const options = { file: 'out.js', source: 'in.js', sourceRoot: '', includeContent: true, hires: true };
+  // Results under 17 bytes were decoded a byte at a time and kept the mark; longer ones lost it.
+  const cases = [
+    { text: '\ufeffconst answer = 42;\n', edits: [] },
+    { text: '\ufeffa', edits: [] },
+    { text: '\ufeff'.repeat(3) + 'x'.repeat(100_000), edits: [['remove', 3, 6]] },
+    { text: 'const answer = 42;\n', edits: [['prepend', '\ufeff'], ['overwrite', 6, 12, 'question', { contentOnly: false }]] },
+    { text: '\ufeffconst answer = 42;\n', edits: [['remove', 0, 3], ['prependRight', 3, '\ufeff/* é */']] },
+    { text: 'x', edits: [['overwrite', 0, 1, '\ufeff'.repeat(20), { contentOnly: false }]] },
+  ];
+  for (const { text, edits } of cases) {
+    const [native, wasm] = Object.values(builds).map((Quillet) => {
+      const q = new Quillet(text);
+      for (const [member, ...args] of edits) q[member](...args);
+      return { text: q.toString(), length: q.length(), map: q.toSourcemapString(options), decoded: q.generateDecodedMap(options) };
+    });
+    assert.deepEqual(wasm, native, JSON.stringify({ text: text.slice(0, 30), edits }));
+    assert.equal(native.text.codePointAt(0), 0xfeff);
+  }
+});
+
 // A package folder holding the entry and the WebAssembly build, and a native build only when asked.
 function packageWith({ native }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-loader-'));
