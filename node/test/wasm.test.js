@@ -130,6 +130,22 @@ test('the entry falls back to the WebAssembly build, and the switches pick or le
   }
 });
 
+test('with prebuilds/manifest.json, a cut prebuild gives way to the WebAssembly build, and a cut .wasm is refused', { skip: missing }, (t) => {
+  const dir = packageWith({ native: false });
+  t.after(() => fs.rmSync(dir, { recursive: true }));
+  const wasmFile = path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
+  const prebuild = path.join(dir, 'prebuilds', `${process.platform}-${process.arch}${process.platform === 'linux' ? '-gnu' : ''}`, 'quillet.node');
+  fs.mkdirSync(path.dirname(prebuild), { recursive: true });
+  fs.writeFileSync(prebuild, fs.readFileSync(nativeAddon).subarray(0, 4096));
+  const manifest = { [path.relative(path.join(dir, 'prebuilds'), prebuild).split(path.sep).join('/')]: { size: fs.statSync(nativeAddon).size }, 'wasm32-wasi/quillet.wasm': { size: fs.statSync(wasmFile).size } };
+  fs.writeFileSync(path.join(dir, 'prebuilds', 'manifest.json'), JSON.stringify(manifest));
+  assert.equal(load(dir, {}), 'wasm é!');
+  fs.truncateSync(wasmFile, 65536);
+  const script = `try { require(${JSON.stringify(dir)}) } catch (error) { console.log(error.message) }`;
+  const message = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8', env: { ...process.env, QUILLET_FORCE_WASM: '1' } });
+  assert.ok(message.includes(`  ${wasmFile}: 65536 bytes where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].size}: a damaged or partial copy, not loaded\n`), message);
+});
+
 test('loading the WebAssembly build prints nothing', { skip: missing }, () => {
   const script = `require(${JSON.stringify(root)})`;
   const { QUILLET_NO_WASM, ...env } = process.env;
