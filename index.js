@@ -158,12 +158,21 @@ function noBinary(libcs, failures) {
     switchedOn('QUILLET_FORCE_WASM') && 'QUILLET_FORCE_WASM=1 left the native addons out',
     switchedOn('QUILLET_NO_WASM') && 'QUILLET_NO_WASM=1 left the WebAssembly build out',
   ].filter(Boolean).map((line) => `  ${line}`);
+  // Deno refuses a native addon without --allow-ffi and emnapi's reads of NODE_ENV without
+  // --allow-env, in errors that end "run again with the --allow-… flag": then the fix is the flag.
+  const refused = failures
+    .filter(({ error }) => error.name === 'NotCapable' || error.name === 'PermissionDenied')
+    .map(({ error }) => /run again with the (--allow-[a-z-]+) flag/.exec(error.message)?.[1])
+    .filter(Boolean);
+  const fix = refused.length
+    ? `The runtime refused what these builds need: run again with ${[...new Set(refused)].join(' or ')}`
+    : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
   const error = new Error([
     `Quillet has no build that loads on ${host} (Node.js ${process.version}, ` +
       `Node-API ${process.versions.napi}). Tried:`,
     ...tried,
     ...switches,
-    `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`,
+    fix,
   ].join('\n'));
   error.code = 'QUILLET_NO_BINARY';
   return error;

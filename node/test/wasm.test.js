@@ -146,6 +146,20 @@ test('with prebuilds/manifest.json, a cut prebuild gives way to the WebAssembly 
   assert.ok(message.includes(`  ${wasmFile}: 65536 bytes where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].size}: a damaged or partial copy, not loaded\n`), message);
 });
 
+test('a runtime that refuses a permission the WebAssembly build needs gets the flag as the fix', { skip: missing }, (t) => {
+  const dir = packageWith({ native: false });
+  t.after(() => fs.rmSync(dir, { recursive: true }));
+  // Deno's refusal, as emnapi's entry meets it when it reads NODE_ENV without --allow-env.
+  const script = `
+    const env = process.env;
+    const refuse = (key) => Object.assign(new Error('Requires env access to "' + key + '", run again with the --allow-env flag'), { name: 'NotCapable' });
+    Object.defineProperty(process, 'env', { value: new Proxy(env, { get(target, key) { if (key === 'NODE_ENV') throw refuse(key); return target[key]; } }) });
+    try { require(${JSON.stringify(dir)}) } catch (error) { console.log(error.message) }`;
+  const lines = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8' }).trim().split('\n');
+  assert.ok(lines.includes(`  ${path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm')}: Requires env access to "NODE_ENV", run again with the --allow-env flag`), lines.join('\n'));
+  assert.equal(lines.at(-1), 'The runtime refused what these builds need: run again with --allow-env');
+});
+
 test('loading the WebAssembly build prints nothing', { skip: missing }, () => {
   const script = `require(${JSON.stringify(root)})`;
   const { QUILLET_NO_WASM, ...env } = process.env;
