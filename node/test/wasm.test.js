@@ -70,7 +70,7 @@ test('an object of one instance is refused as the receiver of another', { skip: 
   assert.equal(first.toString(), 'first');
 });
 
-test('texts that start with U+FEFF come out of the WebAssembly build as out of the native one', { skip: missing || (!fs.existsSync(nativeAddon) && 'no native build') }, () => {
+test('texts that start with U+FEFF, and non-finite positions, come out of the WebAssembly build as out of the native one', { skip: missing || (!fs.existsSync(nativeAddon) && 'no native build') }, () => {
   const builds = { native: require(nativeAddon).Quillet, wasm: instantiate().exports.Quillet };
   const options = { file: 'out.js', source: 'in.js', sourceRoot: '', includeContent: true, hires: true };
   // Results under 17 bytes were decoded a byte at a time and kept the mark; longer ones lost it.
@@ -81,6 +81,8 @@ test('texts that start with U+FEFF come out of the WebAssembly build as out of t
     { text: 'const answer = 42;\n', edits: [['prepend', '\ufeff'], ['overwrite', 6, 12, 'question', { contentOnly: false }]] },
     { text: '\ufeffconst answer = 42;\n', edits: [['remove', 0, 3], ['prependRight', 3, '\ufeff/* é */']] },
     { text: 'x', edits: [['overwrite', 0, 1, '\ufeff'.repeat(20), { contentOnly: false }]] },
+    // Node-API reads a non-finite number as 0, and emnapi must too.
+    { text: '\ufeffconst answer = 42;\n', edits: [['remove', 0, Infinity], ['remove', -Infinity, 3], ['appendLeft', Infinity, '\ufeff'], ['overwrite', NaN, 6, '\ufeff', { contentOnly: false }]] },
   ];
   for (const { text, edits } of cases) {
     const [native, wasm] = Object.values(builds).map((Quillet) => {
