@@ -40,6 +40,15 @@ test('a failed allocation throws a coded Error, and the instance refuses every l
   assert.equal(new (instantiate().exports.Quillet)('fresh').toString(), 'fresh');
 });
 
+test('a text grows by appends to 1.5 GiB, past where doubling its room ran out of memory', { skip: missing || (os.freemem() < 6 * 2 ** 30 && 'needs 6 GiB of free memory') }, () => {
+  const { exports: { Quillet } } = instantiate();
+  const piece = 'x'.repeat(256 * MIB);
+  const q = new Quillet(piece);
+  // Growing from 1 GiB, the room doubled to 2 GiB while the 1 GiB was still held.
+  for (let held = piece.length; held < 1.5 * 2 ** 30; held += piece.length) q.append(piece);
+  assert.equal(q.append('!').length(), 1.5 * 2 ** 30 + 1);
+});
+
 test('calls nested through an option getter run out of the host\'s stack first, and leave the module whole', { skip: missing }, () => {
   const { exports: { Quillet } } = instantiate();
   const made = [];
