@@ -2,7 +2,9 @@
 // Loads the native addon: a source build in this folder first, then the prebuild made for this
 // platform, architecture and C library, then the WebAssembly build, which runs anywhere but
 // slower. QUILLET_NO_WASM=1 leaves the WebAssembly build out; QUILLET_FORCE_WASM=1 loads it alone,
-// even where a native addon would load. `loaded` names the one that loaded.
+// even where a native addon would load. `loaded` names the one that loaded. A shipped binary is
+// checked against prebuilds/manifest.json before it loads, and a build that loads must export
+// the class.
 const fs = require('node:fs');
 const path = require('node:path');
 
