@@ -20,7 +20,8 @@ function diagnosticReport() {
 // The C library the running executable was linked against, from the dynamic loader its ELF
 // header names (PT_INTERP): musl's ld-musl-* or glibc's ld-linux*. Undefined where the file
 // cannot be read (a runtime without read permission) or names no loader (a static executable).
-// Reading a page of it takes some 50 µs, where the diagnostic report takes 20 ms.
+// Reading a page of it takes well under a millisecond in a fresh process, the diagnostic report
+// several.
 function executableCLibrary() {
   let interpreter;
   try {
@@ -48,7 +49,7 @@ function executableCLibrary() {
   return undefined;
 }
 
-// The name of the glibc the process runs on, for messages only: the report takes some 20 ms.
+// The name of the glibc the process runs on, for messages only, since it takes the report.
 function glibcName() {
   const version = diagnosticReport()?.header?.glibcVersionRuntime;
   return version ? `glibc ${version}` : 'glibc';

@@ -177,7 +177,7 @@ test('the C library picks the Linux prebuild folders that are tried', { skip: pr
   }
 });
 
-test('on Linux a load that succeeds asks for no diagnostic report, which takes some 20 ms', { skip: process.platform !== 'linux' }, (t) => {
+test('on Linux a load that succeeds asks for no diagnostic report, the slowest step of a load', { skip: process.platform !== 'linux' }, (t) => {
   const { getReport } = process.report;
   t.after(() => { process.report.getReport = getReport; });
   let reports = 0;
