@@ -2,7 +2,10 @@
 // Loads the native addon: a source build in this folder first, then the prebuild made for this
 // platform, architecture and C library, then the WebAssembly build, which runs anywhere but
 // slower. QUILLET_NO_WASM=1 leaves the WebAssembly build out; QUILLET_FORCE_WASM=1 loads it alone,
-// even where a native addon would load. `loaded` names the one that loaded.
+// even where a native addon would load. `loaded` names the one that loaded. A shipped binary is
+// checked against prebuilds/manifest.json before it loads, and a build that loads must export
+// the class.
+const fs = require('node:fs');
 const path = require('node:path');
 
 // The diagnostic report, or undefined where a runtime other than Node.js lacks it or refuses it.
@@ -14,16 +17,59 @@ function diagnosticReport() {
   }
 }
 
-// glibc or musl on Linux. The report's header names the glibc the process runs on, and lacks
-// that field under musl, whose loader (ld-musl-*) is then among the shared objects. A runtime
-// whose report says neither gets both Linux prebuilds tried. Elsewhere there is one C library.
+// The C library the running executable was linked against, from the dynamic loader its ELF
+// header names (PT_INTERP): musl's ld-musl-* or glibc's ld-linux*. Undefined where the file
+// cannot be read (a runtime without read permission) or names no loader (a static executable).
+// Reading a page of it takes well under a millisecond in a fresh process, the diagnostic report
+// several.
+function executableCLibrary() {
+  let interpreter;
+  try {
+    const fd = fs.openSync(process.execPath, 'r');
+    try {
+      const header = Buffer.alloc(4096);
+      const length = fs.readSync(fd, header, 0, header.length, 0);
+      // A 64-bit little-endian ELF file: the program headers' offset, entry size and count.
+      if (length < 64 || header.readUInt32BE(0) !== 0x7f454c46 || header[4] !== 2 || header[5] !== 1) return undefined;
+      const [offset, size, count] = [Number(header.readBigUInt64LE(32)), header.readUInt16LE(54), header.readUInt16LE(56)];
+      for (let at = offset; at + size <= length && at < offset + size * count; at += size) {
+        if (header.readUInt32LE(at) !== 3) continue;
+        const bytes = Buffer.alloc(Number(header.readBigUInt64LE(at + 32)));
+        fs.readSync(fd, bytes, 0, bytes.length, Number(header.readBigUInt64LE(at + 8)));
+        interpreter = bytes.toString('latin1');
+      }
+    } finally {
+      fs.closeSync(fd);
+    }
+  } catch {
+    return undefined;
+  }
+  if (/\/ld-musl-/.test(interpreter)) return 'musl';
+  if (/\/ld-linux/.test(interpreter)) return 'gnu';
+  return undefined;
+}
+
+// The name of the glibc the process runs on, for messages only, since it takes the report.
+function glibcName() {
+  const version = diagnosticReport()?.header?.glibcVersionRuntime;
+  return version ? `glibc ${version}` : 'glibc';
+}
+
+// glibc or musl on Linux, with a name for messages. The executable answers cheaply; otherwise
+// the report's header names the glibc the process runs on, and lacks that field under musl,
+// whose loader is then among its shared objects. A runtime that tells neither gets both Linux
+// prebuilds tried. Elsewhere there is one C library.
 function cLibraries() {
-  if (process.platform !== 'linux') return [{ family: undefined, name: undefined }];
+  if (process.platform !== 'linux') return [{ family: undefined, name: () => undefined }];
+  const linked = executableCLibrary();
+  if (linked === 'musl') return [{ family: 'musl', name: () => 'musl' }];
+  if (linked === 'gnu') return [{ family: 'gnu', name: glibcName }];
   const report = diagnosticReport();
   const glibc = report?.header?.glibcVersionRuntime;
-  if (glibc) return [{ family: 'gnu', name: `glibc ${glibc}` }];
-  if (report?.sharedObjects?.some((file) => /\/ld-musl-/.test(file))) return [{ family: 'musl', name: 'musl' }];
-  return [{ family: 'gnu', name: 'an unknown C library' }, { family: 'musl', name: 'an unknown C library' }];
+  if (glibc) return [{ family: 'gnu', name: () => `glibc ${glibc}` }];
+  if (report?.sharedObjects?.some((file) => /\/ld-musl-/.test(file))) return [{ family: 'musl', name: () => 'musl' }];
+  const unknown = () => 'an unknown C library';
+  return [{ family: 'gnu', name: unknown }, { family: 'musl', name: unknown }];
 }
 
 // Whether the switch `name` is "1". A runtime may refuse to show the environment (Deno without
@@ -36,55 +82,129 @@ function switchedOn(name) {
   }
 }
 
+const prebuilds = path.join(__dirname, 'prebuilds');
+
 // Its loader and emnapi are required only when the native addons fail.
 const wasm = {
   loaded: 'wasm',
-  file: path.join(__dirname, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'),
+  file: path.join(prebuilds, 'wasm32-wasi', 'quillet.wasm'),
+  shipped: true,
   load: (file) => require('./wasm/node.cjs').instantiate(file).exports,
 };
 
-function candidates(libcs) {
-  const forced = switchedOn('QUILLET_FORCE_WASM');
-  const withWasm = !switchedOn('QUILLET_NO_WASM');
-  const prebuilds = libcs.map(({ family }) => {
-    const target = [process.platform, process.arch, family].filter(Boolean).join('-');
-    return { loaded: `prebuild ${target}`, file: path.join(__dirname, 'prebuilds', target, 'quillet.node') };
-  });
-  const native = forced ? [] : [{ loaded: 'source build', file: path.join(__dirname, 'build', 'quillet.node') }, ...prebuilds];
-  return withWasm ? [...native, wasm] : native;
+// The builds to try, in order. `libcs` is asked only once a source build has failed.
+function* candidates(libcs) {
+  if (!switchedOn('QUILLET_FORCE_WASM')) {
+    yield { loaded: 'source build', file: path.join(__dirname, 'build', 'quillet.node') };
+    for (const { family } of libcs()) {
+      const target = [process.platform, process.arch, family].filter(Boolean).join('-');
+      yield { loaded: `prebuild ${target}`, file: path.join(prebuilds, target, 'quillet.node'), shipped: true };
+    }
+  }
+  if (!switchedOn('QUILLET_NO_WASM')) yield wasm;
+}
+
+// `make`'s result, made on the first call.
+function once(make) {
+  let made = false;
+  let value;
+  return () => {
+    if (!made) [made, value] = [true, make()];
+    return value;
+  };
+}
+
+// The byte size of every binary the package ships, by its path under prebuilds/ with "/"
+// between folders, as scripts/prebuild.js wrote them when the package was packed: loading a
+// native addon that was cut short (an interrupted copy, a damaged cache) can end the process
+// with SIGBUS, where a size that differs is refused first. Sizes only: reading and hashing the
+// 1 MiB addon would add some 2 ms to every load. Undefined without the file, as in a checkout
+// where no prebuild was made: binaries put there by hand then load unchecked; an Error when the
+// file cannot be read or parsed.
+function shippedSizes() {
+  let text;
+  try {
+    text = fs.readFileSync(path.join(prebuilds, 'manifest.json'), 'utf8');
+  } catch (error) {
+    if (error.code === 'ENOENT') return undefined;
+    return error;
+  }
+  try {
+    return JSON.parse(text);
+  } catch (error) {
+    return error;
+  }
+}
+
+// Throws, with the reason, when the shipped binary `file` is not the one the manifest lists. A
+// missing file is left to the load, which says so in the host's words.
+function checkShipped(sizes, file) {
+  if (sizes === undefined) return;
+  let size;
+  try {
+    size = fs.statSync(file).size;
+  } catch {
+    return;
+  }
+  if (sizes instanceof Error) throw new Error(`prebuilds/manifest.json cannot be read (${sizes.message}), so this file cannot be checked`);
+  const key = path.relative(prebuilds, file).split(path.sep).join('/');
+  const listed = Object.hasOwn(sizes, key) ? sizes[key].size : undefined;
+  if (listed === undefined) throw new Error(`not listed in prebuilds/manifest.json, so not a file this package shipped`);
+  if (size !== listed) throw new Error(`${size} bytes where prebuilds/manifest.json lists ${listed}: a damaged or partial copy, not loaded`);
 }
 
 function noBinary(libcs, failures) {
-  const host = `${process.platform}-${process.arch}` + (libcs[0].name ? ` with ${libcs[0].name}` : '');
+  const libc = libcs[0].name();
+  const host = `${process.platform}-${process.arch}` + (libc ? ` with ${libc}` : '');
   const tried = failures.map(({ file, error }) => `  ${file}: ${error.message.split('\n')[0]}`);
   const switches = [
     switchedOn('QUILLET_FORCE_WASM') && 'QUILLET_FORCE_WASM=1 left the native addons out',
     switchedOn('QUILLET_NO_WASM') && 'QUILLET_NO_WASM=1 left the WebAssembly build out',
   ].filter(Boolean).map((line) => `  ${line}`);
+  // Deno refuses a native addon without --allow-ffi and emnapi's reads of NODE_ENV without
+  // --allow-env, in errors that end "run again with the --allow-… flag": then the fix is the flag.
+  const refused = failures
+    .filter(({ error }) => error.name === 'NotCapable' || error.name === 'PermissionDenied')
+    .map(({ error }) => /run again with the (--allow-[a-z-]+) flag/.exec(error.message)?.[1])
+    .filter(Boolean);
+  const fix = refused.length
+    ? `The runtime refused what these builds need: run again with ${[...new Set(refused)].join(' or ')}`
+    : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
   const error = new Error([
     `Quillet has no build that loads on ${host} (Node.js ${process.version}, ` +
       `Node-API ${process.versions.napi}). Tried:`,
     ...tried,
     ...switches,
-    `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`,
+    fix,
   ].join('\n'));
   error.code = 'QUILLET_NO_BINARY';
   return error;
 }
 
 function load() {
-  const libcs = cLibraries();
+  const libcs = once(cLibraries);
+  const sizes = once(shippedSizes);
   const failures = [];
-  for (const { loaded, file, load = require } of candidates(libcs)) {
+  for (const { loaded, file, shipped, load = require } of candidates(libcs)) {
     try {
-      return { binding: load(file), loaded };
+      if (shipped) checkShipped(sizes(), file);
+      const binding = load(file);
+      if (typeof binding?.Quillet !== 'function') throw new Error('loads, but is not Quillet\'s addon: its exports hold no Quillet class');
+      return { binding, loaded };
     } catch (error) {
       failures.push({ file, error });
     }
   }
-  throw noBinary(libcs, failures);
+  throw noBinary(libcs(), failures);
 }
 
 const { binding, loaded } = load();
 
-module.exports = { Quillet: binding.Quillet, ByteOffsets: require('./lib/byte-offsets.js').ByteOffsets, loaded };
+module.exports = {
+  Quillet: binding.Quillet,
+  // Compiled on first use, which a require that needs only the class then does not wait for.
+  get ByteOffsets() {
+    return require('./lib/byte-offsets.js').ByteOffsets;
+  },
+  loaded,
+};

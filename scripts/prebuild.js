@@ -104,6 +104,16 @@ function checkLoads(target, file) {
   if (spawnSync(process.execPath, ['-e', probe], { stdio: 'inherit' }).status !== 0) fail(`${file} does not load in Node.js ${process.version}`);
 }
 
+// Records the byte size of the shipped `file` in prebuilds/manifest.json, which the package
+// entry checks each binary against before it loads one; entries of other targets stay.
+function recordInManifest(file) {
+  const manifest = path.join(prebuilds, 'manifest.json');
+  const sizes = fs.existsSync(manifest) ? JSON.parse(fs.readFileSync(manifest, 'utf8')) : {};
+  sizes[path.relative(prebuilds, file).split(path.sep).join('/')] = { size: fs.statSync(file).size };
+  const sorted = Object.fromEntries(Object.entries(sizes).sort(([a], [b]) => a.localeCompare(b)));
+  fs.writeFileSync(manifest, `${JSON.stringify(sorted, null, 2)}\n`);
+}
+
 function prebuild(name) {
   const target = targets[name];
   const buildDir = path.join(root, `build-${name}`);
@@ -119,6 +129,7 @@ function prebuild(name) {
   fs.copyFileSync(path.join(buildDir, target.output), file);
   const summary = target.check(file, target);
   checkLoads(name, file);
+  recordInManifest(file);
   console.log(`prebuilds/${name}/${target.output}: ${fs.statSync(file).size} bytes; ${summary}`);
 }
 

@@ -1,9 +1,9 @@
 'use strict';
 // The package in a browser: the example page, built by Vite with `import { ByteOffsets, Quillet }
 // from 'quillet'` as it stands, against the package's files in an app's node_modules as an
-// install puts them, served on localhost and driven in headless Chromium. Checks the
-// output and the map of a text with non-ASCII characters and an emoji, the highlight that
-// pointing at an output character draws, and that no request leaves localhost.
+// install puts them, served on localhost and driven in headless Chromium. Checks the output and
+// the map of a text with non-ASCII characters and an emoji, a text that starts with U+FEFF, the
+// highlight that pointing at an output character draws, and that no request leaves localhost.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -97,6 +97,9 @@ test('the example page edits and maps a text in Chromium, with nothing fetched f
   }
   assert.deepEqual(from(...position(output, 'message')), position(original, 'greeting'));
   assert.deepEqual(from(0, 3), null);
+  // The browser's TextDecoder drops a leading U+FEFF unless told to keep it.
+  const marked = '\ufeffconst answer = 42;\n';
+  assert.equal(await page.evaluate((text) => new window.quilletExample.Quillet(text).toString(), marked), marked);
 
   // Pointing at an output character lights it and the original character it comes from.
   const lit = async (line, column) => {

@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
+const { spawnSync } = require('node:child_process');
 const { test } = require('node:test');
 
 const root = path.resolve(__dirname, '..');
@@ -28,7 +29,13 @@ test.after(() => copies.forEach((dir) => {
   }
 }));
 
-function packageCopy({ sourceBuild, prebuild }) {
+const foreignAddon = path.join(root, 'build', 'test', 'foreign.node');
+const prebuildKey = `${target}/quillet.node`;
+
+// A package copy; each build is 'working', 'broken' (no shared object), 'foreign' (another
+// module's addon) or a number (the working addon cut to that many bytes). `manifest` is
+// prebuilds/manifest.json's text, if any.
+function packageCopy({ sourceBuild, prebuild, manifest }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-loader-'));
   copies.push(dir);
   for (const entry of ['index.js', 'index.mjs']) fs.copyFileSync(path.join(root, entry), path.join(dir, entry));
@@ -37,11 +44,25 @@ function packageCopy({ sourceBuild, prebuild }) {
     const file = path.join(dir, relative);
     fs.mkdirSync(path.dirname(file), { recursive: true });
     if (content === 'working') fs.copyFileSync(workingAddon, file);
-    else fs.writeFileSync(file, 'not a shared object');
+    else if (content === 'foreign') fs.copyFileSync(foreignAddon, file);
+    else if (typeof content === 'number') fs.writeFileSync(file, fs.readFileSync(workingAddon).subarray(0, content));
+    else fs.writeFileSync(file, content);
   };
-  if (sourceBuild) place(path.join('build', 'quillet.node'), sourceBuild);
-  if (prebuild) place(path.join('prebuilds', target, 'quillet.node'), prebuild);
+  if (sourceBuild) place(path.join('build', 'quillet.node'), sourceBuild === 'broken' ? 'not a shared object' : sourceBuild);
+  if (prebuild) place(path.join('prebuilds', target, 'quillet.node'), prebuild === 'broken' ? 'not a shared object' : prebuild);
+  if (manifest !== undefined) place(path.join('prebuilds', 'manifest.json'), manifest);
   return dir;
+}
+
+// What requiring the entry in `dir` does in a child process, where a load that kills the process
+// cannot take the suite with it: the build it loaded, or the code and message it threw.
+function loadInChild(dir) {
+  const script = `try { console.log(JSON.stringify({ loaded: require(${JSON.stringify(dir)}).loaded })) }
+    catch (error) { console.log(JSON.stringify({ code: error.code, message: error.message })) }`;
+  const { QUILLET_FORCE_WASM, ...env } = process.env;
+  const child = spawnSync(process.execPath, ['-e', script], { env, encoding: 'utf8' });
+  assert.equal(child.signal, null, `the child ended with ${child.signal}`);
+  return JSON.parse(child.stdout);
 }
 
 test('a prebuild for this platform loads when there is no working source build', async (t) => {
@@ -94,29 +115,109 @@ test('with nothing that loads, the entry throws QUILLET_NO_BINARY naming the hos
   }
 });
 
+// An executable as far as the C library probe reads one: a 64-bit little-endian ELF header and
+// one program header, PT_INTERP when `loader` is given (a static executable has none).
+function elfExecutable(loader) {
+  const file = Buffer.alloc(64 + 56);
+  file.writeUInt32BE(0x7f454c46, 0);
+  file[4] = 2;
+  file[5] = 1;
+  file.writeBigUInt64LE(64n, 32);
+  file.writeUInt16LE(56, 54);
+  file.writeUInt16LE(1, 56);
+  if (loader === undefined) return file;
+  file.writeUInt32LE(3, 64);
+  file.writeBigUInt64LE(BigInt(file.length), 64 + 8);
+  file.writeBigUInt64LE(BigInt(loader.length + 1), 64 + 32);
+  return Buffer.concat([file, Buffer.from(`${loader}\0`, 'latin1')]);
+}
+
 test('the C library picks the Linux prebuild folders that are tried', { skip: process.platform !== 'linux' }, async (t) => {
   const folder = (family) => path.join('prebuilds', `linux-${process.arch}-${family}`, 'quillet.node');
+  const muslLoader = `/lib/ld-musl-${os.machine()}.so.1`;
+  const glibcReport = { header: { glibcVersionRuntime: '2.99' }, sharedObjects: [] };
+  // `executable` is the running executable's content (undefined: none to be read), `report`
+  // what the diagnostic report gives (or throws).
   const cases = [
-    { name: 'musl', report: { header: {}, sharedObjects: [`/lib/ld-musl-${os.machine()}.so.1`] }, host: 'with musl', tried: ['musl'] },
-    { name: 'neither glibc nor musl reported', report: { header: {}, sharedObjects: [] }, host: 'with an unknown C library', tried: ['gnu', 'musl'] },
-    { name: 'no report to be had', report: new Error('not implemented'), host: 'with an unknown C library', tried: ['gnu', 'musl'] },
+    { name: 'linked against musl', executable: elfExecutable(muslLoader), report: new Error('not asked'), host: 'with musl', tried: ['musl'] },
+    { name: 'linked against glibc, its version from the report', executable: elfExecutable('/lib64/ld-linux-x86-64.so.2'), report: glibcReport, host: 'with glibc 2\\.99', tried: ['gnu'] },
+    { name: 'linked against glibc, no report to be had', executable: elfExecutable('/lib/ld-linux-aarch64.so.1'), report: new Error('not implemented'), host: 'with glibc', tried: ['gnu'] },
+    { name: 'static, musl reported', executable: elfExecutable(), report: { header: {}, sharedObjects: [muslLoader] }, host: 'with musl', tried: ['musl'] },
+    { name: 'not an ELF file, glibc reported', executable: Buffer.from('#!/bin/sh\n'.repeat(20)), report: glibcReport, host: 'with glibc 2\\.99', tried: ['gnu'] },
+    { name: 'unreadable, neither reported', report: { header: {}, sharedObjects: [] }, host: 'with an unknown C library', tried: ['gnu', 'musl'] },
+    { name: 'unreadable, no report to be had', report: new Error('not implemented'), host: 'with an unknown C library', tried: ['gnu', 'musl'] },
   ];
   const { getReport } = process.report;
-  t.after(() => { process.report.getReport = getReport; });
-  for (const { name, report, host, tried } of cases) {
+  const { execPath } = process;
+  t.after(() => {
+    process.report.getReport = getReport;
+    process.execPath = execPath;
+  });
+  for (const { name, executable, report, host, tried } of cases) {
     await t.test(name, () => {
       process.report.getReport = () => {
         if (report instanceof Error) throw report;
         return report;
       };
       const dir = packageCopy({});
-      assert.throws(() => require(path.join(dir, 'index.js')), (error) => {
-        assert.equal(error.code, 'QUILLET_NO_BINARY');
-        assert.match(error.message, new RegExp(`^Quillet has no build that loads on linux-${process.arch} ${host} `));
-        const listed = error.message.split('\n').filter((line) => line.includes(`${path.sep}prebuilds${path.sep}linux-`));
-        assert.deepEqual(listed.map((line) => line.trim().split(': ')[0]), tried.map((family) => path.join(dir, folder(family))));
-        return true;
-      });
+      process.execPath = path.join(dir, 'node');
+      if (executable) fs.writeFileSync(process.execPath, executable);
+      try {
+        assert.throws(() => require(path.join(dir, 'index.js')), (error) => {
+          assert.equal(error.code, 'QUILLET_NO_BINARY');
+          assert.match(error.message, new RegExp(`^Quillet has no build that loads on linux-${process.arch} ${host} \\(`));
+          const listed = error.message.split('\n').filter((line) => line.includes(`${path.sep}prebuilds${path.sep}linux-`));
+          assert.deepEqual(listed.map((line) => line.trim().split(': ')[0]), tried.map((family) => path.join(dir, folder(family))));
+          return true;
+        });
+      } finally {
+        process.execPath = execPath;
+      }
     });
   }
+});
+
+test('on Linux a load that succeeds asks for no diagnostic report, the slowest step of a load', { skip: process.platform !== 'linux' }, (t) => {
+  const { getReport } = process.report;
+  t.after(() => { process.report.getReport = getReport; });
+  let reports = 0;
+  process.report.getReport = () => {
+    reports += 1;
+    return getReport.call(process.report);
+  };
+  assert.equal(require(path.join(packageCopy({ prebuild: 'working' }), 'index.js')).loaded, `prebuild ${target}`);
+  assert.equal(reports, 0);
+});
+
+test('a shipped prebuild that is not what prebuilds/manifest.json lists is refused with the reason', async (t) => {
+  const size = fs.statSync(workingAddon).size;
+  const listing = JSON.stringify({ [prebuildKey]: { size } });
+  const cases = [
+    // Cut short, the file maps past its end, and loading it ended the process with SIGBUS.
+    ...[4096, 65536, size - 4096].map((cut) => ({ name: `cut to ${cut} bytes`, prebuild: cut, manifest: listing, reason: `${cut} bytes where prebuilds/manifest.json lists ${size}: a damaged or partial copy, not loaded` })),
+    { name: 'not listed', prebuild: 'working', manifest: '{}', reason: 'not listed in prebuilds/manifest.json, so not a file this package shipped' },
+    { name: 'with a manifest that is no JSON', prebuild: 'working', manifest: '{"', reason: /^prebuilds\/manifest\.json cannot be read \(.*JSON.*\), so this file cannot be checked$/ },
+  ];
+  for (const { name, reason, ...layout } of cases) {
+    await t.test(name, () => {
+      const dir = packageCopy(layout);
+      const { code, message } = loadInChild(dir);
+      assert.equal(code, 'QUILLET_NO_BINARY');
+      const line = message.split('\n').find((candidate) => candidate.startsWith(`  ${path.join(dir, 'prebuilds', target, 'quillet.node')}: `));
+      assert.match(line.slice(line.indexOf(': ') + 2), reason instanceof RegExp ? reason : new RegExp(`^${reason.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`));
+    });
+  }
+  // A checkout has no manifest: its prebuilds, made there or put there by hand, load unchecked
+  // (the tests above without one). With one, a listed prebuild of the listed size loads.
+  await t.test('listed with its size', () => {
+    assert.deepEqual(loadInChild(packageCopy({ prebuild: 'working', manifest: listing })), { loaded: `prebuild ${target}` });
+  });
+});
+
+test('a source build that loads but is another module\'s addon is a failed try, and the prebuild loads', { skip: !fs.existsSync(foreignAddon) && 'the test addons are not built' }, () => {
+  const reason = 'loads, but is not Quillet\'s addon: its exports hold no Quillet class';
+  assert.deepEqual(loadInChild(packageCopy({ sourceBuild: 'foreign', prebuild: 'working' })), { loaded: `prebuild ${target}` });
+  const { code, message } = loadInChild(packageCopy({ sourceBuild: 'foreign' }));
+  assert.equal(code, 'QUILLET_NO_BINARY');
+  assert.match(message, new RegExp(`build\\${path.sep}quillet\\.node: ${reason}\n`));
 });

@@ -6,6 +6,7 @@
 // host's collector busy: 20,000 small objects took 4 s instead of 1. Here the memory grows by at
 // least a quarter of its size, and the break moves within what was grown. The pages grown ahead
 // cost address space only until the allocator writes to them.
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,10 @@ extern "C" void* sbrk(std::intptr_t increment) {
   const std::uint64_t new_break = old_break + static_cast<std::uint64_t>(increment);
   if (new_break > grown_end) {
     const std::uint64_t needed = (new_break - grown_end + kPageBytes - 1) / kPageBytes;
-    const std::uint64_t ahead = grown_end / kPageBytes / kGrowthDivisor;
+    // Ahead of need by at most what is left below the limit, so that the last quarter grows in
+    // one step too.
+    const std::uint64_t ahead =
+        std::min(grown_end / kPageBytes / kGrowthDivisor, (kMemoryLimit - grown_end) / kPageBytes);
     if (!(ahead > needed && grow_pages(ahead)) && !grow_pages(needed)) {
       errno = ENOMEM;
       return reinterpret_cast<void*>(-1);

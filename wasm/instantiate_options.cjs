@@ -32,6 +32,30 @@ function mirrorExternalMemory() {
   };
 }
 
+// napi_create_string_utf8 as emnapi's, statuses alike, but decoding with a TextDecoder that keeps
+// a leading U+FEFF: emnapi's own decoder is built with the default, which drops it from every
+// string of more than 16 bytes. `length` is in bytes; -1 (NAPI_AUTO_LENGTH) reads up to a NUL.
+function createStringUtf8(context, getMemory) {
+  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  return (env, at, length, result) => {
+    if (!env) return 1;
+    const envObject = context.envStore.get(env);
+    envObject.checkGCAccess();
+    const auto = length === -1 || length >>> 0 === 0xffffffff;
+    if ((length !== 0 && !at) || !result || (!auto && length >>> 0 > 0x7fffffff)) return envObject.setLastError(1);
+    const { buffer } = getMemory();
+    const start = at >>> 0;
+    let end = start + (length >>> 0);
+    if (auto) {
+      const bytes = new Uint8Array(buffer);
+      for (end = start; end < bytes.length && bytes[end] !== 0; end++);
+    }
+    const text = end > start ? decoder.decode(new Uint8Array(buffer, start, end - start)) : '';
+    new DataView(buffer).setUint32(result >>> 0, context.addToCurrentScope(text).id, true);
+    return envObject.clearLastError();
+  };
+}
+
 // The keys of option objects, in the order of kOptionKeyNames in node/src/environment.h.
 const OPTION_KEYS = ['contentOnly', 'file', 'sourceRoot', 'source', 'includeContent', 'hires'];
 
@@ -114,7 +138,11 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
     wasi: new WASI({ version: 'preview1' }),
     asyncWorkPoolSize: 0,
     getMemory: (exports) => (memory = cachedBufferMemory(exports.memory)),
-    overwriteImports: (imports) => ({ ...imports, quillet }),
+    overwriteImports: (imports) => ({
+      ...imports,
+      napi: { ...imports.napi, napi_create_string_utf8: createStringUtf8(context, () => memory) },
+      quillet,
+    }),
   };
 }
 

@@ -4,10 +4,28 @@
 
 namespace quillet {
 
+namespace {
+
+// Texts up to this many bytes double the room they grow by; longer ones add half of what they
+// hold. In the 4 GiB memory of the WebAssembly build, doubling a text of 1 GiB asks for 2 GiB
+// while the 1 GiB is still held, which fails with most of the memory unused. Any factor above 1
+// keeps the cost per byte amortised constant.
+constexpr std::size_t kDoublingLimit = std::size_t{64} << 20;
+
+// Bytes of room to add to a text of `held` bytes when it must grow.
+std::size_t growth(std::size_t held) { return held <= kDoublingLimit ? held : held / 2; }
+
+}  // namespace
+
 void TwoEndedText::append(std::string_view text) {
   if (text.empty()) return;
   if (!storage_) storage_ = std::make_unique<Storage>();
-  storage_->bytes.append(text);
+  std::string& bytes = storage_->bytes;
+  if (bytes.size() + text.size() > bytes.capacity()) {
+    const std::size_t wanted = bytes.size() + std::max(text.size(), growth(bytes.size()));
+    bytes.reserve(std::min(wanted, bytes.max_size()));
+  }
+  bytes.append(text);
 }
 
 void TwoEndedText::prepend(std::string_view text) {
@@ -21,9 +39,10 @@ void TwoEndedText::prepend(std::string_view text) {
   }
   Storage& s = *storage_;
   if (s.head < text.size()) {
-    // Leave as much room in front as the text will then hold, so prepends double the room.
+    // Leave room in front for the text and as much again as growth() adds, so that the room grows
+    // geometrically.
     const std::size_t kept = s.bytes.size() - s.head;
-    const std::size_t room = std::max(kept + text.size(), std::size_t{16});
+    const std::size_t room = std::max(growth(kept) + text.size(), std::size_t{16});
     std::string grown;
     grown.reserve(room + kept + text.size());
     grown.resize(room);

@@ -105,6 +105,6 @@ for (const [method, ...args] of edits) {
 }
 document.getElementById('mappings').textContent = map.mappings;
 
-// For the browser test: what the page computed.
-window.quilletExample = { original, output, map };
+// For the browser test: what the page computed, and the class to try more texts with.
+window.quilletExample = { original, output, map, Quillet };
 document.body.dataset.ready = 'true';

@@ -40,6 +40,15 @@ test('a failed allocation throws a coded Error, and the instance refuses every l
   assert.equal(new (instantiate().exports.Quillet)('fresh').toString(), 'fresh');
 });
 
+test('a text grows by appends to 1.5 GiB, past where doubling its room ran out of memory', { skip: missing || (os.freemem() < 6 * 2 ** 30 && 'needs 6 GiB of free memory') }, () => {
+  const { exports: { Quillet } } = instantiate();
+  const piece = 'x'.repeat(256 * MIB);
+  const q = new Quillet(piece);
+  // Growing from 1 GiB, the room doubled to 2 GiB while the 1 GiB was still held.
+  for (let held = piece.length; held < 1.5 * 2 ** 30; held += piece.length) q.append(piece);
+  assert.equal(q.append('!').length(), 1.5 * 2 ** 30 + 1);
+});
+
 test('calls nested through an option getter run out of the host\'s stack first, and leave the module whole', { skip: missing }, () => {
   const { exports: { Quillet } } = instantiate();
   const made = [];
@@ -68,6 +77,31 @@ test('an object of one instance is refused as the receiver of another', { skip: 
     message: 'Failed to unwrap exclusive reference of `Quillet` type from napi value',
   });
   assert.equal(first.toString(), 'first');
+});
+
+test('texts that start with U+FEFF, and non-finite positions, come out of the WebAssembly build as out of the native one', { skip: missing || (!fs.existsSync(nativeAddon) && 'no native build') }, () => {
+  const builds = { native: require(nativeAddon).Quillet, wasm: instantiate().exports.Quillet };
+  const options = { file: 'out.js', source: 'in.js', sourceRoot: '', includeContent: true, hires: true };
+  // Results under 17 bytes were decoded a byte at a time and kept the mark; longer ones lost it.
+  const cases = [
+    { text: '\ufeffconst answer = 42;\n', edits: [] },
+    { text: '\ufeffa', edits: [] },
+    { text: '\ufeff'.repeat(3) + 'x'.repeat(100_000), edits: [['remove', 3, 6]] },
+    { text: 'const answer = 42;\n', edits: [['prepend', '\ufeff'], ['overwrite', 6, 12, 'question', { contentOnly: false }]] },
+    { text: '\ufeffconst answer = 42;\n', edits: [['remove', 0, 3], ['prependRight', 3, '\ufeff/* é */']] },
+    { text: 'x', edits: [['overwrite', 0, 1, '\ufeff'.repeat(20), { contentOnly: false }]] },
+    // Node-API reads a non-finite number as 0, and emnapi must too.
+    { text: '\ufeffconst answer = 42;\n', edits: [['remove', 0, Infinity], ['remove', -Infinity, 3], ['appendLeft', Infinity, '\ufeff'], ['overwrite', NaN, 6, '\ufeff', { contentOnly: false }]] },
+  ];
+  for (const { text, edits } of cases) {
+    const [native, wasm] = Object.values(builds).map((Quillet) => {
+      const q = new Quillet(text);
+      for (const [member, ...args] of edits) q[member](...args);
+      return { text: q.toString(), length: q.length(), map: q.toSourcemapString(options), decoded: q.generateDecodedMap(options) };
+    });
+    assert.deepEqual(wasm, native, JSON.stringify({ text: text.slice(0, 30), edits }));
+    assert.equal(native.text.codePointAt(0), 0xfeff);
+  }
 });
 
 // A package folder holding the entry and the WebAssembly build, and a native build only when asked.
@@ -105,6 +139,36 @@ test('the entry falls back to the WebAssembly build, and the switches pick or le
       assert.equal(load(dir, c.env), c.loads, JSON.stringify(c));
     }
   }
+});
+
+test('with prebuilds/manifest.json, a cut prebuild gives way to the WebAssembly build, and a cut .wasm is refused', { skip: missing }, (t) => {
+  const dir = packageWith({ native: false });
+  t.after(() => fs.rmSync(dir, { recursive: true }));
+  const wasmFile = path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
+  const prebuild = path.join(dir, 'prebuilds', `${process.platform}-${process.arch}${process.platform === 'linux' ? '-gnu' : ''}`, 'quillet.node');
+  fs.mkdirSync(path.dirname(prebuild), { recursive: true });
+  fs.writeFileSync(prebuild, fs.readFileSync(nativeAddon).subarray(0, 4096));
+  const manifest = { [path.relative(path.join(dir, 'prebuilds'), prebuild).split(path.sep).join('/')]: { size: fs.statSync(nativeAddon).size }, 'wasm32-wasi/quillet.wasm': { size: fs.statSync(wasmFile).size } };
+  fs.writeFileSync(path.join(dir, 'prebuilds', 'manifest.json'), JSON.stringify(manifest));
+  assert.equal(load(dir, {}), 'wasm é!');
+  fs.truncateSync(wasmFile, 65536);
+  const script = `try { require(${JSON.stringify(dir)}) } catch (error) { console.log(error.message) }`;
+  const message = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8', env: { ...process.env, QUILLET_FORCE_WASM: '1' } });
+  assert.ok(message.includes(`  ${wasmFile}: 65536 bytes where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].size}: a damaged or partial copy, not loaded\n`), message);
+});
+
+test('a runtime that refuses a permission the WebAssembly build needs gets the flag as the fix', { skip: missing }, (t) => {
+  const dir = packageWith({ native: false });
+  t.after(() => fs.rmSync(dir, { recursive: true }));
+  // Deno's refusal, as emnapi's entry meets it when it reads NODE_ENV without --allow-env.
+  const script = `
+    const env = process.env;
+    const refuse = (key) => Object.assign(new Error('Requires env access to "' + key + '", run again with the --allow-env flag'), { name: 'NotCapable' });
+    Object.defineProperty(process, 'env', { value: new Proxy(env, { get(target, key) { if (key === 'NODE_ENV') throw refuse(key); return target[key]; } }) });
+    try { require(${JSON.stringify(dir)}) } catch (error) { console.log(error.message) }`;
+  const lines = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8' }).trim().split('\n');
+  assert.ok(lines.includes(`  ${path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm')}: Requires env access to "NODE_ENV", run again with the --allow-env flag`), lines.join('\n'));
+  assert.equal(lines.at(-1), 'The runtime refused what these builds need: run again with --allow-env');
 });
 
 test('loading the WebAssembly build prints nothing', { skip: missing }, () => {
