@@ -8,6 +8,7 @@
 #endif
 
 #include "held_quillet.h"
+#include "uncloneable.h"
 
 namespace quillet::binding {
 
@@ -73,6 +74,14 @@ napi_value Environment::option_key(napi_env env, OptionKey key) const {
   napi_value value = nullptr;
   if (reference == nullptr || napi_get_reference_value(env, reference, &value) != napi_ok) return nullptr;
   return value;
+}
+
+napi_ref Environment::mark_uncloneable(napi_env env) {
+  if (!mark_uncloneable_sought_) {
+    mark_uncloneable_ = find_mark_uncloneable(env);
+    mark_uncloneable_sought_ = true;
+  }
+  return mark_uncloneable_;
 }
 
 void Environment::finalize_instance(napi_env env, void* instance, void* environment) {

@@ -39,9 +39,10 @@ class Environment {
 
   // Keeps the class alive for as long as the environment lives.
   void keep_class(napi_ref reference) { class_reference_ = reference; }
-  // Null where the host has none.
-  void keep_mark_uncloneable(napi_ref reference) { mark_uncloneable_ = reference; }
-  napi_ref mark_uncloneable() const { return mark_uncloneable_; }
+  // The host's function that marks an object uncloneable, or null where it has none; looked up
+  // at the environment's first construction, not at load: finding it loads worker_threads, some
+  // milliseconds that a require of the package should not pay.
+  napi_ref mark_uncloneable(napi_env env);
 
   // The key as a string made once, or null where the host keeps no reference to a string (it
   // must then be named at every call). A key named at every call is made from its UTF-8 form and
@@ -66,6 +67,7 @@ class Environment {
   AddressSet live_;
   napi_ref class_reference_ = nullptr;
   napi_ref mark_uncloneable_ = nullptr;
+  bool mark_uncloneable_sought_ = false;
   std::array<napi_ref, kOptionKeyNames.size()> option_keys_{};
   bool coerces_;
   bool torn_down_ = false;

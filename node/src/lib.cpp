@@ -803,7 +803,7 @@ napi_value construct(napi_env env, napi_callback_info info) {
     }
     environment.adopt(held);
     report_held_bytes(env, *held);
-    refuse_cloning(env, environment.mark_uncloneable(), fetched->self);
+    refuse_cloning(env, environment.mark_uncloneable(env), fetched->self);
     return fetched->self;
   }();
   if (!result) {
@@ -882,7 +882,6 @@ napi_value register_module(napi_env env, napi_value exports) {
   if (napi_create_reference(env, constructor, 1, &reference) == napi_ok) {
     environment->keep_class(reference);
   }
-  environment->keep_mark_uncloneable(find_mark_uncloneable(env));
   status = napi_set_named_property(env, exports, kClassName.data(), constructor);
   if (status != napi_ok) throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
   return exports;
