@@ -68,9 +68,11 @@ std::optional<int> read_count(std::string_view& text) {
 // every replaced class (tens of kilobytes each) before finding the program too big. The bound
 // counts a replaced class for every copy RE2 must keep of it, and nothing where RE2 may merge
 // or drop it: a repetition counts its minimum (RE2 folds "\w*\w*" into one "\w*", so a
-// minimum of 0 counts nothing), "{0}" drops its operand, and of an alternation only its costliest
-// branch counts, without its last item (RE2 factors common leading items out of branches and
-// merges branches that are single classes into one class). Everything else costs nothing.
+// minimum of 0 counts nothing), except that a group of two or more costly items keeps one copy
+// (RE2 folds only repeated single items); "{0}" drops its operand; and of an alternation only
+// its costliest branch counts, without its last item (RE2 factors common leading items out of
+// branches and merges branches that are single classes into one class). Everything else costs
+// nothing.
 class Rewriter {
  public:
   // A stand-in keeps the Perl classes as RE2 reads them and refuses nothing for its size.
@@ -110,9 +112,9 @@ class Rewriter {
           break;
         case ')':
           if (groups_.size() > 1) {
-            const std::int64_t cost = groups_.back().cost();
+            const Group closed = groups_.back();
             groups_.pop_back();
-            item(cost);
+            item(closed.cost(), !closed.alternation && closed.costly >= 2);
           }
           copy(1);
           break;
@@ -150,8 +152,10 @@ class Rewriter {
     std::int64_t branches = 0;  // the costliest finished branch, without its last item
     std::int64_t branch = 0;    // the branch being read, its last item included
     std::int64_t last = 0;      // the last item read, as counted in `branch`
+    int costly = 0;             // items of the branch that count for something
     bool alternation = false;   // a "|" was read
     bool repeated = false;      // a repetition was just read: a "?" now makes it lazy
+    bool last_stays = false;    // the last item keeps one copy under any repetition but "{0}"
 
     std::int64_t cost() const { return alternation ? std::max(branches, branch - last) : branch; }
     // What stays of this group whatever follows: a later "|" could merge its last item, and a
@@ -160,24 +164,30 @@ class Rewriter {
     void alternative() {
       branches = settled();
       branch = last = 0;
+      costly = 0;
       alternation = true;
       repeated = false;
     }
   };
 
-  void item(std::int64_t cost) {
+  void item(std::int64_t cost, bool stays = false) {
     Group& group = groups_.back();
     group.branch = capped(group.branch + cost);
     group.last = cost;
+    if (cost > 0) ++group.costly;
     group.repeated = false;
+    group.last_stays = stays;
     // Inner groups may still be dropped by "{0}"; only the whole pattern's part is settled.
     if (groups_.size() == 1 && group.settled() > max_instructions_) too_big_ = true;
   }
 
-  // A repetition of the last item that keeps at least `minimum` copies of it.
-  void repeat_last(std::int64_t minimum) {
+  // A repetition of the last item that keeps at least `minimum` copies of it; `none` for one
+  // that keeps none.
+  void repeat_last(std::int64_t minimum, bool none = false) {
     Group& group = groups_.back();
+    if (minimum == 0 && group.last_stays && !none) minimum = 1;
     const std::int64_t kept = capped(group.last * minimum);
+    if (group.last > 0 && kept == 0) --group.costly;
     group.branch = capped(group.branch - group.last + kept);
     group.last = kept;
     group.repeated = true;
@@ -211,7 +221,7 @@ class Rewriter {
       }
     }
     if (!text.starts_with('}')) return false;
-    repeat_last(none ? 0 : *minimum);
+    repeat_last(*minimum, none);
     copy(rest_.size() - text.size() + 1);
     return true;
   }

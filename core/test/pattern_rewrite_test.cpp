@@ -134,10 +134,12 @@ TEST(RewritePatternTest, RefusesOnlyPatternsWhoseClassesCannotCompile) {
       {repeated("[\\W]", 1200), true},
       {repeated("[^\\s]", 31300), true},  // the complement of \s, as \S
       {repeated("\\d", 13700), true},
+      {repeated("(?:\\w\\w)*", 500), true},  // RE2 folds no repeated group of two
       {repeated("\\w", 400), false},
       {repeated("\\w", 2000, "(?:", "){0}"), false},
       {repeated("\\w", 2000, "(?:", "){0,0}"), false},
       {repeated("\\w*", 2000), false},
+      {repeated("(?:\\w)*", 2000), false},
       {repeated("\\w?", 300) + repeated("\\w*", 2000), false},
       {repeated("\\w|", 2000, "", "\\w"), false},
       {repeated("\\w\\w|", 1000, "(?:", ")"), false},
