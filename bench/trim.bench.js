@@ -42,6 +42,16 @@ async function main() {
     { name: 'trimStart(), one end (floor)', run: () => new Quillet(' x ').trimStart(slow), runs: 5 },
     { name: 'trim(), both ends', run: () => new Quillet(' x ').trim(slow), runs: 5, baseline: 'trimStart(), one end (floor)' },
   ]);
+  // A megabyte of "\w", each replaced by a Unicode class, is refused before RE2 parses them; the
+  // floor is RE2 refusing a megabyte of literals. The fast peer's RegExp refuses such a pattern
+  // with its own error, so it has no place here.
+  const refused = (pattern) => () => {
+    assert.throws(() => new Quillet(' x ').trim(pattern), { message: '[quillet] Regex Compiled Too Big' });
+  };
+  await measure('a pattern too big to compile, 1 MB', [
+    { name: "RE2 refusing 'a' x 1,000,000 (floor)", run: refused('a'.repeat(1_000_000)), runs: 5 },
+    { name: "trim('\\w' x 500,000)", run: refused('\\w'.repeat(500_000)), runs: 5, baseline: "RE2 refusing 'a' x 1,000,000 (floor)" },
+  ]);
 }
 
 main();

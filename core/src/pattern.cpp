@@ -10,13 +10,11 @@
 namespace quillet {
 namespace {
 
-constexpr std::int64_t kMaxMemory = std::int64_t{10} << 20;  // bytes
-
 RE2::Options trim_options() {
   RE2::Options options;
   options.set_encoding(RE2::Options::EncodingUTF8);
   options.set_case_sensitive(true);
-  options.set_max_mem(kMaxMemory);
+  options.set_max_mem(kMaxPatternMemory);
   options.set_log_errors(false);
   return options;
 }
@@ -42,6 +40,18 @@ ErrorKind error_kind(RE2::ErrorCode code) {
     default:
       return ErrorKind::RegexUnknown;
   }
+}
+
+// A pattern refused before RE2 saw it, for what its replaced classes would cost, is still
+// refused as RegexSyntax when it does not parse. RE2 parses its stand-in with no memory for a
+// program, so that only a cheap parse is paid for.
+ErrorKind too_big_unless_malformed(std::string_view pattern) {
+  RE2::Options options = trim_options();
+  // Two thirds of this, all RE2 gives a program, is less than an empty program takes.
+  options.set_max_mem(3);
+  const RE2 regex(parse_stand_in(pattern), options);
+  const ErrorKind kind = error_kind(regex.error_code());
+  return kind == ErrorKind::RegexSyntax ? kind : ErrorKind::RegexCompiledTooBig;
 }
 
 template <typename Removes>
@@ -83,7 +93,12 @@ Result<TrimPattern> TrimPattern::compile(std::string_view pattern) {
   if (const TrimPattern* fixed = shared(pattern)) return TrimPattern(fixed->kind_, nullptr);
 
   Result<std::string> rewritten = rewrite_pattern(pattern);
-  if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+  if (!rewritten) {
+    if (rewritten.error().kind == ErrorKind::RegexCompiledTooBig) {
+      return fail(too_big_unless_malformed(pattern));
+    }
+    return std::unexpected(std::move(rewritten.error()));
+  }
   auto regex = std::make_unique<re2::RE2>(*rewritten, trim_options());
   if (!regex->ok()) return fail(error_kind(regex->error_code()));
   return TrimPattern(Kind::Regex, std::move(regex));

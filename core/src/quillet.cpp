@@ -154,9 +154,23 @@ Result<Quillet::Sides> Quillet::split(std::uint32_t offset) {
   return Sides{holder, *added};
 }
 
-Result<ChunkId> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
+Result<> Quillet::check_cut(ChunkId id) const {
   if (chunks_[id].is_edited() && !chunks_[id].content(original_).empty()) {
     return fail(ErrorKind::DoubleSplit);
+  }
+  return {};
+}
+
+Result<> Quillet::check_split(std::uint32_t offset) const {
+  if (offset >= original_size() || (offset == 0 && zero_registered_)) return {};
+  const ChunkId holder = positions_.holding(offset);
+  if (offset != 0 && chunks_[holder].start == offset) return {};
+  return check_cut(holder);
+}
+
+Result<ChunkId> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
+  if (Result<> checked = check_cut(id); !checked) {
+    return std::unexpected(std::move(checked.error()));
   }
   Chunk after = chunks_[id].split_off(index);
   const auto added = static_cast<ChunkId>(chunks_.size());
@@ -228,6 +242,12 @@ Result<std::pair<std::uint32_t, std::uint32_t>> Quillet::normalize_range(std::in
 
 Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
   if (start > end) return fail(ErrorKind::OutOfRange, kStartAfterEnd);
+  // A refused split at start changes nothing; one at end must be found before start is cut.
+  // Cutting at start never decides the check at end: the piece it cuts holds end only if it is
+  // unedited, and so are both halves.
+  if (Result<> checked = check_split(end); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
   Result<Sides> at_start = split(start);
   if (!at_start) return std::unexpected(std::move(at_start.error()));
   if (Result<Sides> at_end = split(end); !at_end) return std::unexpected(std::move(at_end.error()));

@@ -121,6 +121,10 @@ class Quillet {
   // Makes `offset` a chunk boundary if it lies inside a chunk (an offset at or past the end never
   // does) and yields the chunks on its two sides.
   Result<Sides> split(std::uint32_t offset);
+  // DoubleSplit when the chunk is edited and holds text, so it may not be cut.
+  Result<> check_cut(ChunkId chunk) const;
+  // What split(offset) would refuse, found without changing anything.
+  Result<> check_split(std::uint32_t offset) const;
   // Cuts a chunk in two at an offset inside it; yields the new right half.
   Result<ChunkId> split_chunk(ChunkId chunk, std::uint32_t index);
   // Refuses an index inside a multi-byte character, then splits there.

@@ -110,5 +110,75 @@ TEST(RewritePatternTest, RefusesGroupsNestedPastTheLimit) {
   EXPECT_TRUE(rewrite_pattern(shallow).has_value());
 }
 
+// `count` copies of `unit` between `open` and `close`. Built by appends: g++ 12 warns falsely
+// (-Wrestrict) on "literal" + std::string.
+std::string repeated(std::string_view unit, int count, std::string_view open = "",
+                     std::string_view close = "") {
+  std::string text(open);
+  for (int i = 0; i < count; ++i) text += unit;
+  return text.append(close);
+}
+
+// RE2 would parse every replaced class before finding the program too big; the rewrite refuses
+// such patterns itself, and only those that RE2 refuses too once rewritten. Patterns with many
+// classes that RE2 merges, folds or drops, or with fewer than it can compile, are kept.
+TEST(RewritePatternTest, RefusesOnlyPatternsWhoseClassesCannotCompile) {
+  const struct {
+    std::string pattern;
+    bool refused;
+  } cases[] = {
+      {repeated("\\w", 1000), true},
+      {repeated("\\w+", 1000), true},
+      {repeated("\\w", 2, "(?:", "){500}"), true},
+      {repeated("\\w", 1001, "x|"), true},  // a branch's last item may merge, the others not
+      {repeated("[\\W]", 1200), true},
+      {repeated("[^\\s]", 31300), true},  // the complement of \s, as \S
+      {repeated("\\d", 13700), true},
+      {repeated("(?:\\w\\w)*", 500), true},  // RE2 folds no repeated group of two
+      {repeated("\\w", 400), false},
+      {repeated("\\w", 2000, "(?:", "){0}"), false},
+      {repeated("\\w", 2000, "(?:", "){0,0}"), false},
+      {repeated("\\w*", 2000), false},
+      {repeated("(?:\\w)*", 2000), false},
+      {repeated("\\w?", 300) + repeated("\\w*", 2000), false},
+      {repeated("\\w|", 2000, "", "\\w"), false},
+      {repeated("\\w\\w|", 1000, "(?:", ")"), false},
+      {repeated("\\W", 2000, "[", "]"), false},
+      {repeated("\\w(?i)*", 2000), false},
+      {repeated("\\w+?", 400), false},
+  };
+  RE2::Options options;
+  options.set_max_mem(kMaxPatternMemory);
+  options.set_log_errors(false);
+  for (const auto& c : cases) {
+    const std::string name = c.pattern.substr(0, 40);
+    const Result<std::string> rewritten = rewrite_pattern(c.pattern);
+    ASSERT_EQ(rewritten.has_value(), !c.refused) << name;
+    if (!c.refused) {
+      EXPECT_TRUE(RE2(*rewritten, options).ok()) << name;
+      continue;
+    }
+    EXPECT_EQ(rewritten.error().kind, ErrorKind::RegexCompiledTooBig) << name;
+    const Result<std::string> unlimited = rewrite_pattern(c.pattern, std::int64_t{1} << 40);
+    ASSERT_TRUE(unlimited.has_value()) << name;
+    EXPECT_EQ(RE2(*unlimited, options).error_code(), RE2::ErrorPatternTooLarge) << name;
+  }
+}
+
+TEST(RewritePatternTest, StandInParsesWhereTheRewrittenFormParses) {
+  const std::string_view cases[] = {
+      "\\w\\W\\s\\S\\d\\D", "[\\w-a]", "[a-\\w]", "\\w{2}", "\\w**", "x{\\w}", "(\\w",
+      "\\Q\\w\\E\\w",
+  };
+  RE2::Options options;
+  options.set_log_errors(false);
+  for (const std::string_view pattern : cases) {
+    const Result<std::string> rewritten = rewrite_pattern(pattern);
+    ASSERT_TRUE(rewritten.has_value()) << pattern;
+    EXPECT_EQ(RE2(parse_stand_in(pattern), options).ok(), RE2(*rewritten, options).ok()) << pattern;
+  }
+  EXPECT_EQ(parse_stand_in("\\w[\\w]\\Q\\w"), "a[\\w]\\Q\\w");
+}
+
 }  // namespace
 }  // namespace quillet

@@ -16,6 +16,13 @@ std::string nested_groups(int depth, std::string_view open = "(") {
   return pattern;
 }
 
+// More "\w" than RE2 can compile once each is replaced: refused before RE2 sees the classes.
+std::string too_many_words() {
+  std::string pattern;
+  for (int i = 0; i < 1000; ++i) pattern += "\\w";
+  return pattern;
+}
+
 TEST(TrimPatternTest, DecidesOneCharacterAtATime) {
   const struct {
     std::string_view pattern;
@@ -129,6 +136,12 @@ TEST(TrimPatternTest, FailuresCarryTheirKindAndNoReason) {
       {"\\pL{1000}", ErrorKind::RegexCompiledTooBig},
       {nested_groups(251), ErrorKind::RegexSyntax},
       {nested_groups(251, "(?:"), ErrorKind::RegexSyntax},
+      {too_many_words(), ErrorKind::RegexCompiledTooBig},
+      // Too big, yet malformed: reported as RE2 reports it, and after the nesting.
+      {too_many_words() + ")", ErrorKind::RegexSyntax},
+      {too_many_words() + "[a", ErrorKind::RegexSyntax},
+      {too_many_words() + "\\w{1001}", ErrorKind::RegexSyntax},
+      {too_many_words() + nested_groups(251), ErrorKind::RegexSyntax},
   };
   for (const auto& c : cases) {
     const Result<TrimPattern> pattern = TrimPattern::compile(c.pattern);

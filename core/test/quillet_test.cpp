@@ -185,7 +185,7 @@ struct FailureCase {
   std::string_view message;
 };
 
-TEST(FailureTest, EveryFailureLeavesTheTextAsItWas) {
+TEST(FailureTest, EveryFailureLeavesTextAndMapAsTheyWere) {
   const std::string_view out_of_range = "[quillet] Quillet Out of Range Error, index out of range";
   const std::string_view inside = "[quillet] Quillet Out of Range Error, index is inside a multi-byte character";
   const std::string_view double_split = "[quillet] Quillet Double Split Error";
@@ -204,6 +204,11 @@ TEST(FailureTest, EveryFailureLeavesTheTextAsItWas) {
        double_split},
       {"insert inside an overwritten chunk", "abcd", {overwrite(1, 3, "Q")}, append_left(2, "X"),
        double_split},
+      // The start lies in an unedited chunk that could be cut; the end's refusal must come first.
+      {"overwrite ending inside an overwritten chunk", "abcdef", {overwrite(2, 4, "XY")},
+       overwrite(1, 3, "Z"), double_split},
+      {"remove ending inside an overwritten chunk", "abcdef", {overwrite(2, 4, "XY")}, remove(1, 3),
+       double_split},
       {"insert inside a character", "a\xC3\xA9z", {}, prepend_right(2, "X"), inside},
       {"overwrite ending inside a character", "a\xE2\x82\xAC", {}, overwrite(0, -1, "X"), inside},
       {"remove starting inside a four-byte character", "\xF0\x9F\x98\x80", {}, remove(1, 4), inside},
@@ -212,10 +217,12 @@ TEST(FailureTest, EveryFailureLeavesTheTextAsItWas) {
     Quillet q{std::string(c.original)};
     for (const Edit& edit : c.before) ASSERT_TRUE(edit(q)) << c.name;
     const std::string rendered = q.render();
+    const std::string mappings = q.generate_map({}).mappings;
     const Result<> failed = c.failing(q);
     ASSERT_FALSE(failed.has_value()) << c.name;
     EXPECT_EQ(failed.error().message(), c.message) << c.name;
     EXPECT_EQ(q.render(), rendered) << c.name;
+    EXPECT_EQ(q.generate_map({}).mappings, mappings) << c.name;
     expect_sound(q);
   }
 }

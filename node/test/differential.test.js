@@ -174,7 +174,8 @@ function runSequence(seed, { calls, maxLength, observeEvery, weights, shortRange
       outcome(() => Model.prototype[name].apply(receivers[1], args), model),
     ];
     if (!util.isDeepStrictEqual(results[0], results[1])) fail(`call ${call} gives different outcomes`, ...results);
-    if (call % observeEvery !== 0 && call !== calls - 1) continue;
+    // A failed call must leave no trace, so its state is compared however sparse the others.
+    if (call % observeEvery !== 0 && call !== calls - 1 && results[0].error === undefined) continue;
     const seen = [observe(native, call), observe(model, call)];
     if (!util.isDeepStrictEqual(seen[0], seen[1])) fail(`call ${call} leaves different states`, ...seen);
   }

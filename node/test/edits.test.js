@@ -65,7 +65,7 @@ test('overwrite and remove', () => {
   for (const [edit, expected] of cases) assert.equal(edited('abcdef', [edit]), expected);
 });
 
-test('every failed edit throws its message and leaves the text as it was', () => {
+test('every failed edit throws its message and leaves the text and the map as they were', () => {
   const doubleSplit = '[quillet] Quillet Double Split Error';
   const inside = `${OUT_OF_RANGE}index is inside a multi-byte character`;
   const cases = [
@@ -77,6 +77,9 @@ test('every failed edit throws its message and leaves the text as it was', () =>
       `${OUT_OF_RANGE}Start and end should not be the same. Please consider using \`append_(left|right)\` or \`prepend_(left|right)\` instead`],
     ['abcdef', (q) => q.overwrite(1, 3, 'X', NO_OPTIONS), (q) => q.overwrite(2, 5, 'Y', NO_OPTIONS), doubleSplit],
     ['abcd', (q) => q.overwrite(1, 3, 'Q', NO_OPTIONS), (q) => q.appendLeft(2, 'X'), doubleSplit],
+    // The start could be cut, the end not: the range is refused before either.
+    ['abcdef', (q) => q.overwrite(2, 4, 'XY', NO_OPTIONS), (q) => q.overwrite(1, 3, 'Z', NO_OPTIONS), doubleSplit],
+    ['abcdef', (q) => q.overwrite(2, 4, 'XY', NO_OPTIONS), (q) => q.remove(1, 3), doubleSplit],
     ['aéz', null, (q) => q.appendLeft(2, 'X'), inside],
     ['a€', null, (q) => q.overwrite(0, -1, 'X', NO_OPTIONS), inside],
     ['😀', null, (q) => q.remove(1, 4), inside],
@@ -86,6 +89,7 @@ test('every failed edit throws its message and leaves the text as it was', () =>
     const q = new Quillet(text);
     if (before) before(q);
     const rendered = q.toString();
+    const map = q.toSourcemapString();
     assert.throws(() => failing(q), (error) => {
       assert.ok(error instanceof Error);
       assert.equal(error.code, 'GenericFailure');
@@ -93,6 +97,7 @@ test('every failed edit throws its message and leaves the text as it was', () =>
       return true;
     });
     assert.equal(q.toString(), rendered, message);
+    assert.equal(q.toSourcemapString(), map, message);
   }
   // Once refused, the text takes edits at real boundaries again.
   assert.equal(edited('abcd', [(q) => q.overwrite(1, 3, 'Q', NO_OPTIONS).appendLeft(3, 'X').appendRight(1, 'Y')]), 'aYQXd');

@@ -56,6 +56,20 @@ test('a pattern that fails to compile throws its kind and leaves the text as it 
   assert.equal(new Quillet('xy').trim('('.repeat(250) + 'y' + ')'.repeat(250)).toString(), 'x');
 });
 
+test('a pattern too big to compile is refused at once, and the module stays usable', () => {
+  // A megabyte of "\w": each is replaced by a Unicode class that RE2 compiles into over a
+  // thousand instructions, so the pattern is refused before RE2 sees the classes.
+  for (const pattern of ['\\w'.repeat(500_000), '[\\W]'.repeat(200_000)]) {
+    const q = new Quillet('  abc  ');
+    assert.throws(() => q.trim(pattern), { code: 'GenericFailure', message: '[quillet] Regex Compiled Too Big' });
+    assert.equal(q.toString(), '  abc  ');
+  }
+  assert.throws(() => new Quillet(' a ').trim('\\w'.repeat(500_000) + ')'), { message: '[quillet] Regex Syntax Error' });
+  assert.equal(new Quillet('é1_ a').trim('\\w').toString(), ' ');
+  // Four hundred of them still compile.
+  assert.equal(new Quillet('ab ').trim(`${'\\w'.repeat(400)}|\\s`).toString(), 'ab');
+});
+
 test('a pattern that is not a string is refused before anything is trimmed', () => {
   for (const pattern of [5, true, {}, ['\\s'], Symbol('s')]) {
     const q = new Quillet('  abc  ');

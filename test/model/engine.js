@@ -3,8 +3,8 @@
 // every edit, the two index maps that find chunks by their boundaries, and the texts added
 // before and after everything. All offsets are byte offsets into the original text.
 //
-// Failures are thrown as EngineError; every operation checks what can fail before it changes a
-// text, so a failing call leaves the rendered text as it was.
+// Failures are thrown as EngineError; every operation checks what can fail before it changes
+// anything, so a failing call leaves the text, the chain and so the maps as they were.
 
 const { Chunk, EMPTY } = require('./chunk');
 const { EngineError, REASONS } = require('./errors');
@@ -55,27 +55,45 @@ class Engine {
     return characters(this.render()).every((c) => isWhiteSpace(c.codePoint));
   }
 
-  // Makes `index` a chunk boundary when it lies inside a chunk.
-  split(index) {
-    if (this.chunkByEnd.has(index) || this.chunkByStart.has(index)) return;
+  // The chunk that `index` lies inside, or null when it is a boundary already or past the end.
+  chunkToCut(index) {
+    if (this.chunkByEnd.has(index) || this.chunkByStart.has(index)) return null;
     let chunk = this.lastSearchedChunk;
     const forward = chunk.start < index;
     for (;;) {
-      if (chunk.start <= index && index < chunk.end) {
-        this.splitChunk(chunk, index);
-        return;
-      }
+      if (chunk.start <= index && index < chunk.end) return chunk;
       const neighbour = forward
         ? this.chunkByStart.get(chunk.end)
         : this.chunkByEnd.get(chunk.start);
-      if (neighbour === undefined) return;
+      if (neighbour === undefined) return null;
       chunk = neighbour;
     }
   }
 
+  // An edited chunk that holds text cannot be cut.
+  checkSplit(index) {
+    const chunk = this.chunkToCut(index);
+    if (chunk !== null && chunk.isEdited() && chunk.content.length > 0) {
+      throw new EngineError('DoubleSplit');
+    }
+    return chunk;
+  }
+
+  // Makes `index` a chunk boundary when it lies inside a chunk.
+  split(index) {
+    const chunk = this.checkSplit(index);
+    if (chunk !== null) this.splitChunk(chunk, index);
+  }
+
+  // Both ends of a range are checked before either is cut, so a refused range changes nothing.
+  splitRange(start, end) {
+    this.checkSplit(end);
+    this.split(start);
+    this.split(end);
+  }
+
   splitChunk(chunk, index) {
     const edited = chunk.isEdited();
-    if (edited && chunk.content.length > 0) throw new EngineError('DoubleSplit');
     const cut = index - chunk.start;
     const before = chunk.original.subarray(0, cut);
     const after = chunk.original.subarray(cut);
@@ -163,8 +181,7 @@ class Engine {
     const end = this.normalizeIndex(endPosition);
     if (start === end) throw new EngineError('OutOfRange', REASONS.sameStartAndEnd);
     if (start > end) throw new EngineError('OutOfRange', REASONS.startAfterEnd);
-    this.split(start);
-    this.split(end);
+    this.splitRange(start, end);
     const first = this.chunkByStart.get(start);
     const last = this.chunkByEnd.get(end);
     if (first === undefined) return;
@@ -194,8 +211,7 @@ class Engine {
     const end = this.normalizeIndex(endPosition);
     if (start === end) return;
     if (start > end) throw new EngineError('OutOfRange', REASONS.startAfterEnd);
-    this.split(start);
-    this.split(end);
+    this.splitRange(start, end);
     const first = this.chunkByStart.get(start);
     const last = this.chunkByEnd.get(end);
     if (first === undefined) return;

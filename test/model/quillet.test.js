@@ -59,11 +59,11 @@ function edited(text, ...edits) {
 const mappingsOf = (quillet, options) => JSON.parse(quillet.generateDecodedMap(options)).mappings;
 const encodedOf = (quillet, options) => JSON.parse(quillet.toSourcemapString(options)).mappings;
 
-// Asserts that the call fails as expected and leaves the rendered text as it was.
+// Asserts that the call fails as expected and leaves the rendered text and the map as they were.
 function assertFailsUnchanged(quillet, call, expected) {
-  const before = quillet.toString();
+  const before = [quillet.toString(), encodedOf(quillet)];
   assert.throws(() => call(quillet), expected);
-  assert.equal(quillet.toString(), before);
+  assert.deepEqual([quillet.toString(), encodedOf(quillet)], before);
 }
 
 test('class shape: nineteen methods in byte order, fixed and hidden', () => {
@@ -388,6 +388,15 @@ test('overwrite and remove', () => {
   const twice = edited('abcdef', (q) => q.overwrite(1, 3, 'X', OVERWRITE));
   assertFailsUnchanged(twice, (q) => q.overwrite(2, 5, 'Y', OVERWRITE), DOUBLE_SPLIT);
   assert.equal(twice.toString(), 'aXdef');
+  // A range that starts where a cut is allowed and ends where none is: refused before either.
+  for (const call of [(q) => q.overwrite(1, 3, 'Z', OVERWRITE), (q) => q.remove(1, 3)]) {
+    const ending = edited('abcdef', (q) => q.overwrite(2, 4, 'XY', OVERWRITE));
+    assertFailsUnchanged(ending, call, DOUBLE_SPLIT);
+    assert.equal(encodedOf(ending), 'AAAA,EAAE,EAAE');
+    // Without a leftover cut at 1, the overwritten first chunk still refuses one there.
+    ending.overwrite(0, 2, 'W', OVERWRITE);
+    assert.throws(() => ending.appendLeft(1, 'X'), DOUBLE_SPLIT);
+  }
   const quillet = new Quillet('abc');
   assert.equal(quillet.overwrite(0, 1, 'x', OVERWRITE).remove(1, 2), quillet);
 });

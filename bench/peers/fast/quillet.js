@@ -53,25 +53,39 @@ function normalize(quillet, position) {
   return boundary(quillet, offset);
 }
 
-// Makes a string index a chunk boundary when it lies inside a chunk.
-function split(quillet, index) {
-  if (quillet.chunkByEnd.has(index) || quillet.chunkByStart.has(index)) return;
+// The chunk a string index lies inside, or null when it is a boundary already or past the end;
+// refuses an index inside an edited chunk that holds text.
+function chunkToCut(quillet, index) {
+  if (quillet.chunkByEnd.has(index) || quillet.chunkByStart.has(index)) return null;
   let chunk = quillet.lastSearchedChunk;
   if (chunk.start < index) {
     while (chunk.end <= index) {
       chunk = chunk.next;
-      if (chunk === null) return;
+      if (chunk === null) return null;
     }
   } else {
     while (chunk.start > index) chunk = chunk.previous;
     // Only the first chunk can start at the index without having it registered.
-    if (index >= chunk.end) return;
+    if (index >= chunk.end) return null;
   }
-  splitChunk(quillet, chunk, index);
+  if (chunk.edited && chunk.content !== '') fail('DoubleSplit');
+  return chunk;
+}
+
+// Makes a string index a chunk boundary when it lies inside a chunk.
+function split(quillet, index) {
+  const chunk = chunkToCut(quillet, index);
+  if (chunk !== null) splitChunk(quillet, chunk, index);
+}
+
+// Both ends of a range are checked before either is cut, so a refused range changes nothing.
+function splitRange(quillet, first, last) {
+  chunkToCut(quillet, last);
+  split(quillet, first);
+  split(quillet, last);
 }
 
 function splitChunk(quillet, chunk, index) {
-  if (chunk.edited && chunk.content !== '') fail('DoubleSplit');
   const cut = index - chunk.start;
   const before = chunk.original.slice(0, cut);
   const tail = new Chunk(index, chunk.end, chunk.original.slice(cut));
@@ -214,8 +228,7 @@ class Quillet {
     const last = normalize(this, to);
     if (first === last) fail('OutOfRange', REASONS.sameStartAndEnd);
     if (first > last) fail('OutOfRange', REASONS.startAfterEnd);
-    split(this, first);
-    split(this, last);
+    splitRange(this, first, last);
     const firstChunk = this.chunkByStart.get(first);
     if (firstChunk === undefined) return this;
     const lastChunk = this.chunkByEnd.get(last);
@@ -240,8 +253,7 @@ class Quillet {
     const last = normalize(this, readPosition(end));
     if (first === last) return this;
     if (first > last) fail('OutOfRange', REASONS.startAfterEnd);
-    split(this, first);
-    split(this, last);
+    splitRange(this, first, last);
     const firstChunk = this.chunkByStart.get(first);
     if (firstChunk === undefined) return this;
     const lastChunk = this.chunkByEnd.get(last);
