@@ -116,9 +116,12 @@ test('a worker ends cleanly while it holds long results, whether it exits or is 
   `;
   for (const exit of [true, false]) {
     const worker = new Worker(holding(exit), { eval: true, workerData: { entry } });
+    // Listened for from the start: a worker that exits on its own may do so before its message
+    // has been handled here.
+    const exited = new Promise((resolve) => worker.once('exit', resolve));
     const lengths = await new Promise((resolve, reject) => worker.once('message', resolve).once('error', reject));
     assert.equal(lengths[0], 150000);
-    const code = exit ? await new Promise((resolve) => worker.once('exit', resolve)) : await worker.terminate();
+    const code = exit ? await exited : await worker.terminate();
     assert.equal(code, exit ? 0 : 1);
   }
 });
