@@ -4,7 +4,7 @@
 // and its code signature, and lists what breaks the given rules. All offsets are in bytes.
 // Usage: node scripts/macho-check.js <file> <x86_64|arm64> <minimum macOS>
 const crypto = require('node:crypto');
-const fs = require('node:fs');
+const { Malformed, checkBytes } = require('./binary-file.js');
 const { compareVersions } = require('./elf-check.js');
 
 const MH_MAGIC_64 = 0xfeedfacf;
@@ -54,7 +54,7 @@ function uleb128(bytes, state) {
   let value = 0;
   let scale = 1;
   for (;;) {
-    if (state.offset >= bytes.length) throw new Error('the export trie runs past the file');
+    if (state.offset >= bytes.length) throw new Malformed('has an export trie that runs past its end');
     const byte = bytes[state.offset++];
     value += (byte & 0x7f) * scale;
     if (byte < 0x80) return value;
@@ -71,7 +71,7 @@ function trieExports(bytes, start, size) {
   const pending = [{ offset: 0, prefix: '' }];
   while (pending.length && trie.length) {
     const { offset, prefix } = pending.pop();
-    if (visited.has(offset)) throw new Error('the export trie has a cycle');
+    if (visited.has(offset)) throw new Malformed('has an export trie with a cycle');
     visited.add(offset);
     const state = { offset };
     const terminalSize = uleb128(trie, state);
@@ -136,8 +136,11 @@ function signatureProblems(bytes, offset, covered) {
 // state; `libraries`: the only ones it may load; `entryPoints`: exactly what it must export, as
 // Mach-O names them (with the leading underscore); `signed`: whether it must carry an ad-hoc code
 // signature. A signature that is present is checked either way.
-function checkMachO(file, { architecture, minimumOs, libraries, entryPoints, signed }) {
-  const bytes = fs.readFileSync(file);
+function checkMachO(file, rules) {
+  return checkBytes(file, (bytes) => checkBundle(bytes, rules));
+}
+
+function checkBundle(bytes, { architecture, minimumOs, libraries, entryPoints, signed }) {
   if (bytes.length >= 4 && FAT_MAGICS.includes(bytes.readUInt32BE(0))) {
     return { problems: ['is a universal (fat) file; each architecture ships as its own thin file'], summary: 'universal' };
   }

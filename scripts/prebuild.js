@@ -26,7 +26,7 @@ const windowsLibraries = ['KERNEL32.dll', 'msvcrt.dll', 'ADVAPI32.dll', 'dbghelp
 const targets = {
   'linux-x64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-x86-64.so.2'] },
   'linux-arm64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-aarch64.so.1'] },
-  'win32-x64': { output: 'quillet.node', check: checkWindowsAddon, libraries: windowsLibraries },
+  'win32-x64': { output: 'quillet.node', check: checkWindowsAddon, machine: 'x64', libraries: windowsLibraries, delayLoaded: [] },
   // WebAssembly without threads, for emnapi's Node-API in JavaScript. RE2 comes from Debian's
   // source of RE2 20220601, which needs no Abseil: Abseil's synchronisation assumes threads that
   // WASI lacks (scripts/fetch-re2-debian.sh).
@@ -89,9 +89,13 @@ function checkGlibcAddon(file, { libraries }) {
   return checkedWith(reader, file, () => checkElf(file, { libraries, entryPoints, floor: glibcFloor }));
 }
 
-function checkWindowsAddon(file, { libraries }) {
-  const reader = { tool: 'x86_64-w64-mingw32-objdump', binutils: 'binutils-mingw-w64-x86-64', rules: 'node/CMakeLists.txt' };
-  return checkedWith(reader, file, () => checkPe(file, { libraries, entryPoints }));
+// The Node-API comes from whatever executable loaded the addon, through a delay-loaded node.exe
+// that node/src/win32_host_hook.cpp redirects to it. `delayLoaded` is what the delay-import
+// directory lists: GNU ld leaves it empty (its delay-loading is code only, proven under wine).
+function checkWindowsAddon(file, { machine, libraries, delayLoaded }) {
+  const { problems, summary } = checkPe(file, { machine, libraries, delayLoaded, entryPoints });
+  if (problems.length) fail(`${file}: ${problems.join('; ')} (node/CMakeLists.txt)`);
+  return summary;
 }
 
 // Loads the addon in a fresh Node.js when this machine can run it; the WebAssembly build runs on
