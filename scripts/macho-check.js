@@ -2,7 +2,7 @@
 // Reads a linked macOS addon (a thin Mach-O bundle) byte by byte: its architecture, file type,
 // minimum macOS, the libraries it loads, what it exports and leaves undefined, its local symbols
 // and its code signature, and lists what breaks the given rules. All offsets are in bytes.
-// Usage: node scripts/macho-check.js <file> <x86_64|arm64> <minimum macOS>
+// Usage: node scripts/macho-check.js <file> <x86_64|arm64> <minimum macOS>   (an addon's rules)
 const crypto = require('node:crypto');
 const { Malformed, checkBytes } = require('./binary-file.js');
 const { compareVersions } = require('./elf-check.js');
@@ -218,7 +218,13 @@ function checkBundle(bytes, { architecture, minimumOs, libraries, entryPoints, s
   return { problems, summary };
 }
 
-module.exports = { checkMachO };
+// What every macOS addon may load and must export, whatever its architecture.
+const addonRules = {
+  libraries: ['/usr/lib/libSystem.B.dylib'],
+  entryPoints: ['_napi_register_module_v1', '_node_api_module_get_api_version_v1'],
+};
+
+module.exports = { addonRules, checkMachO };
 
 if (require.main === module) {
   const [file, architecture, minimumOs] = process.argv.slice(2);
@@ -226,13 +232,7 @@ if (require.main === module) {
     console.error('Usage: node scripts/macho-check.js <file> <x86_64|arm64> <minimum macOS>');
     process.exit(2);
   }
-  const { problems, summary } = checkMachO(file, {
-    architecture,
-    minimumOs,
-    libraries: ['/usr/lib/libSystem.B.dylib'],
-    entryPoints: ['_napi_register_module_v1', '_node_api_module_get_api_version_v1'],
-    signed: architecture === 'arm64',
-  });
+  const { problems, summary } = checkMachO(file, { ...addonRules, architecture, minimumOs, signed: true });
   console.log(`${file}: ${summary}`);
   for (const problem of problems) console.error(`${file}: ${problem}`);
   process.exit(problems.length ? 1 : 0);
