@@ -31,6 +31,8 @@ const targets = {
   // Cross-built with the pinned Zig and checked, not run: no macOS runs here.
   'darwin-arm64': { output: 'quillet.node', configure: crossAddonArgs, check: checkMacAddon, architecture: 'arm64', minimumOs: '11.0' },
   'darwin-x64': { output: 'quillet.node', configure: crossAddonArgs, check: checkMacAddon, architecture: 'x86_64', minimumOs: '10.15' },
+  // Zig's MinGW-w64 C runtime is the system's msvcrt.dll; no Abseil, so nothing else.
+  'win32-arm64': { output: 'quillet.node', configure: crossAddonArgs, check: checkWindowsAddon, machine: 'arm64', libraries: ['KERNEL32.dll', 'msvcrt.dll'], delayLoaded: ['node.exe'] },
   // WebAssembly without threads, for emnapi's Node-API in JavaScript. RE2 comes from Debian's
   // source of RE2 20220601, which needs no Abseil: Abseil's synchronisation assumes threads that
   // WASI lacks (scripts/fetch-re2-debian.sh).
@@ -101,10 +103,11 @@ function checkGlibcAddon(file, { libraries }) {
 
 // The Node-API comes from whatever executable loaded the addon, through a delay-loaded node.exe
 // that node/src/win32_host_hook.cpp redirects to it. `delayLoaded` is what the delay-import
-// directory lists: GNU ld leaves it empty (its delay-loading is code only, proven under wine).
+// directory lists: GNU ld leaves it empty (its delay-loading is code only, proven under wine);
+// lld-link fills it.
 function checkWindowsAddon(file, { machine, libraries, delayLoaded }) {
   const { problems, summary } = checkPe(file, { machine, libraries, delayLoaded, entryPoints });
-  if (problems.length) fail(`${file}: ${problems.join('; ')} (node/CMakeLists.txt)`);
+  if (problems.length) fail(`${file}: ${problems.join('; ')} (node/CMakeLists.txt, cmake/win32-*.cmake)`);
   return summary;
 }
 
