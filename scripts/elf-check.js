@@ -43,4 +43,4 @@ function checkElf(file, { libraries, entryPoints, floor }) {
   return { problems, summary: `needs ${needed.join(' ')}; ${newest.join(', ')}` };
 }
 
-module.exports = { checkElf };
+module.exports = { checkElf, compareVersions };

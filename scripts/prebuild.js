@@ -9,6 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
 const { checkElf } = require('./elf-check.js');
+const { addonRules: macAddonRules, checkMachO } = require('./macho-check.js');
 const { checkPe } = require('./pe-check.js');
 
 const root = path.resolve(__dirname, '..');
@@ -26,11 +27,16 @@ const windowsLibraries = ['KERNEL32.dll', 'msvcrt.dll', 'ADVAPI32.dll', 'dbghelp
 const targets = {
   'linux-x64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-x86-64.so.2'] },
   'linux-arm64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-aarch64.so.1'] },
-  'win32-x64': { output: 'quillet.node', check: checkWindowsAddon, libraries: windowsLibraries },
+  'win32-x64': { output: 'quillet.node', check: checkWindowsAddon, machine: 'x64', libraries: windowsLibraries, delayLoaded: [] },
+  // Cross-built with the pinned Zig and checked, not run: no macOS runs here.
+  'darwin-arm64': { output: 'quillet.node', configure: crossAddonArgs, check: checkMacAddon, architecture: 'arm64', minimumOs: '11.0' },
+  'darwin-x64': { output: 'quillet.node', configure: crossAddonArgs, check: checkMacAddon, architecture: 'x86_64', minimumOs: '10.15' },
+  // Zig's MinGW-w64 C runtime is the system's msvcrt.dll; no Abseil, so nothing else.
+  'win32-arm64': { output: 'quillet.node', configure: crossAddonArgs, check: checkWindowsAddon, machine: 'arm64', libraries: ['KERNEL32.dll', 'msvcrt.dll'], delayLoaded: ['node.exe'] },
   // WebAssembly without threads, for emnapi's Node-API in JavaScript. RE2 comes from Debian's
   // source of RE2 20220601, which needs no Abseil: Abseil's synchronisation assumes threads that
   // WASI lacks (scripts/fetch-re2-debian.sh).
-  'wasm32-wasi': { output: 'quillet.wasm', cmakeTarget: 'quillet_wasm', configure: wasmArgs, check: checkWasmModule },
+  'wasm32-wasi': { output: 'quillet.wasm', cmakeTarget: 'quillet_wasm', configure: debianRe2Args, check: checkWasmModule },
 };
 
 // The two entry points of exports.map; anything else exported would be a symbol leaked from the
@@ -51,10 +57,16 @@ function addonArgs() {
   ];
 }
 
-function wasmArgs() {
+function debianRe2Args() {
   const fetched = spawnSync('sh', [path.join(__dirname, 'fetch-re2-debian.sh')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
-  if (fetched.status !== 0) fail('Quillet needs the RE2 source of Debian 12 for the WebAssembly build, which scripts/fetch-re2-debian.sh could not unpack (see above)');
+  if (fetched.status !== 0) fail('Quillet needs the RE2 source of Debian 12 for this build, which scripts/fetch-re2-debian.sh could not unpack (see above)');
   return [`-DQUILLET_RE2_SOURCE_DIR=${fetched.stdout.trim()}`];
+}
+
+// The Zig-built addons take Debian's RE2 too: it needs nothing of the target (Abseil wants
+// CoreFoundation on macOS and pthread.h on Windows on Arm). Each target's link strips the addon.
+function crossAddonArgs() {
+  return [...debianRe2Args(), `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`, `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`];
 }
 
 // What emnapi needs of the module, and nothing of the engine besides.
@@ -89,9 +101,22 @@ function checkGlibcAddon(file, { libraries }) {
   return checkedWith(reader, file, () => checkElf(file, { libraries, entryPoints, floor: glibcFloor }));
 }
 
-function checkWindowsAddon(file, { libraries }) {
-  const reader = { tool: 'x86_64-w64-mingw32-objdump', binutils: 'binutils-mingw-w64-x86-64', rules: 'node/CMakeLists.txt' };
-  return checkedWith(reader, file, () => checkPe(file, { libraries, entryPoints }));
+// The Node-API comes from whatever executable loaded the addon, through a delay-loaded node.exe
+// that node/src/win32_host_hook.cpp redirects to it. `delayLoaded` is what the delay-import
+// directory lists: GNU ld leaves it empty (its delay-loading is code only, proven under wine);
+// lld-link fills it.
+function checkWindowsAddon(file, { machine, libraries, delayLoaded }) {
+  const { problems, summary } = checkPe(file, { machine, libraries, delayLoaded, entryPoints });
+  if (problems.length) fail(`${file}: ${problems.join('; ')} (node/CMakeLists.txt, cmake/win32-*.cmake)`);
+  return summary;
+}
+
+// Every macOS addon is signed ad hoc: Apple Silicon loads nothing unsigned, and on x64 a missing
+// signature would mean the link went another way than scripts/macos-link.js.
+function checkMacAddon(file, { architecture, minimumOs }) {
+  const { problems, summary } = checkMachO(file, { ...macAddonRules, architecture, minimumOs, signed: true });
+  if (problems.length) fail(`${file}: ${problems.join('; ')} (cmake/darwin.cmake, scripts/macos-link.js)`);
+  return summary;
 }
 
 // Loads the addon in a fresh Node.js when this machine can run it; the WebAssembly build runs on
