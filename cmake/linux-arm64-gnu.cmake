@@ -1,11 +1,6 @@
-# Cross build for 64-bit Arm Linux with glibc, using Debian's g++-12-aarch64-linux-gnu.
+# 64-bit Arm Linux with glibc 2.17 or newer, cross-built with the pinned Zig: the addon
+# needs glibc's libc, libm, libpthread, libdl and loader and nothing else of the system.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++-12)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-# Programs run on the build machine; libraries, headers and packages come from the target's root
-# only, so the host's RE2 is never picked up.
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(QUILLET_ZIG_TARGET aarch64-linux-gnu.2.17)
+include("${CMAKE_CURRENT_LIST_DIR}/zig-toolchain.cmake")

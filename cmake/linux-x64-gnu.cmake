@@ -1,3 +1,6 @@
-# 64-bit x86 Linux with glibc, using Debian's g++ 12 for that target by its full name, so the
-# prebuild is made for x86-64 whatever the build machine.
-set(CMAKE_CXX_COMPILER x86_64-linux-gnu-g++-12)
+# 64-bit x86 Linux with glibc 2.17 or newer, cross-built with the pinned Zig: the addon
+# needs glibc's libc, libm, libpthread, libdl and loader and nothing else of the system.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(QUILLET_ZIG_TARGET x86_64-linux-gnu.2.17)
+include("${CMAKE_CURRENT_LIST_DIR}/zig-toolchain.cmake")
