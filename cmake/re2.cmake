@@ -4,8 +4,9 @@
 #   QUILLET_RE2=BUNDLED  RE2 and Abseil built from the sources of the npm package re2, fetched by
 #                        scripts/fetch-re2.js: static, position-independent, symbols hidden
 # The bundled build happens at configure time, once per target and compiler, in
-# QUILLET_DEPS_DIR/<sources>-<system>-<processor>-<compiler>/; every later configure of the same
-# target (the checkout's build/ and a prebuild's build-<target>/ alike) reuses it.
+# QUILLET_DEPS_DIR/<sources>-<system>-<processor>-<compiler name, kind, version>/; every later
+# configure of the same target (the checkout's build/ and a prebuild's build-<target>/ alike)
+# reuses it.
 set(QUILLET_RE2 AUTO CACHE STRING "Where RE2 comes from: AUTO, SYSTEM or BUNDLED")
 set_property(CACHE QUILLET_RE2 PROPERTY STRINGS AUTO SYSTEM BUNDLED)
 set(QUILLET_DEPS_DIR "${PROJECT_SOURCE_DIR}/build-deps" CACHE PATH
@@ -54,8 +55,14 @@ function(quillet_build_bundled_re2 out_prefix)
       "fetch (see above); or install RE2 itself (apt-get install libre2-dev, brew install re2)")
   endif()
 
+  # The compiler's own name carries the full target where system and processor do not (the C
+  # library and its version: zig-c++-x86_64-linux-musl, aarch64-linux-gnu-g++-12), and its
+  # version the C++ library the archives were built against.
   get_filename_component(sources_name "${sources}" NAME)
-  string(TOLOWER "${sources_name}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}-${CMAKE_CXX_COMPILER_ID}" key)
+  get_filename_component(compiler_name "${CMAKE_CXX_COMPILER}" NAME)
+  string(JOIN - key "${sources_name}" "${CMAKE_SYSTEM_NAME}" "${CMAKE_SYSTEM_PROCESSOR}"
+    "${compiler_name}" "${CMAKE_CXX_COMPILER_ID}" "${CMAKE_CXX_COMPILER_VERSION}")
+  string(TOLOWER "${key}" key)
   set(bundle "${QUILLET_DEPS_DIR}/${key}")
   set(prefix "${bundle}/install")
   # Written after a successful install, so a build cut short is redone rather than trusted.

@@ -33,6 +33,9 @@ set(quillet_zig_prefix_maps
 set(CMAKE_C_FLAGS_INIT "${quillet_zig_prefix_maps}")
 set(CMAKE_CXX_FLAGS_INIT "${quillet_zig_prefix_maps}")
 
+# Zig links with -z now, kept: a Node-API function the host lacks fails the load, which the loader
+# reports and steps past, rather than ending the process at the first call.
+
 # Nothing of the build machine's own libraries, headers or CMake packages: the target's come with
 # Zig, and RE2 with the build.
 set(CMAKE_FIND_ROOT_PATH "${QUILLET_ZIG_DIR}")

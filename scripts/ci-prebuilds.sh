@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the prebuilt addons of every target (RE2 and Abseil built once per target), packs the
+# Builds the prebuilt addons of every target (the Linux ones with the pinned Zig), packs the
 # package, and installs the tarball into an empty project with install scripts disabled, where
 # require() must load the prebuild for this machine. Runs as root on a fresh Debian 12 machine,
 # installing what it lacks; exits non-zero on any failure.
@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 missing=()
-for package in cmake g++-12 g++-12-aarch64-linux-gnu g++-mingw-w64-x86-64-posix binutils tar ca-certificates; do
+for package in cmake make g++-mingw-w64-x86-64-posix binutils tar ca-certificates; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 command -v node >/dev/null || missing+=(nodejs)
@@ -27,8 +27,8 @@ rm -rf "$out"
 mkdir -p "$out/consumer"
 tarball="$out/$(npm pack --ignore-scripts --pack-destination "$out" --json | node -p 'JSON.parse(require("fs").readFileSync(0, "utf8"))[0].filename')"
 tar -tzf "$tarball" | sort > "$out/contents.txt"
-for shipped in package/prebuilds/linux-x64-gnu/quillet.node package/prebuilds/linux-arm64-gnu/quillet.node package/prebuilds/win32-x64/quillet.node \
-    package/prebuilds/licenses/RE2-LICENSE.txt package/prebuilds/licenses/Abseil-LICENSE.txt \
+for shipped in package/prebuilds/linux-{x64,arm64}-{gnu,musl}/quillet.node package/prebuilds/win32-x64/quillet.node \
+    package/prebuilds/licenses/RE2-LICENSE.txt package/prebuilds/licenses/LLVM-LICENSE.txt \
     package/index.js package/index.mjs package/scripts/build.js package/scripts/fetch-re2.js; do
   grep -qx "$shipped" "$out/contents.txt" || { echo "ci-prebuilds: $shipped is not in the tarball" >&2; exit 1; }
 done

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Unpacks Debian 12's RE2 source into build-deps/re2-debian/ for the WebAssembly build: that
-# release needs no Abseil, whose synchronisation code assumes threads WASI lacks. Debian strips
+# Unpacks Debian 12's RE2 source into build-deps/re2-debian/ for every prebuild: that release
+# needs no Abseil, whose synchronisation code assumes threads the WebAssembly build's WASI lacks. Debian strips
 # the generated Unicode tables from the source, so they are made here from Debian's own Unicode
 # data, as Debian's build makes them; the mutex header gains a branch for WASI without threads.
 # Adds a deb-src entry for Debian 12 first when apt has none. Prints the unpacked folder.

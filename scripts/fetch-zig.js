@@ -37,13 +37,21 @@ if (process.platform !== 'linux' || process.arch !== 'x64') {
 const toolchain = fetchPackage(zig, depsDir, path.join(depsDir, `zig-${zig.version}`));
 const bin = path.join(toolchain, 'bin');
 fs.mkdirSync(bin, { recursive: true });
-// A copy, so that the links keep working whatever becomes of the checkout's scripts/.
+// A copy, so that the links keep working whatever becomes of the checkout's scripts/; renewed
+// only when it differs, since a compiler may be running it.
 const wrapper = path.join(bin, 'zig-wrapper.sh');
-fs.copyFileSync(path.join(__dirname, 'zig-wrapper.sh'), wrapper);
-fs.chmodSync(wrapper, 0o755);
+const wrapperText = fs.readFileSync(path.join(__dirname, 'zig-wrapper.sh'));
+if (!fs.existsSync(wrapper) || !fs.readFileSync(wrapper).equals(wrapperText)) {
+  fs.writeFileSync(`${wrapper}.new`, wrapperText, { mode: 0o755 });
+  fs.renameSync(`${wrapper}.new`, wrapper);
+}
 const links = ['zig-ar', 'zig-ranlib', ...args.flatMap((triple) => [`zig-cc-${triple}`, `zig-c++-${triple}`])];
+// Another configure may make the same link at the same time.
 for (const link of links) {
-  const file = path.join(bin, link);
-  if (!fs.existsSync(file)) fs.symlinkSync('zig-wrapper.sh', file);
+  try {
+    fs.symlinkSync('zig-wrapper.sh', path.join(bin, link));
+  } catch (error) {
+    if (error.code !== 'EEXIST') throw error;
+  }
 }
 process.stdout.write(toolchain);

@@ -1,72 +1,78 @@
 'use strict';
 // Builds the prebuilt addons that the npm package ships, into prebuilds/<target>/, with the
 // license texts of what they link in under prebuilds/licenses/. Each target is configured in
-// build-<target>/ with cmake/<target>.cmake, Release, without tests, RE2 and Abseil bundled
-// (static, inside the addon), stripped, and checked after linking.
+// build-<target>/ with cmake/<target>.cmake, Release, without tests, RE2 built in (static,
+// inside the addon), stripped, and checked after linking.
 // Usage: node scripts/prebuild.js [target ...]   (all targets when none is named)
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
-const { checkElf } = require('./elf-check.js');
+const { checkElf, linuxRules } = require('./elf-check.js');
 const { addonRules: macAddonRules, checkMachO } = require('./macho-check.js');
 const { checkPe } = require('./pe-check.js');
 
 const root = path.resolve(__dirname, '..');
 const prebuilds = path.join(root, 'prebuilds');
 
-// On glibc Linux the addon may need only the C runtime and the C++ runtime, all dynamic: a static
-// libstdc++ would raise the glibc it needs to that of the build machine's toolchain.
-const glibcLibraries = ['libc.so.6', 'libm.so.6', 'libstdc++.so.6', 'libgcc_s.so.1'];
 // On Windows it may import only DLLs that every Windows has: the C and C++ runtimes are linked in.
-// ADVAPI32 and dbghelp are Abseil's (its random seed and its symbolizer).
-const windowsLibraries = ['KERNEL32.dll', 'msvcrt.dll', 'ADVAPI32.dll', 'dbghelp.dll'];
+const windowsLibraries = ['KERNEL32.dll', 'msvcrt.dll'];
 
 // One entry per target: the file the loader looks for, and how the linked addon is checked.
 // Native addons are configured by addonArgs; an entry with its own `configure` says how it is.
+// `zig`: built by the pinned Zig, with LLVM's C++ library linked in.
+// Every target builds the same RE2, Debian 12's source of RE2 20220601, which needs no Abseil:
+// one Unicode table everywhere, so trimming gives one result on every platform. The WebAssembly
+// build could take no other: Abseil's synchronisation assumes threads that WASI lacks.
 const targets = {
-  'linux-x64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-x86-64.so.2'] },
-  'linux-arm64-gnu': { output: 'quillet.node', check: checkGlibcAddon, libraries: [...glibcLibraries, 'ld-linux-aarch64.so.1'] },
+  'linux-x64-gnu': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
+  'linux-arm64-gnu': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
+  'linux-x64-musl': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
+  'linux-arm64-musl': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
   'win32-x64': { output: 'quillet.node', check: checkWindowsAddon, machine: 'x64', libraries: windowsLibraries, delayLoaded: [] },
   // Cross-built with the pinned Zig and checked, not run: no macOS runs here.
-  'darwin-arm64': { output: 'quillet.node', configure: crossAddonArgs, check: checkMacAddon, architecture: 'arm64', minimumOs: '11.0' },
-  'darwin-x64': { output: 'quillet.node', configure: crossAddonArgs, check: checkMacAddon, architecture: 'x86_64', minimumOs: '10.15' },
-  // Zig's MinGW-w64 C runtime is the system's msvcrt.dll; no Abseil, so nothing else.
-  'win32-arm64': { output: 'quillet.node', configure: crossAddonArgs, check: checkWindowsAddon, machine: 'arm64', libraries: ['KERNEL32.dll', 'msvcrt.dll'], delayLoaded: ['node.exe'] },
-  // WebAssembly without threads, for emnapi's Node-API in JavaScript. RE2 comes from Debian's
-  // source of RE2 20220601, which needs no Abseil: Abseil's synchronisation assumes threads that
-  // WASI lacks (scripts/fetch-re2-debian.sh).
-  'wasm32-wasi': { output: 'quillet.wasm', cmakeTarget: 'quillet_wasm', configure: debianRe2Args, check: checkWasmModule },
+  'darwin-arm64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkMacAddon, architecture: 'arm64', minimumOs: '11.0' },
+  'darwin-x64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkMacAddon, architecture: 'x86_64', minimumOs: '10.15' },
+  // Zig's MinGW-w64 C runtime is the system's msvcrt.dll.
+  'win32-arm64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkWindowsAddon, machine: 'arm64', libraries: windowsLibraries, delayLoaded: ['node.exe'] },
+  // WebAssembly without threads, for emnapi's Node-API in JavaScript.
+  'wasm32-wasi': { output: 'quillet.wasm', cmakeTarget: 'quillet_wasm', configure: wasmArgs, check: checkWasmModule },
 };
 
 // The two entry points of exports.map; anything else exported would be a symbol leaked from the
-// engine or from the RE2 and Abseil inside.
+// engine, from RE2 or from the C++ library inside.
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
 
-// The oldest glibc and libstdc++ the glibc prebuilds run on, as package.json and the README
-// state them, keyed by the prefix of their symbol versions.
+// The oldest glibc the glibc prebuilds run on, as package.json and the README state it, keyed by
+// the prefix of its symbol versions.
 const { glibcFloor } = require('../package.json');
+
+function debianRe2() {
+  const fetched = spawnSync('sh', [path.join(__dirname, 'fetch-re2-debian.sh')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+  if (fetched.status !== 0) fail('Quillet needs the RE2 source of Debian 12 for its prebuilds, which scripts/fetch-re2-debian.sh could not unpack (see above)');
+  return fetched.stdout.trim();
+}
+
+// The macOS and Windows-on-Arm addons are linked, and stripped, by their link scripts
+// (scripts/macos-link.js, scripts/windows-link.js).
+function linkedByScriptArgs() {
+  return [
+    `-DQUILLET_RE2_SOURCE_DIR=${debianRe2()}`,
+    `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`,
+    `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`,
+  ];
+}
 
 function addonArgs() {
   return [
-    '-DQUILLET_RE2=BUNDLED',
-    `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`,
-    `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`,
+    ...linkedByScriptArgs(),
     // Stripped, and sections nothing refers to dropped, at link time: every target's linker can.
     '-DCMAKE_MODULE_LINKER_FLAGS=-s -Wl,--gc-sections',
   ];
 }
 
-function debianRe2Args() {
-  const fetched = spawnSync('sh', [path.join(__dirname, 'fetch-re2-debian.sh')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
-  if (fetched.status !== 0) fail('Quillet needs the RE2 source of Debian 12 for this build, which scripts/fetch-re2-debian.sh could not unpack (see above)');
-  return [`-DQUILLET_RE2_SOURCE_DIR=${fetched.stdout.trim()}`];
-}
-
-// The Zig-built addons take Debian's RE2 too: it needs nothing of the target (Abseil wants
-// CoreFoundation on macOS and pthread.h on Windows on Arm). Each target's link strips the addon.
-function crossAddonArgs() {
-  return [...debianRe2Args(), `-DQUILLET_NODE_EXECUTABLE=${process.execPath}`, `-DNODE_API_INCLUDE_DIR=${nodeApiIncludeDir()}`];
+function wasmArgs() {
+  return [`-DQUILLET_RE2_SOURCE_DIR=${debianRe2()}`];
 }
 
 // What emnapi needs of the module, and nothing of the engine besides.
@@ -96,9 +102,10 @@ function checkedWith({ tool, binutils, rules }, file, check) {
   return result.summary;
 }
 
-function checkGlibcAddon(file, { libraries }) {
+function checkLinuxAddon(file) {
   const reader = { tool: 'readelf', binutils: 'binutils', rules: 'package.json glibcFloor, node/exports.map' };
-  return checkedWith(reader, file, () => checkElf(file, { libraries, entryPoints, floor: glibcFloor }));
+  const name = path.basename(path.dirname(file));
+  return checkedWith(reader, file, () => checkElf(file, { ...linuxRules(name, glibcFloor), entryPoints }));
 }
 
 // The Node-API comes from whatever executable loaded the addon, through a delay-loaded node.exe
@@ -119,11 +126,17 @@ function checkMacAddon(file, { architecture, minimumOs }) {
   return summary;
 }
 
+// The prebuild target this Node.js loads: its platform, processor and, on Linux, C library.
+function hostTarget() {
+  if (process.platform !== 'linux') return `${process.platform}-${process.arch}`;
+  return `linux-${process.arch}-${process.report.getReport().header.glibcVersionRuntime ? 'gnu' : 'musl'}`;
+}
+
 // Loads the addon in a fresh Node.js when this machine can run it; the WebAssembly build runs on
 // every machine.
 function checkLoads(target, file) {
   const wasm = target === 'wasm32-wasi';
-  if (!wasm && !target.startsWith(`${process.platform}-${process.arch}`)) return;
+  if (!wasm && target !== hostTarget()) return;
   const loader = wasm ? `require(${JSON.stringify(path.join(root, 'wasm', 'node.cjs'))}).instantiate(${JSON.stringify(file)}).exports` : `require(${JSON.stringify(file)})`;
   const probe = `const { Quillet } = ${loader}; if (new Quillet('ab').append('c').toString() !== 'abc') process.exit(1);`;
   if (spawnSync(process.execPath, ['-e', probe], { stdio: 'inherit' }).status !== 0) fail(`${file} does not load in Node.js ${process.version}`);
@@ -158,12 +171,17 @@ function prebuild(name) {
   console.log(`prebuilds/${name}/${target.output}: ${fs.statSync(file).size} bytes; ${summary}`);
 }
 
-// RE2's and Abseil's licenses, from the very sources that were built.
-function copyLicenses(sourcesDir) {
+// The licenses of what the prebuilds link in, from the very sources that were built: RE2 in
+// every one, and LLVM's libc++, libc++abi and libunwind in those the pinned Zig builds.
+function copyLicenses(built) {
   const licenses = path.join(prebuilds, 'licenses');
   fs.mkdirSync(licenses, { recursive: true });
-  fs.copyFileSync(path.join(sourcesDir, 're2', 'LICENSE'), path.join(licenses, 'RE2-LICENSE.txt'));
-  fs.copyFileSync(path.join(sourcesDir, 'abseil-cpp', 'LICENSE'), path.join(licenses, 'Abseil-LICENSE.txt'));
+  fs.copyFileSync(path.join(debianRe2(), 'LICENSE'), path.join(licenses, 'RE2-LICENSE.txt'));
+  fs.rmSync(path.join(licenses, 'Abseil-LICENSE.txt'), { force: true });
+  if (!built.some((name) => targets[name].zig)) return;
+  const zig = spawnSync(process.execPath, [path.join(__dirname, 'fetch-zig.js')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+  if (zig.status !== 0) process.exit(1);
+  fs.copyFileSync(path.join(zig.stdout, 'lib', 'libcxx', 'LICENSE.TXT'), path.join(licenses, 'LLVM-LICENSE.txt'));
 }
 
 const requested = process.argv.slice(2);
@@ -171,12 +189,5 @@ const unknown = requested.filter((name) => !Object.hasOwn(targets, name));
 if (unknown.length) fail(`No prebuild target ${unknown.join(', ')}; the targets are ${Object.keys(targets).join(', ')}`);
 
 const chosen = requested.length ? requested : Object.keys(targets);
-// The bundled RE2 and Abseil of the native addons; the WebAssembly build brings its own RE2.
-const addons = chosen.some((name) => !targets[name].configure);
-let fetched;
-if (addons) {
-  fetched = spawnSync(process.execPath, [path.join(__dirname, 'fetch-re2.js')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
-  if (fetched.status !== 0) process.exit(1);
-}
 for (const name of chosen) prebuild(name);
-if (addons) copyLicenses(fetched.stdout);
+copyLicenses(chosen);

@@ -3,6 +3,7 @@
 // rules on exports and symbol versions, and each broken rule is reported.
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
+const path = require('node:path');
 const { test } = require('node:test');
 const { checkElf } = require('../scripts/elf-check.js');
 const addon = require('./loaded-addon.js');
@@ -17,21 +18,30 @@ function hasReadelf() {
 }
 
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
-const rules = { libraries: [], entryPoints, floor: { GLIBC: '99', GLIBCXX: '99' } };
+// A glibc build needs glibc symbol versions; a musl build names none. The prebuilds link LLVM's
+// libc++ in, so only a source build made with g++ needs GLIBCXX ones.
+const musl = /musl/.test(addon ?? '');
+const rules = { libraries: [], entryPoints, floor: musl ? {} : { GLIBC: '99' } };
 const skip = addon === undefined ? 'the WebAssembly build is no ELF file' : process.platform !== 'linux' || !hasReadelf();
+
+// A source build keeps its symbol table; a prebuild is stripped at link time.
+const stripped = addon !== undefined && addon.includes(`${path.sep}prebuilds${path.sep}`);
 
 test('the addon exports the two Node-API entry points alone and needs versions within a floor', { skip }, () => {
   const { problems, summary } = checkElf(addon, rules);
-  assert.deepEqual(problems.filter((problem) => !problem.startsWith('needs lib')), []);
-  assert.match(summary, /; GLIBC 2\.\d+, GLIBCXX 3\.4\.\d+$/);
+  const unstripped = problems.filter((problem) => /^is not stripped \(.*\.symtab/.test(problem));
+  assert.equal(unstripped.length, stripped ? 0 : 1, problems.join('\n'));
+  assert.deepEqual(problems.filter((problem) => !problem.startsWith('needs lib') && !unstripped.includes(problem)), []);
+  assert.match(summary, musl ? /^needs libc\.so$/ : /; GLIBC 2\.\d+$/);
 });
 
 test('every broken rule is reported', { skip }, async (t) => {
   const cases = [
-    { name: 'a library not allowed', change: { libraries: ['libm.so.6'] }, problem: /^needs (.+, )?libc\.so\.6(, .+)?; it may need only libm\.so\.6$/ },
+    { name: 'a library not allowed', change: { libraries: ['libm.so.6'] }, problem: /^needs (.+, )?libc\.so(\.6)?(, .+)?; it may need only libm\.so\.6$/ },
+    { name: 'another machine', change: { machine: 'MIPS R3000' }, problem: /^is built for (Advanced Micro Devices X86-64|AArch64), not MIPS R3000$/ },
     { name: 'an entry point not exported', change: { entryPoints: [...entryPoints, 'napi_other'] }, problem: /^exports .+; it must export exactly .+, napi_other$/ },
     { name: 'a symbol exported beyond the entry points', change: { entryPoints: entryPoints.slice(0, 1) }, problem: /^exports .*node_api_module_get_api_version_v1.*; it must export exactly napi_register_module_v1$/ },
-    { name: 'a version newer than the floor', change: { floor: { GLIBC: '2.0' } }, problem: /^needs GLIBC_2\.\d+, newer than the floor 2\.0$/ },
+    ...(musl ? [] : [{ name: 'a version newer than the floor', change: { floor: { GLIBC: '2.0' } }, problem: /^needs GLIBC_2\.\d+, newer than the floor 2\.0$/ }]),
     { name: 'a floor for a library it shows no version of', change: { floor: { NO_SUCH_LIBRARY: '1' } }, problem: /^shows no NO_SUCH_LIBRARY_ symbol version$/ },
   ];
   for (const { name, change, problem } of cases) {

@@ -89,11 +89,13 @@ TEST(RewritePatternTest, KeepsRe2sVerdictAndItsAsciiMeaning) {
     const RE2 unicode(*rewritten, options);
     ASSERT_EQ(unicode.ok(), original.ok()) << pattern << " -> " << *rewritten;
     if (!original.ok()) continue;
-    for (char c = 0; c >= 0; ++c) {
+    // Every ASCII character; the count is an int because char may be unsigned.
+    for (int code = 0; code < 0x80; ++code) {
+      const char c = static_cast<char>(code);
       if (c == '\v') continue;
       const re2::StringPiece character(&c, 1);
       ASSERT_EQ(RE2::PartialMatch(character, unicode), RE2::PartialMatch(character, original))
-          << pattern << " -> " << *rewritten << " on " << static_cast<int>(c);
+          << pattern << " -> " << *rewritten << " on " << code;
     }
   }
 }
