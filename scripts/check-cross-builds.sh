@@ -2,7 +2,8 @@
 # The prebuilds that no machine here can run (macOS arm64 and x64, Windows on Arm): each is built
 # with the pinned Zig and checked by the binary rules (scripts/prebuild.js does both), then built
 # again from a copy of the checkout at another path, in fresh build folders, and compared byte for
-# byte: the same sources give the same addon, whatever folder they were built in.
+# byte: the same sources give the same addon, whatever folder they were built in. Both builds share
+# one Zig cache (build-deps/).
 # Usage: check-cross-builds.sh [target ...]   (darwin-arm64 darwin-x64 win32-arm64 when none)
 set -euo pipefail
 source "$(dirname "$0")/checks-common.sh"
@@ -18,8 +19,14 @@ copy="$work/cross-copy"
 rm -rf "$first" "$copy"
 mkdir -p "$first" "$copy"
 
-for target in "${targets[@]}"; do rm -rf "build-$target"; done
-node scripts/prebuild.js "${targets[@]}"
+# The first build is the one prebuilds/ holds when the pack made it (CI packs before this check);
+# otherwise it is made here, in fresh build folders.
+unbuilt=()
+for target in "${targets[@]}"; do
+  [ -f "prebuilds/$target/quillet.node" ] || unbuilt+=("$target")
+done
+for target in "${unbuilt[@]}"; do rm -rf "build-$target"; done
+[ "${#unbuilt[@]}" -eq 0 ] || node scripts/prebuild.js "${unbuilt[@]}"
 for target in "${targets[@]}"; do
   mkdir -p "$first/$target"
   cp "prebuilds/$target/quillet.node" "$first/$target/"

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 missing=()
-for package in cmake make g++-mingw-w64-x86-64-posix binutils tar ca-certificates; do
+for package in cmake make g++-mingw-w64-x86-64-posix lld-16 llvm-16 binutils tar ca-certificates; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 command -v node >/dev/null || missing+=(nodejs)
@@ -27,7 +27,8 @@ rm -rf "$out"
 mkdir -p "$out/consumer"
 tarball="$out/$(npm pack --ignore-scripts --pack-destination "$out" --json | node -p 'JSON.parse(require("fs").readFileSync(0, "utf8"))[0].filename')"
 tar -tzf "$tarball" | sort > "$out/contents.txt"
-for shipped in package/prebuilds/linux-{x64,arm64}-{gnu,musl}/quillet.node package/prebuilds/win32-x64/quillet.node \
+for shipped in package/prebuilds/linux-{x64,arm64}-{gnu,musl}/quillet.node package/prebuilds/{win32-x64,win32-arm64,darwin-x64,darwin-arm64}/quillet.node \
+    package/prebuilds/wasm32-wasi/quillet.wasm package/prebuilds/manifest.json \
     package/prebuilds/licenses/RE2-LICENSE.txt package/prebuilds/licenses/LLVM-LICENSE.txt \
     package/index.js package/index.mjs package/scripts/build.js package/scripts/fetch-re2.js; do
   grep -qx "$shipped" "$out/contents.txt" || { echo "ci-prebuilds: $shipped is not in the tarball" >&2; exit 1; }
