@@ -28,5 +28,14 @@ for run in "$bun smoke/smoke.cjs" "$bun smoke/smoke.mjs" \
   # shellcheck disable=SC2086
   (cd "$project" && NO_COLOR=1 $run node_modules/quillet) || failed=1
 done
+# Without those permissions no build loads, and the error names the flags rather than a build.
+refused="$(cd "$project" && NO_COLOR=1 "$deno" run --allow-read smoke/smoke.cjs node_modules/quillet 2>&1 || true)"
+if grep -q 'Quillet has no build that loads' <<<"$refused" && grep -q -- '--allow-ffi' <<<"$refused" && grep -q -- '--allow-env' <<<"$refused"; then
+  echo "deno run --allow-read: refused, naming --allow-ffi and --allow-env"
+else
+  echo "deno run --allow-read: expected the error of no build that loads, naming both flags, got:" >&2
+  echo "$refused" | head -n 20 >&2
+  failed=1
+fi
 [ "$failed" -eq 0 ] || { echo "check-runtimes: failed" >&2; exit 1; }
 echo "check-runtimes: passed in $SECONDS s"
