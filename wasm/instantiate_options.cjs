@@ -32,6 +32,21 @@ function mirrorExternalMemory() {
   };
 }
 
+// The most bytes decoded at once: the host's decoder refuses more than its longest string's
+// length in bytes (2^29 - 24 on 64-bit V8), whatever the UTF-16 length of the result.
+const DECODED_AT_ONCE = 2 ** 28;
+
+// `bytes` decoded in pieces of at most DECODED_AT_ONCE bytes, a character cut between two
+// pieces joined again by the decoder's stream, and the pieces joined into one string.
+function decodeInPieces(decoder, bytes) {
+  const pieces = [];
+  for (let at = 0; at < bytes.length; at += DECODED_AT_ONCE) {
+    pieces.push(decoder.decode(bytes.subarray(at, at + DECODED_AT_ONCE), { stream: true }));
+  }
+  pieces.push(decoder.decode());
+  return pieces.join('');
+}
+
 // napi_create_string_utf8 as emnapi's, statuses alike, but decoding with a TextDecoder that keeps
 // a leading U+FEFF: emnapi's own decoder is built with the default, which drops it from every
 // string of more than 16 bytes. `length` is in bytes; -1 (NAPI_AUTO_LENGTH) reads up to a NUL.
@@ -50,7 +65,8 @@ function createStringUtf8(context, getMemory) {
       const bytes = new Uint8Array(buffer);
       for (end = start; end < bytes.length && bytes[end] !== 0; end++);
     }
-    const text = end > start ? decoder.decode(new Uint8Array(buffer, start, end - start)) : '';
+    const bytes = new Uint8Array(buffer, start, end - start);
+    const text = bytes.length > DECODED_AT_ONCE ? decodeInPieces(decoder, bytes) : bytes.length > 0 ? decoder.decode(bytes) : '';
     new DataView(buffer).setUint32(result >>> 0, context.addToCurrentScope(text).id, true);
     return envObject.clearLastError();
   };

@@ -316,15 +316,17 @@ Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
   napi_value result = nullptr;
 #if defined(__wasm__)
   // emnapi's Latin-1 strings end at the first NUL, and its UTF-8 ones are decoded by the host's
-  // TextDecoder, its fastest path for any text. A text the host refuses would throw inside it,
-  // through this frame, past the destructors of the result's owners, so the sizes are checked
-  // here first: past INT_MAX bytes, then past the longest string, which the decoder measures in
-  // the bytes it is given (its UTF-16 decoder is no way round: it refuses texts of that size too).
+  // TextDecoder, its fastest path for any text (the module's imports decode a text longer than
+  // the decoder takes at once in pieces). A text the host refuses would throw inside it, through
+  // this frame, past the destructors of the result's owners, so the sizes are checked here
+  // first: past INT_MAX bytes, then past the longest string (UTF-16 code units, never more than
+  // bytes).
   static const std::uint32_t max_units = quillet_host_max_string_length();
   const napi_status status =
-      text.size() > INT_MAX     ? napi_invalid_arg
-      : text.size() > max_units ? napi_generic_failure
-                                : napi_create_string_utf8(env, text.data(), text.size(), &result);
+      text.size() > INT_MAX ? napi_invalid_arg
+      : text.size() > max_units && utf8::utf16_length(text) > max_units
+          ? napi_generic_failure
+          : napi_create_string_utf8(env, text.data(), text.size(), &result);
 #else
   // ASCII is Latin-1 too, and the host copies Latin-1 bytes straight into a one-byte string
   // where UTF-8 would be decoded character by character. Source code and map texts mostly are.

@@ -55,28 +55,27 @@ test('a rendered length past 2^32 - 1 bytes is refused, never wrapped', { skip: 
 
 // 180 million CJK characters are 540 million bytes of UTF-8, past the longest string's 2^29 - 24
 // units, but only a third of it in UTF-16 code units, which is what a string's length counts.
+// Two texts of 2^28 ASCII characters render one unit past the longest string.
 test('a result is measured against the host in UTF-16 code units, and a refusal leaks nothing', { skip: needs(4 * GIB) }, () => {
   const count = 180e6;
-  const q = new Quillet('中'.repeat(count));
-  const bytes = 3 * count;
-  assert.ok(bytes > constants.MAX_STRING_LENGTH && count < constants.MAX_STRING_LENGTH);
-  if (loaded !== 'wasm') {
-    const text = q.toString();
-    assert.equal(text.length, count);
-    assert.equal(text.slice(-2), '中中');
-    const map = JSON.parse(q.toSourcemapString({ includeContent: true, hires: false, source: 'in.js' }));
-    assert.equal(map.sourcesContent[0].length, count);
-    return;
-  }
-  // The WebAssembly host's decoders measure what they are given in bytes and refuse it; the
-  // module refuses it first, with its own error, and frees the rendered copy.
+  const wide = new Quillet('中'.repeat(count));
+  assert.ok(3 * count > constants.MAX_STRING_LENGTH && count < constants.MAX_STRING_LENGTH);
+  const text = wide.toString();
+  assert.equal(text.length, count);
+  assert.equal(text.slice(-2), '中中');
+  const map = JSON.parse(wide.toSourcemapString({ includeContent: true, hires: false, source: 'in.js' }));
+  assert.equal(map.sourcesContent[0].length, count);
+
+  const half = 2 ** 28;
+  const long = new Quillet('x'.repeat(half)).append('y'.repeat(half));
+  assert.ok(2 * half > constants.MAX_STRING_LENGTH);
   const refusal = {
     code: 'GenericFailure',
-    message: `Failed to convert native text into a JavaScript string: the text is ${bytes} bytes (${count} UTF-16 code units) long, more than a JavaScript string can hold`,
+    message: `Failed to convert native text into a JavaScript string: the text is ${2 * half} bytes (${2 * half} UTF-16 code units) long, more than a JavaScript string can hold`,
   };
-  assert.throws(() => q.toString(), refusal);
+  assert.throws(() => long.toString(), refusal);
   const resident = process.memoryUsage().rss;
-  for (let i = 0; i < 4; i++) assert.throws(() => q.toString(), refusal);
+  for (let i = 0; i < 4; i++) assert.throws(() => long.toString(), refusal);
   assert.ok(process.memoryUsage().rss - resident < 256 * 2 ** 20, 'each refusal kept its rendered copy');
-  assert.equal(q.remove(3, bytes).toString(), '中');
+  assert.equal(long.remove(1, half).length(), 1 + half);
 });
