@@ -174,8 +174,9 @@ function runSequence(seed, { calls, maxLength, observeEvery, weights, shortRange
       outcome(() => Model.prototype[name].apply(receivers[1], args), model),
     ];
     if (!util.isDeepStrictEqual(results[0], results[1])) fail(`call ${call} gives different outcomes`, ...results);
-    // A failed call must leave no trace, so its state is compared however sparse the others.
-    if (call % observeEvery !== 0 && call !== calls - 1 && results[0].error === undefined) continue;
+    // The short sequences compare the states after every call, failed ones included: a failed
+    // call must leave no trace.
+    if (call % observeEvery !== 0 && call !== calls - 1) continue;
     const seen = [observe(native, call), observe(model, call)];
     if (!util.isDeepStrictEqual(seen[0], seen[1])) fail(`call ${call} leaves different states`, ...seen);
   }
