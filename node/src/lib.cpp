@@ -21,6 +21,7 @@
 #include "long_string.h"
 #include "napi_support.h"
 #include "quillet.h"
+#include "resident_module.h"
 #include "sourcemap.h"
 #include "uncloneable.h"
 #include "utf16.h"
@@ -870,6 +871,7 @@ napi_status define_class(napi_env env, Environment* environment, napi_value* con
 }
 
 napi_value register_module(napi_env env, napi_value exports) {
+  keep_module_loaded();
   Environment* const environment = Environment::make(env);
   // Should the host refuse, the state lives on with the process: the class may still be made
   // and used, and its callbacks need it.
