@@ -38,6 +38,7 @@ function translated(error) {
 
 function utf16Class(ByteQuillet) {
   let innerOf;
+  let insert;
 
   class Quillet {
     #inner;
@@ -64,6 +65,17 @@ function utf16Class(ByteQuillet) {
       innerOf = (self, name) => {
         if (typeof self === 'object' && self !== null && #inner in self) return self.#inner;
         return ByteQuillet.prototype[name].call(FOREIGN);
+      };
+      // The positional insert `name` of the byte class at UTF-16 index `index`.
+      insert = (self, name, index, content) => {
+        const inner = innerOf(self, name);
+        try {
+          inner[name](self.#insertIndex(index), content);
+        } catch (error) {
+          throw translated(error);
+        }
+        self.#added(content);
+        return self;
       };
     }
 
@@ -114,16 +126,6 @@ function utf16Class(ByteQuillet) {
       this.#units = UNKNOWN;
     }
 
-    #insert(inner, insert, index, content) {
-      try {
-        insert.call(inner, this.#insertIndex(index), content);
-      } catch (error) {
-        throw translated(error);
-      }
-      this.#added(content);
-      return this;
-    }
-
     append(content) {
       innerOf(this, 'append').append(content);
       this.#added(content);
@@ -137,23 +139,19 @@ function utf16Class(ByteQuillet) {
     }
 
     appendLeft(index, content) {
-      const inner = innerOf(this, 'appendLeft');
-      return this.#insert(inner, ByteQuillet.prototype.appendLeft, index, content);
+      return insert(this, 'appendLeft', index, content);
     }
 
     appendRight(index, content) {
-      const inner = innerOf(this, 'appendRight');
-      return this.#insert(inner, ByteQuillet.prototype.appendRight, index, content);
+      return insert(this, 'appendRight', index, content);
     }
 
     prependLeft(index, content) {
-      const inner = innerOf(this, 'prependLeft');
-      return this.#insert(inner, ByteQuillet.prototype.prependLeft, index, content);
+      return insert(this, 'prependLeft', index, content);
     }
 
     prependRight(index, content) {
-      const inner = innerOf(this, 'prependRight');
-      return this.#insert(inner, ByteQuillet.prototype.prependRight, index, content);
+      return insert(this, 'prependRight', index, content);
     }
 
     overwrite(start, end, content, options) {

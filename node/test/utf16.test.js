@@ -6,20 +6,10 @@ const assert = require('node:assert/strict');
 
 const { Quillet: ByteQuillet } = require('../..');
 const { Quillet } = require('../../utf16.js');
-const { METHODS } = require('./members');
+const { METHODS, outcome } = require('./members');
 
 const OVERWRITE = { contentOnly: false };
 const PAIR = '[quillet] Quillet Out of Range Error, index is inside a surrogate pair';
-
-// Outcome of a call, comparable across the two classes.
-function outcome(run) {
-  try {
-    const result = run();
-    return { result: typeof result === 'object' ? 'this' : result };
-  } catch (error) {
-    return { error: { type: error.constructor.name, message: error.message, code: error.code } };
-  }
-}
 
 test('positions are UTF-16 indices into the original', () => {
   const cases = [
@@ -107,7 +97,7 @@ test('results and errors are the byte class\'s at the converted offsets', () => 
   for (const [name, args, byteArgs] of calls) {
     const q = new Quillet(text).appendLeft(10, 'é');
     const b = new ByteQuillet(text).appendLeft(at(10), 'é');
-    assert.deepEqual(outcome(() => q[name](...args)), outcome(() => b[name](...byteArgs)), `${name}(${args})`);
+    assert.deepEqual(outcome(() => q[name](...args), q), outcome(() => b[name](...byteArgs), b), `${name}(${args})`);
     assert.equal(q.toString(), b.toString(), name);
   }
 });

@@ -11,7 +11,8 @@ const util = require('node:util');
 
 const { Quillet: ByteQuillet, ByteOffsets } = require('../..');
 const { Quillet } = require('../../utf16.js');
-const { METHODS } = require('../../node/test/members');
+const { METHODS, outcome } = require('../../node/test/members');
+const { seededRandom } = require('../../bench/fixtures');
 
 const SEQUENCES = 400;
 const CALLS = 40;
@@ -21,30 +22,13 @@ const PAIR = '[quillet] Quillet Out of Range Error, index is inside a surrogate 
 const INSIDE = '[quillet] Quillet Out of Range Error, index is inside a multi-byte character';
 const MAP_OPTIONS = [undefined, { includeContent: true, hires: true, source: 'é.js' }];
 
-// mulberry32, as in the native differential test.
 function random(seed) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 2 ** 32;
-  };
+  const next = seededRandom(seed);
   const below = (bound) => Math.floor(next() * bound);
   return { below, chance: (p) => next() < p, pick: (list) => list[below(list.length)] };
 }
 
 const makeText = (r, maxLength) => Array.from({ length: r.below(maxLength + 1) }, () => r.pick(ALPHABET)).join('');
-
-function outcome(run, self) {
-  try {
-    const result = run();
-    return { result: result === self ? 'this' : result };
-  } catch (error) {
-    return { error: { type: error.constructor.name, message: error.message, code: error.code } };
-  }
-}
 
 // The byte-offset form of a position: ByteOffsets for an index in the text, the same distance
 // past either end in bytes for one outside it (still outside), and for an index inside a pair

@@ -13,3 +13,10 @@ q.overwrite(0, 1, 'x');
 q.remove('0', 1);
 
 void [units, map, code];
+
+// Every edit, with positions or without, gives back the instance's own class.
+class Named extends Quillet {
+  readonly extra = 1;
+}
+const named: Named = new Named('ab').append('x').trim().remove(0, 1).appendLeft(1, 'y');
+void named;
