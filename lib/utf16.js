@@ -42,8 +42,11 @@ function utf16Class(ByteQuillet) {
 
   class Quillet {
     #inner;
+    // The original's length in UTF-16 code units.
+    #length;
+    // The original, kept only where it is not ASCII, for its table of non-ASCII characters, made
+    // on the first position that needs it.
     #text;
-    // Made on the first position that needs it; none where the original is ASCII.
     #offsets;
     #asciiOriginal;
     // Whether the edited text is ASCII, its byte length then being its length in UTF-16 code
@@ -54,9 +57,10 @@ function utf16Class(ByteQuillet) {
 
     constructor(text) {
       this.#inner = new ByteQuillet(text);
-      this.#text = text;
+      this.#length = text.length;
       // One byte a code unit is ASCII: every other character takes more bytes than units.
       this.#asciiOriginal = this.#inner.length() === text.length;
+      if (!this.#asciiOriginal) this.#text = text;
       this.#ascii = this.#asciiOriginal;
       this.#units = text.length;
     }
@@ -97,14 +101,14 @@ function utf16Class(ByteQuillet) {
     #insertIndex(index) {
       if (typeof index !== 'number') return index;
       const unsigned = index >>> 0;
-      return unsigned > this.#text.length ? PAST_INSERTS : this.#byteOffset(unsigned);
+      return unsigned > this.#length ? PAST_INSERTS : this.#byteOffset(unsigned);
     }
 
     // A position of overwrite or remove: truncated (NaN and the infinities read as 0), a
     // negative one counted back from the end.
     #position(position) {
       if (typeof position !== 'number') return position;
-      const length = this.#text.length;
+      const length = this.#length;
       let at = Number.isFinite(position) ? Math.trunc(position) : 0;
       if (at < 0) at += length;
       return at < 0 || at > length ? OUT_OF_RANGE : this.#byteOffset(at);
