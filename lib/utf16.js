@@ -66,9 +66,14 @@ function utf16Class(ByteQuillet) {
     }
 
     static {
+      // Reading the private field is the receiver check: it throws for anything this class did
+      // not construct, primitives included.
       innerOf = (self, name) => {
-        if (typeof self === 'object' && self !== null && #inner in self) return self.#inner;
-        return ByteQuillet.prototype[name].call(FOREIGN);
+        try {
+          return self.#inner;
+        } catch {
+          return ByteQuillet.prototype[name].call(FOREIGN);
+        }
       };
       // The positional insert `name` of the byte class at UTF-16 index `index`.
       insert = (self, name, index, content) => {
