@@ -47,7 +47,7 @@ async function workload(title, parsed, text) {
   const { median, results } = await measure(`W1 rename, ${title} (${renames.length} identifiers)`, [
     { name: 'byte class, byte offsets', run: () => renameBytes(text, renames) },
     { name: 'quillet/utf16, UTF-16 indices', run: () => renameUtf16(text, renames), baseline: 'byte class, byte offsets' },
-  ], { rounds: 3 });
+  ], { rounds: 5 });
   assert.deepEqual(results.get('quillet/utf16, UTF-16 indices'), results.get('byte class, byte offsets'), 'the two classes built different results');
   return median.get('quillet/utf16, UTF-16 indices') / median.get('byte class, byte offsets');
 }
