@@ -1,7 +1,7 @@
 'use strict';
 // The class of `quillet/utf16`: the byte-offset class with every position a UTF-16 index into
-// the original string, as parsers report them and `String.prototype.slice` takes them, and
-// `length()` counted in UTF-16 code units. Each instance holds one byte-offset instance and
+// the original string, as parsers report them and string methods count, and `length()` counted
+// in UTF-16 code units. Each instance holds one byte-offset instance and
 // converts positions on the way in; texts, maps and errors are that instance's.
 //
 // Positions follow the byte class's reading of numbers, in UTF-16 code units: the inserts' index
@@ -15,9 +15,9 @@ const { ByteOffsets } = require('./byte-offsets.js');
 const NON_ASCII = /[^\x00-\x7f]/;
 const INSIDE_CHARACTER = '[quillet] Quillet Out of Range Error, index is inside a multi-byte character';
 const INSIDE_PAIR = '[quillet] Quillet Out of Range Error, index is inside a surrogate pair';
-// Byte offsets no original reaches (its UTF-8 form is shorter than 2^32 - 1 bytes, since a
-// string is shorter than 2^30 code units): an insert there goes past the end, as its index
-// does, and an overwrite or removal there fails as out of range.
+// Byte offsets past the end of any original the byte class holds (its offsets are 32-bit, and
+// 2^32 - 1 bytes of UTF-8 take more code units than a V8 string has): an insert there goes past
+// the end, as its index does, and an overwrite or removal there fails as out of range.
 const PAST_INSERTS = 0xffffffff;
 const OUT_OF_RANGE = Number.MAX_SAFE_INTEGER;
 // A receiver that is none of the byte class's instances, whose members refuse it with their own
