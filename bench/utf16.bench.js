@@ -42,6 +42,36 @@ function renameUtf16(text, renames) {
   return [q.toString(), q.toSourcemapString(OPTIONS)];
 }
 
+// The median of B's time over A's in `runs` pairs of runs made back to back, in alternating
+// order: on a shared machine the load drifts between the tables' tasks, measured one after the
+// other, far more than between the two runs of a pair. Each run waits for a turn of the event
+// loop first, where the finalizers of the objects collected before it free their native memory.
+// No full collection is forced between runs: with one before every run, the runs of either
+// class's JavaScript-heavy path (the UTF-16 class, or ByteOffsets called by the caller) took
+// 1.2 to 1.4 times those of the byte class where the tables showed 1.0 to 1.1.
+async function pairedRatio(a, b, runs = 41) {
+  const time = async (run) => {
+    await new Promise(setImmediate);
+    const start = process.hrtime.bigint();
+    run();
+    return Number(process.hrtime.bigint() - start);
+  };
+  const ratios = [];
+  for (let i = 0; i < runs; i++) {
+    let timeA;
+    let timeB;
+    if (i % 2 === 0) {
+      timeA = await time(a);
+      timeB = await time(b);
+    } else {
+      timeB = await time(b);
+      timeA = await time(a);
+    }
+    ratios.push(timeB / timeA);
+  }
+  return ratios.sort((x, y) => x - y)[runs >> 1];
+}
+
 async function workload(title, parsed, text) {
   const renames = renamesOf(parsed, text);
   const { median, results } = await measure(`W1 rename, ${title} (${renames.length} identifiers)`, [
@@ -49,7 +79,8 @@ async function workload(title, parsed, text) {
     { name: 'quillet/utf16, UTF-16 indices', run: () => renameUtf16(text, renames), baseline: 'byte class, byte offsets' },
   ], { rounds: 5 });
   assert.deepEqual(results.get('quillet/utf16, UTF-16 indices'), results.get('byte class, byte offsets'), 'the two classes built different results');
-  return median.get('quillet/utf16, UTF-16 indices') / median.get('byte class, byte offsets');
+  const paired = await pairedRatio(() => renameBytes(text, renames), () => renameUtf16(text, renames));
+  return [median.get('quillet/utf16, UTF-16 indices') / median.get('byte class, byte offsets'), paired];
 }
 
 async function main() {
@@ -66,12 +97,20 @@ async function main() {
     // The UTF-16 class builds its table of non-ASCII characters at the first position.
     { name: 'new ByteQuillet(dense), one remove', run: () => new ByteQuillet(dense).remove(0, 1) },
     { name: 'new Quillet(dense), one remove, quillet/utf16', run: () => new Quillet(dense).remove(0, 1), baseline: 'new ByteQuillet(dense), one remove' },
-  ], { rounds: 3 });
+    // Short: the runs of a task follow each other without a turn of the event loop, so the
+    // native memory of the objects they make is freed only after the task.
+  ], { rounds: 3, time: 300 });
   const ratio = (name, base) => built.median.get(name) / built.median.get(base);
+  const pairs = [
+    await pairedRatio(() => new ByteQuillet(text), () => new Quillet(text), 201),
+    await pairedRatio(() => new ByteQuillet(dense), () => new Quillet(dense), 101),
+  ];
+  const both = ([table, paired]) => `${table.toFixed(2)} (paired ${paired.toFixed(2)})`;
   console.log(
-    `\nquillet/utf16 / byte class: W1 ${sparse.toFixed(2)} (goal: at most 1.1), dense W1 ${wide.toFixed(2)} (goal: at most 1.5), ` +
-      `construction ${ratio('new Quillet(text), quillet/utf16', 'new ByteQuillet(text)').toFixed(2)} and ` +
-      `${ratio('new Quillet(dense), quillet/utf16', 'new ByteQuillet(dense)').toFixed(2)} on the dense text (goal: at most 1.2)`,
+    `\nquillet/utf16 / byte class, from the tables and (paired) the median of runs made back to back:\n` +
+      `W1 ${both(sparse)} (goal: at most 1.1), dense W1 ${both(wide)} (goal: at most 1.5), ` +
+      `construction ${both([ratio('new Quillet(text), quillet/utf16', 'new ByteQuillet(text)'), pairs[0]])} and ` +
+      `${both([ratio('new Quillet(dense), quillet/utf16', 'new ByteQuillet(dense)'), pairs[1]])} on the dense text (goal: at most 1.2)`,
   );
 }
 
