@@ -39,6 +39,7 @@ function translated(error) {
 function utf16Class(ByteQuillet) {
   let innerOf;
   let insert;
+  let trim;
 
   class Quillet {
     #inner;
@@ -84,6 +85,12 @@ function utf16Class(ByteQuillet) {
           throw translated(error);
         }
         self.#added(content);
+        return self;
+      };
+      // The trim `name` of the byte class, with its pattern if it takes one.
+      trim = (self, name, pattern) => {
+        innerOf(self, name)[name](pattern);
+        self.#cut();
         return self;
       };
     }
@@ -187,27 +194,19 @@ function utf16Class(ByteQuillet) {
     }
 
     trim(pattern) {
-      innerOf(this, 'trim').trim(pattern);
-      this.#cut();
-      return this;
+      return trim(this, 'trim', pattern);
     }
 
     trimStart(pattern) {
-      innerOf(this, 'trimStart').trimStart(pattern);
-      this.#cut();
-      return this;
+      return trim(this, 'trimStart', pattern);
     }
 
     trimEnd(pattern) {
-      innerOf(this, 'trimEnd').trimEnd(pattern);
-      this.#cut();
-      return this;
+      return trim(this, 'trimEnd', pattern);
     }
 
     trimLines() {
-      innerOf(this, 'trimLines').trimLines();
-      this.#cut();
-      return this;
+      return trim(this, 'trimLines');
     }
 
     toString() {
