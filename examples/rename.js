@@ -10,7 +10,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const acorn = require('acorn');
 const { TraceMap, originalPositionFor } = require('@jridgewell/trace-mapping');
-const { Quillet, ByteOffsets } = require('..');
+// Within this package its own name resolves to it, as it does in a project that installed it.
+const { Quillet } = require('quillet/utf16');
 
 const RENAMES = { greet: 'sayHello', greeting: 'text', visitorName: 'who' };
 
@@ -22,14 +23,13 @@ const tokens = [];
 const comments = [];
 acorn.parse(source, { ecmaVersion: 'latest', sourceType: 'module', locations: true, onToken: tokens, onComment: comments });
 
-// acorn reports UTF-16 indices into the string; Quillet takes byte offsets into its UTF-8 form.
-// ByteOffsets converts them in any order: here the comments go first, then the names.
-const offsets = new ByteOffsets(source);
+// acorn reports UTF-16 indices into the string, which quillet/utf16 takes as they are, in any
+// order: here the comments go first, then the names.
 const q = new Quillet(source);
-for (const comment of comments) q.remove(offsets.of(comment.start), offsets.of(comment.end));
+for (const comment of comments) q.remove(comment.start, comment.end);
 const renamed = tokens.filter((t) => t.type.label === 'name' && Object.hasOwn(RENAMES, t.value));
 for (const name of renamed) {
-  q.overwrite(offsets.of(name.start), offsets.of(name.end), RENAMES[name.value], { contentOnly: false });
+  q.overwrite(name.start, name.end, RENAMES[name.value], { contentOnly: false });
 }
 q.append('\n//# sourceMappingURL=out.js.map\n');
 

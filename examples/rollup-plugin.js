@@ -9,11 +9,12 @@
 // Options: `renames` (old name to new name), `dropConsole` (default true), `banner` (a comment
 // text, default none).
 //
-// acorn reports UTF-16 indices, Quillet takes UTF-8 byte offsets: ByteOffsets converts them, in
-// whatever order the edits come.
+// acorn reports UTF-16 indices, which quillet/utf16 takes as they are, in whatever order the
+// edits come.
 const path = require('node:path');
 const acorn = require('acorn');
-const { Quillet, ByteOffsets } = require('..');
+// Within this package its own name resolves to it, as it does in a project that installed it.
+const { Quillet } = require('quillet/utf16');
 
 // Every AST node below `node`, parents before children.
 function* nodesOf(node) {
@@ -39,13 +40,12 @@ function quilletPlugin({ renames = {}, dropConsole = true, banner = null } = {})
       if (!/\.[cm]?js$/.test(id)) return null;
       const tokens = [];
       const ast = acorn.parse(code, { ecmaVersion: 'latest', sourceType: 'module', onToken: tokens });
-      const offsets = new ByteOffsets(code);
       const q = new Quillet(code);
       const removed = [];
       if (dropConsole) {
         for (const node of nodesOf(ast)) {
           if (!isConsoleCall(node)) continue;
-          q.remove(offsets.of(node.start), offsets.of(node.end));
+          q.remove(node.start, node.end);
           removed.push(node);
         }
       }
@@ -53,7 +53,7 @@ function quilletPlugin({ renames = {}, dropConsole = true, banner = null } = {})
         if (token.type.label !== 'name' || !Object.hasOwn(renames, token.value)) continue;
         // A name inside a removed statement went with it.
         if (removed.some((node) => node.start <= token.start && token.end <= node.end)) continue;
-        q.overwrite(offsets.of(token.start), offsets.of(token.end), renames[token.value], { contentOnly: false });
+        q.overwrite(token.start, token.end, renames[token.value], { contentOnly: false });
       }
       if (banner !== null) q.prepend(`/* ${banner} */\n`);
       // The map's source is the module's file name; Rollup reads it relative to the module.

@@ -1,6 +1,6 @@
 'use strict';
-// The package in a browser: the example page, built by Vite with `import { ByteOffsets, Quillet }
-// from 'quillet'` as it stands, against the package's files in an app's node_modules as an
+// The package in a browser: the example page, built by Vite with `import { Quillet } from
+// 'quillet/utf16'` as it stands, against the package's files in an app's node_modules as an
 // install puts them, served on localhost and driven in headless Chromium. Checks the output and
 // the map of a text with non-ASCII characters and an emoji, a text that starts with U+FEFF, the
 // highlight that pointing at an output character draws, and that no request leaves localhost.

@@ -11,6 +11,7 @@ const util = require('node:util');
 const { Quillet: Native } = require('..');
 const { Quillet: Peer } = require('../bench/peers/fast/quillet');
 const { seededRandom } = require('../bench/fixtures');
+const { outcome } = require('../node/test/members');
 
 function random(seed) {
   const next = seededRandom(seed);
@@ -48,15 +49,6 @@ function call(r, bytes, alphabet) {
     case 8: return [r.pick(['trim', 'trimStart', 'trimEnd']), r.pick(PATTERNS)];
     case 9: return ['trimLines'];
     default: return ['overwrite', ...range(), text(), r.pick([undefined, {}])];
-  }
-}
-
-function outcome(run, self) {
-  try {
-    const result = run();
-    return { result: result === self ? 'this' : result };
-  } catch (error) {
-    return { error: { type: error.constructor.name, message: error.message, code: error.code } };
   }
 }
 

@@ -1,6 +1,6 @@
 // Edits a small source text with Quillet and draws its map: every character of the output
 // that comes from the original leads, when pointed at, to the original character it comes from.
-import { ByteOffsets, Quillet } from 'quillet';
+import { Quillet } from 'quillet/utf16';
 
 const original = `const greeting = "héllo 🌍";
 function shout(text) {
@@ -8,9 +8,8 @@ function shout(text) {
 }
 `;
 
-// Quillet takes byte offsets into the UTF-8 form of the original.
-const offsets = new ByteOffsets(original);
-const at = (text, { after = false } = {}) => offsets.of(original.indexOf(text) + (after ? text.length : 0));
+// quillet/utf16 takes positions as UTF-16 indices into the original, as indexOf gives them.
+const at = (text, { after = false } = {}) => original.indexOf(text) + (after ? text.length : 0);
 
 const edits = [
   ['prepend', '// edited by Quillet\n'],

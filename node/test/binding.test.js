@@ -54,6 +54,12 @@ test('the package resolves by name, for require and for import', (t) => {
     run(['--input-type=module', '-e', "import { Quillet } from 'quillet'; console.log(`${new Quillet('ab').prepend('c')}`)"]),
     'cab',
   );
+  // The UTF-16 entry: é is one code unit, two bytes.
+  assert.equal(run(['-e', "const { Quillet } = require('quillet/utf16'); console.log(new Quillet('éb').appendLeft(1, 'c').toString())"]), 'écb');
+  assert.equal(
+    run(['--input-type=module', '-e', "import { Quillet } from 'quillet/utf16'; import cjs from 'quillet/utf16'; console.log(new Quillet('é').length(), cjs.Quillet === Quillet)"]),
+    '1 true',
+  );
 });
 
 test('the package exports the class alone', () => {

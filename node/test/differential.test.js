@@ -9,7 +9,7 @@ const util = require('node:util');
 
 const { Quillet: Native } = require('../..');
 const { Quillet: Model } = require('../../test/model/quillet');
-const { METHODS } = require('./members');
+const { METHODS, outcome } = require('./members');
 
 const SHORT = { sequences: 2000, calls: 50, maxLength: 40, observeEvery: 1, weights: {}, shortRanges: false };
 // Long texts and many calls, mostly inserts and short ranges, grow chains past a thousand chunks,
@@ -113,15 +113,6 @@ function generators(r, original, alphabet, { shortRanges }) {
 
 const NAMES = Object.keys(METHODS);
 const weighted = (weights) => NAMES.flatMap((name) => Array(weights[name] ?? 1).fill(name));
-
-function outcome(run, self) {
-  try {
-    const result = run();
-    return { result: result === self ? 'this' : result };
-  } catch (error) {
-    return { error: { type: error.constructor.name, message: error.message, code: error.code } };
-  }
-}
 
 // The texts the two must agree on after every call; the map options take turns.
 const MAP_OPTIONS = [undefined, { includeContent: true, hires: true, file: 'o.js', source: 'é.js', sourceRoot: '/' }];

@@ -79,3 +79,17 @@ test('a result is measured against the host in UTF-16 code units, and a refusal 
   assert.ok(process.memoryUsage().rss - resident < 256 * 2 ** 20, 'each refusal kept its rendered copy');
   assert.equal(long.remove(1, half).length(), 1 + half);
 });
+
+// quillet/utf16 meets the same limit of the engine, in bytes: an ASCII text's length in UTF-16
+// code units is its byte length, refused past 2^32 - 1 as the byte class refuses it.
+test('quillet/utf16 states the engine\'s limit in bytes', { skip: past4GiB }, () => {
+  const { Quillet: Utf16Quillet } = require('../../utf16.js');
+  const piece = 'x'.repeat(2 ** 28);
+  const q = new Utf16Quillet(piece);
+  for (let i = 0; i < 16; i++) q.append(piece);
+  assert.throws(() => q.length(), {
+    code: 'GenericFailure',
+    message: 'Failed to convert native result into a JavaScript number: the rendered text is longer than 4294967295 bytes',
+  });
+  assert.equal(q.isEmpty(), false);
+});

@@ -1,0 +1,159 @@
+'use strict';
+// `quillet/utf16`: positions as UTF-16 indices, the surrogate-pair refusal, length() in UTF-16
+// code units after every member, and errors and receivers as the byte-offset class has them.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+
+const { Quillet: ByteQuillet } = require('../..');
+const { Quillet } = require('../../utf16.js');
+const { METHODS, outcome } = require('./members');
+
+const OVERWRITE = { contentOnly: false };
+const PAIR = '[quillet] Quillet Out of Range Error, index is inside a surrogate pair';
+
+test('positions are UTF-16 indices into the original', () => {
+  const cases = [
+    // The issue's fault: passed as byte offsets these indices cut "greet".
+    ['const café = 1; greet(café);', (q) => q.overwrite(16, 21, 'hail', OVERWRITE), 'const café = 1; hail(café);'],
+    ['a😀b中c', (q) => q.appendLeft(3, 'L').appendRight(4, 'R').prependLeft(5, 'P').prependRight(1, 'Q'), 'aQ😀LbR中Pc'],
+    ['a😀b中c', (q) => q.remove(1, 3).overwrite(4, 5, 'Z', OVERWRITE), 'abZc'],
+    // Negative positions count back in code units: -2 is before the last two, 中 and c.
+    ['a😀b中c', (q) => q.overwrite(-2, -1, 'X', OVERWRITE).remove(-6, -5), '😀bXc'],
+    // An index past the end goes to the output's edge, as in the byte class; -1 read modulo 2^32 is one.
+    ['é😀', (q) => q.appendLeft(4, 'L').appendRight(2 ** 32 - 1, 'R').appendLeft(-1, 'M'), 'LMé😀R'],
+    // Fractions are truncated, NaN reads as 0.
+    ['éab', (q) => q.appendRight(1.9, '|').remove(NaN, 1), '|ab'],
+    // A lone surrogate is one code unit of the original and U+FFFD in the output.
+    ['\ud800é\udc00x', (q) => q.overwrite(1, 2, 'e', OVERWRITE).appendLeft(3, '!'), '\ufffde\ufffd!x'],
+  ];
+  for (const [text, edit, expected] of cases) {
+    const q = new Quillet(text);
+    assert.equal(edit(q), q);
+    assert.equal(q.toString(), expected, text);
+    assert.equal(q.length(), expected.length, text);
+  }
+});
+
+test('a position between the halves of a surrogate pair is refused as the byte class refuses one inside a character', () => {
+  const text = 'é😀x😀';
+  const calls = [
+    (q) => q.appendLeft(2, 'x'),
+    (q) => q.appendRight(2, 'x'),
+    (q) => q.prependLeft(5, 'x'),
+    (q) => q.prependRight(2, 'x'),
+    (q) => q.overwrite(2, 4, 'x', OVERWRITE),
+    (q) => q.overwrite(0, 5, 'x', OVERWRITE),
+    (q) => q.overwrite(-1, 6, 'x', OVERWRITE),
+    (q) => q.remove(2, 2),
+    (q) => q.remove(5, 0),
+  ];
+  for (const call of calls) {
+    const q = new Quillet(text);
+    assert.throws(() => call(q), (error) => {
+      assert.equal(Object.getPrototypeOf(error), Error.prototype);
+      assert.deepEqual([error.code, error.message], ['GenericFailure', PAIR], String(call));
+      return true;
+    });
+    assert.equal(q.toString(), text);
+    assert.equal(q.length(), text.length);
+  }
+  // Arguments are converted before the position is checked, so a wrong one is reported first;
+  // a range out of range before one that splits a pair.
+  const q = new Quillet(text);
+  assert.throws(() => q.appendLeft(2, 5), { code: 'StringExpected' });
+  assert.throws(() => q.overwrite(2, 4, 'x', {}), { message: 'Field contentOnly should exist' });
+  assert.throws(() => q.remove(9, 2), { message: '[quillet] Quillet Out of Range Error, index out of range' });
+});
+
+test('results and errors are the byte class\'s at the converted offsets', () => {
+  const text = 'x = "é😀";\nlet 中 = 1;\n';
+  const at = (index) => Buffer.byteLength(text.slice(0, index));
+  // Each call, and the same call on the byte class with the offsets converted.
+  const calls = [
+    ['appendLeft', [3, 'a'], [3, 'a']],
+    ['appendLeft', ['3', 'a'], ['3', 'a']],
+    ['appendRight', [3n, 'a'], [3n, 'a']],
+    ['prependLeft', [8], [at(8)]],
+    ['overwrite', [5, 8, 'z', OVERWRITE], [5, at(8), 'z', OVERWRITE]],
+    ['overwrite', [-8, -3, 'z', OVERWRITE], [at(text.length - 8), at(text.length - 3), 'z', OVERWRITE]],
+    ['overwrite', [5, 5, 'z', OVERWRITE], [5, 5, 'z', OVERWRITE]],
+    ['overwrite', [8, 5, 'z', OVERWRITE], [at(8), 5, 'z', OVERWRITE]],
+    ['overwrite', [5, null, 'z', OVERWRITE], [5, null, 'z', OVERWRITE]],
+    ['overwrite', [5, 8, 7, OVERWRITE], [5, at(8), 7, OVERWRITE]],
+    ['overwrite', [5, 8, 'z', { contentOnly: 1 }], [5, at(8), 'z', { contentOnly: 1 }]],
+    // Past the end by fewer code units than the text has extra bytes: still out of range.
+    ['remove', [0, text.length + 1], [0, 999]],
+    ['remove', [-text.length - 1, 2], [-999, 2]],
+    ['remove', [{}, 2], [{}, 2]],
+    ['trim', [5], [5]],
+    ['trim', ['('], ['(']],
+    ['toSourcemapString', [{ hires: true }], [{ hires: true }]],
+    ['toSourcemapString', [{ includeContent: true, hires: true, source: 'é.js' }], [{ includeContent: true, hires: true, source: 'é.js' }]],
+    ['generateDecodedMap', [{ includeContent: false, hires: false }], [{ includeContent: false, hires: false }]],
+    ['toSourcemapUrl', [], []],
+    ['isEmpty', [], []],
+    ['generateMap', [], []],
+  ];
+  for (const [name, args, byteArgs] of calls) {
+    const q = new Quillet(text).appendLeft(10, 'é');
+    const b = new ByteQuillet(text).appendLeft(at(10), 'é');
+    assert.deepEqual(outcome(() => q[name](...args), q), outcome(() => b[name](...byteArgs), b), `${name}(${args})`);
+    assert.equal(q.toString(), b.toString(), name);
+  }
+});
+
+test('every member refuses a receiver that is not one of its instances, as the byte class does', () => {
+  const receivers = [{}, new ByteQuillet('abc'), Quillet.prototype, Object.create(new Quillet('abc')), undefined, 5, () => {}];
+  for (const name of Object.keys(METHODS)) {
+    const expected = outcome(() => ByteQuillet.prototype[name].call({}));
+    assert.equal(expected.error.code, 'InvalidArg', name);
+    for (const receiver of receivers) {
+      assert.deepEqual(outcome(() => Quillet.prototype[name].call(receiver, 0, 1, 'x', OVERWRITE)), expected, name);
+    }
+  }
+  const b = new ByteQuillet('abc');
+  assert.throws(() => Quillet.prototype.append.call(b, 'x'));
+  assert.equal(b.toString(), 'abc');
+});
+
+test('the class has the byte class\'s twenty members, none enumerable or writable', () => {
+  const names = (Class) => Object.getOwnPropertyNames(Class.prototype).sort();
+  assert.deepEqual(names(Quillet), names(ByteQuillet));
+  assert.deepEqual(Object.keys(Quillet.prototype), []);
+  assert.equal(Quillet.name, 'Quillet');
+  for (const name of Object.keys(METHODS)) {
+    const { writable, configurable, value } = Object.getOwnPropertyDescriptor(Quillet.prototype, name);
+    assert.deepEqual([writable, configurable, value.name], [false, false, name]);
+  }
+  assert.throws(() => new Quillet(5), { code: 'StringExpected', message: 'Failed to convert JavaScript value into a string' });
+  assert.throws(() => new Quillet(), { code: 'StringExpected' });
+});
+
+test('length() is the edited text\'s length in UTF-16 code units after every member', () => {
+  const texts = ['', 'abc  ', '  é😀 x\u00a0', '\u3000a\n😀\n', '\ud83dx'];
+  // Each sequence runs on every text; failing calls are part of it.
+  const sequences = [
+    ['append é', (q) => q.append('é😀')],
+    ['prepend', (q) => q.prepend('\u00a0a')],
+    ['inserts', (q) => q.appendLeft(1, '中').prependRight(0, 'b').appendRight(99, '😀')],
+    ['overwrite then insert', (q) => q.overwrite(0, -1, '😀', OVERWRITE).appendLeft(0, 'x')],
+    ['remove', (q) => q.remove(1, -1).append('é')],
+    ['trim after non-ASCII', (q) => q.append(' \u3000').trim()],
+    ['ASCII trims then non-ASCII', (q) => q.trimEnd().trimLines().append('é').trimStart('a')],
+    ['trimmed away', (q) => q.trim('[\\s\\S]')],
+    ['failed edits', (q) => { for (const call of [() => q.overwrite(1, 1, 'x', OVERWRITE), () => q.trim('('), () => q.appendLeft(0, 5)]) assert.throws(call); }],
+    ['ASCII edits on ASCII text', (q) => q.overwrite(0, 1, 'zz', OVERWRITE).appendLeft(1, 'y').remove(0, 1).trim()],
+  ];
+  for (const text of texts) {
+    for (const [what, edit] of sequences) {
+      const q = new Quillet(text);
+      try {
+        edit(q);
+      } catch {}
+      assert.equal(q.length(), q.toString().length, `${what} on ${JSON.stringify(text)}`);
+      // Kept in step by the edits that follow the first measure.
+      q.prepend('😀é').appendRight(99, 'x');
+      assert.equal(q.length(), q.toString().length, `${what} on ${JSON.stringify(text)}, then inserts`);
+    }
+  }
+});

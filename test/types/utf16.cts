@@ -1,0 +1,9 @@
+// `quillet/utf16` through `require`.
+import utf16 = require('quillet/utf16');
+
+const q: utf16.Quillet = new utf16.Quillet('😀!').remove(0, 2);
+const text: string = q.toString();
+// @ts-expect-error generateMap gives no map
+const map: string = q.generateMap();
+
+void [text, map];
