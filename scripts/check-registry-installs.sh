@@ -200,7 +200,7 @@ suite_packages "$clean_rootfs/suite-packages" "$installed/node_modules" /suite-p
 tests="$(suite_tests "$installed" | sed "s|^$clean_rootfs||" | tr '\n' ' ')"
 inside "cd /projects/npm && node --test $tests" >"$reg/suite.log" 2>&1 \
   || { grep -E -A 12 '^not ok' "$reg/suite.log" | head -n 40; echo "check-registry-installs: the suite failed" >&2; exit 1; }
-echo "npm: suite $(grep -E '^# (pass|fail) ' "$reg/suite.log" | tr '\n' ' ')"
+echo "npm: suite $(grep -E '^# (pass|fail|skipped) ' "$reg/suite.log" | tr '\n' ' ')"
 
 # An install for another machine, run on this one under qemu.
 arm64="$(project arm64 "$reg")"
