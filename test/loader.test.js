@@ -242,8 +242,11 @@ function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, 
   if (wasm) {
     fs.mkdirSync(path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
     fs.copyFileSync(wasmBuild, path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'));
-    // emnapi, from the checkout.
-    fs.symlinkSync(path.join(root, 'node_modules'), path.join(dir, 'node_modules'), 'dir');
+    // emnapi, from the checkout; not the platform packages that an installed copy has there.
+    fs.mkdirSync(path.join(dir, 'node_modules'));
+    for (const name of fs.readdirSync(path.join(root, 'node_modules')).filter((entry) => entry !== '@quillet')) {
+      fs.symlinkSync(path.join(root, 'node_modules', name), path.join(dir, 'node_modules', name), 'dir');
+    }
   }
   if (sizes) {
     fs.mkdirSync(path.join(dir, 'prebuilds'), { recursive: true });
