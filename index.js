@@ -97,7 +97,7 @@ const wasm = {
 
 // This package's package.json: its version, which a platform package must share, and its
 // optionalDependencies, the platform packages made for it. Empty where it cannot be read.
-function ownManifest() {
+function ownPackageJson() {
   try {
     return JSON.parse(fs.readFileSync(path.join(__dirname, 'package.json'), 'utf8'));
   } catch {
@@ -108,7 +108,7 @@ function ownManifest() {
 // The addon of the platform package `name`, resolved from this package's folder as its own
 // dependency is (beside it in node_modules, in pnpm's store, through Yarn's PnP map). Throws
 // when it is not installed or is not of this package's version.
-function platformAddon(name, manifest) {
+function platformAddon(name, packageJson) {
   let found;
   try {
     found = require.resolve(`${name}/package.json`, { paths: [__dirname] });
@@ -117,15 +117,15 @@ function platformAddon(name, manifest) {
     throw Object.assign(new Error('not installed'), { missing: true });
   }
   const { version } = JSON.parse(fs.readFileSync(found, 'utf8'));
-  if (manifest.version !== undefined && version !== manifest.version) {
-    throw new Error(`version ${version}, where quillet is ${manifest.version}: install both at one version`);
+  if (packageJson.version !== undefined && version !== packageJson.version) {
+    throw new Error(`version ${version}, where quillet is ${packageJson.version}: install both at one version`);
   }
   return path.join(path.dirname(found), 'quillet.node');
 }
 
 // The builds to try, in order. `libcs` is asked only once a source build has failed. `file` is
 // a path, or a function that finds one; `key` names the binary in prebuilds/manifest.json.
-function* candidates(libcs, manifest) {
+function* candidates(libcs, packageJson) {
   if (!switchedOn('QUILLET_FORCE_WASM')) {
     yield { loaded: 'source build', file: path.join(__dirname, 'build', 'quillet.node') };
     for (const { family } of libcs()) {
@@ -133,7 +133,7 @@ function* candidates(libcs, manifest) {
       const key = `${target}/quillet.node`;
       yield { loaded: `prebuild ${target}`, file: path.join(prebuilds, target, 'quillet.node'), key };
       const name = `@quillet/${target}`;
-      yield { loaded: name, file: () => platformAddon(name, manifest()), key, platform: { name, family } };
+      yield { loaded: name, file: () => platformAddon(name, packageJson()), key, platform: { name, family } };
     }
   }
   if (!switchedOn('QUILLET_NO_WASM')) yield wasm;
@@ -171,8 +171,8 @@ function shippedSizes() {
   }
 }
 
-// Throws, with the reason, when the shipped binary `file` is not the one the manifest lists
-// under `key`. A missing file is left to the load, which says so in the host's words.
+// Throws, with the reason, when the shipped binary `file` is not the one prebuilds/manifest.json
+// lists under `key`. A missing file is left to the load, which says so in the host's words.
 function checkShipped(sizes, file, key) {
   if (sizes === undefined) return;
   let size;
@@ -189,8 +189,8 @@ function checkShipped(sizes, file, key) {
 
 // The platform packages made for this machine that are not installed, by the failures of the
 // tries; empty when none was expected (no package for this platform, or a checkout).
-function missingPlatformPackages(failures, manifest) {
-  const made = manifest.optionalDependencies ?? {};
+function missingPlatformPackages(failures, packageJson) {
+  const made = packageJson.optionalDependencies ?? {};
   return failures.filter(({ platform, error }) => platform && error.missing && Object.hasOwn(made, platform.name)).map(({ platform }) => platform);
 }
 
@@ -205,7 +205,7 @@ function installAdvice(missing) {
     `npm install ${flags}`;
 }
 
-function noBinary(libcs, failures, manifest) {
+function noBinary(libcs, failures, packageJson) {
   const libc = libcs[0].name();
   const host = `${process.platform}-${process.arch}` + (libc ? ` with ${libc}` : '');
   const tried = failures.map(({ file, error }) => `  ${file}: ${error.message.split('\n')[0]}`);
@@ -219,7 +219,7 @@ function noBinary(libcs, failures, manifest) {
     .filter(({ error }) => error.name === 'NotCapable' || error.name === 'PermissionDenied')
     .map(({ error }) => /run again with the (--allow-[a-z-]+) flag/.exec(error.message)?.[1])
     .filter(Boolean);
-  const missing = missingPlatformPackages(failures, manifest);
+  const missing = missingPlatformPackages(failures, packageJson);
   const fix = refused.length
     ? `The runtime refused what these builds need: run again with ${[...new Set(refused)].join(' or ')}`
     : missing.length ? installAdvice(missing) : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
@@ -237,16 +237,16 @@ function noBinary(libcs, failures, manifest) {
 function load() {
   const libcs = once(cLibraries);
   const sizes = once(shippedSizes);
-  const manifest = once(ownManifest);
+  const packageJson = once(ownPackageJson);
   const failures = [];
-  for (const { loaded, file: find, key, platform, load = require } of candidates(libcs, manifest)) {
+  for (const { loaded, file: find, key, platform, load = require } of candidates(libcs, packageJson)) {
     let file = typeof find === 'function' ? platform.name : find;
     try {
       if (typeof find === 'function') file = find();
       if (key) checkShipped(sizes(), file, key);
       const binding = load(file);
       if (typeof binding?.Quillet !== 'function') throw new Error('loads, but is not Quillet\'s addon: its exports hold no Quillet class');
-      const missing = loaded === wasm.loaded ? missingPlatformPackages(failures, manifest()) : [];
+      const missing = loaded === wasm.loaded ? missingPlatformPackages(failures, packageJson()) : [];
       if (missing.length) {
         process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${installAdvice(missing)}`, { code: 'QUILLET_WASM_FALLBACK' });
       }
@@ -255,7 +255,7 @@ function load() {
       failures.push({ file, error, platform });
     }
   }
-  throw noBinary(libcs(), failures, manifest());
+  throw noBinary(libcs(), failures, packageJson());
 }
 
 const { binding, loaded } = load();
