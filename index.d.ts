@@ -140,8 +140,9 @@ export declare class ByteOffsets {
 
 /**
  * Which build the entry loaded: "source build" (`build/quillet.node`, made by `npm run build`),
- * "prebuild <platform>-<arch>[-<libc>]", e.g. "prebuild linux-x64-gnu", or "wasm" (the
- * WebAssembly build: where no native addon loads, with QUILLET_FORCE_WASM=1, in browsers and
- * from `quillet/wasm`).
+ * the platform package "@quillet/<platform>-<arch>[-<libc>]", e.g. "@quillet/linux-x64-gnu",
+ * "prebuild <platform>-<arch>[-<libc>]" (in a checkout, made by `npm run prebuilds`), or "wasm"
+ * (the WebAssembly build: where no native addon loads, with QUILLET_FORCE_WASM=1, in browsers
+ * and from `quillet/wasm`).
  */
-export declare const loaded: 'source build' | `prebuild ${string}` | 'wasm';
+export declare const loaded: 'source build' | `@quillet/${string}` | `prebuild ${string}` | 'wasm';

@@ -1,10 +1,13 @@
 'use strict';
-// Loads the native addon: a source build in this folder first, then the prebuild made for this
-// platform, architecture and C library, then the WebAssembly build, which runs anywhere but
-// slower. QUILLET_NO_WASM=1 leaves the WebAssembly build out; QUILLET_FORCE_WASM=1 loads it alone,
-// even where a native addon would load. `loaded` names the one that loaded. A shipped binary is
-// checked against prebuilds/manifest.json before it loads, and a build that loads must export
-// the class.
+// Loads the native addon: a source build in this folder first, then the addon made for this
+// platform, architecture and C library (a prebuild in this folder, made by `npm run prebuilds`
+// in a checkout, then the package @quillet/<target> that the package manager installed beside
+// this one as an optional dependency), then the WebAssembly build, which runs anywhere but
+// slower. When the WebAssembly build loads although a platform package exists for this machine,
+// one warning says which package is missing and how to install it. QUILLET_NO_WASM=1 leaves the
+// WebAssembly build out; QUILLET_FORCE_WASM=1 loads it alone, even where a native addon would
+// load. `loaded` names the one that loaded. A shipped binary is checked against
+// prebuilds/manifest.json before it loads, and a build that loads must export the class.
 const fs = require('node:fs');
 const path = require('node:path');
 
@@ -88,17 +91,49 @@ const prebuilds = path.join(__dirname, 'prebuilds');
 const wasm = {
   loaded: 'wasm',
   file: path.join(prebuilds, 'wasm32-wasi', 'quillet.wasm'),
-  shipped: true,
+  key: 'wasm32-wasi/quillet.wasm',
   load: (file) => require('./wasm/node.cjs').instantiate(file).exports,
 };
 
-// The builds to try, in order. `libcs` is asked only once a source build has failed.
-function* candidates(libcs) {
+// This package's package.json: its version, which a platform package must share, and its
+// optionalDependencies, the platform packages made for it. Empty where it cannot be read.
+function ownPackageJson() {
+  try {
+    return JSON.parse(fs.readFileSync(path.join(__dirname, 'package.json'), 'utf8'));
+  } catch {
+    return {};
+  }
+}
+
+// The addon of the platform package `name`, resolved from this package's folder as its own
+// dependency is (beside it in node_modules, in pnpm's store, through Yarn's PnP map). Throws
+// when it is not installed or is not of this package's version.
+function platformAddon(name, packageJson) {
+  let found;
+  try {
+    found = require.resolve(`${name}/package.json`, { paths: [__dirname] });
+  } catch (error) {
+    if (error.code !== 'MODULE_NOT_FOUND') throw error;
+    throw Object.assign(new Error('not installed'), { missing: true });
+  }
+  const { version } = JSON.parse(fs.readFileSync(found, 'utf8'));
+  if (packageJson.version !== undefined && version !== packageJson.version) {
+    throw new Error(`version ${version}, where quillet is ${packageJson.version}: install both at one version`);
+  }
+  return path.join(path.dirname(found), 'quillet.node');
+}
+
+// The builds to try, in order. `libcs` is asked only once a source build has failed. `file` is
+// a path, or a function that finds one; `key` names the binary in prebuilds/manifest.json.
+function* candidates(libcs, packageJson) {
   if (!switchedOn('QUILLET_FORCE_WASM')) {
     yield { loaded: 'source build', file: path.join(__dirname, 'build', 'quillet.node') };
     for (const { family } of libcs()) {
       const target = [process.platform, process.arch, family].filter(Boolean).join('-');
-      yield { loaded: `prebuild ${target}`, file: path.join(prebuilds, target, 'quillet.node'), shipped: true };
+      const key = `${target}/quillet.node`;
+      yield { loaded: `prebuild ${target}`, file: path.join(prebuilds, target, 'quillet.node'), key };
+      const name = `@quillet/${target}`;
+      yield { loaded: name, file: () => platformAddon(name, packageJson()), key, platform: { name, family } };
     }
   }
   if (!switchedOn('QUILLET_NO_WASM')) yield wasm;
@@ -136,9 +171,9 @@ function shippedSizes() {
   }
 }
 
-// Throws, with the reason, when the shipped binary `file` is not the one the manifest lists. A
-// missing file is left to the load, which says so in the host's words.
-function checkShipped(sizes, file) {
+// Throws, with the reason, when the shipped binary `file` is not the one prebuilds/manifest.json
+// lists under `key`. A missing file is left to the load, which says so in the host's words.
+function checkShipped(sizes, file, key) {
   if (sizes === undefined) return;
   let size;
   try {
@@ -147,13 +182,30 @@ function checkShipped(sizes, file) {
     return;
   }
   if (sizes instanceof Error) throw new Error(`prebuilds/manifest.json cannot be read (${sizes.message}), so this file cannot be checked`);
-  const key = path.relative(prebuilds, file).split(path.sep).join('/');
   const listed = Object.hasOwn(sizes, key) ? sizes[key].size : undefined;
   if (listed === undefined) throw new Error(`not listed in prebuilds/manifest.json, so not a file this package shipped`);
   if (size !== listed) throw new Error(`${size} bytes where prebuilds/manifest.json lists ${listed}: a damaged or partial copy, not loaded`);
 }
 
-function noBinary(libcs, failures) {
+// The platform packages made for this machine that are not installed, by the failures of the
+// tries; empty when none was expected (no package for this platform, or a checkout).
+function missingPlatformPackages(failures, packageJson) {
+  const made = packageJson.optionalDependencies ?? {};
+  return failures.filter(({ platform, error }) => platform && error.missing && Object.hasOwn(made, platform.name)).map(({ platform }) => platform);
+}
+
+// Why the platform packages `missing` are not installed, and the commands that install them.
+function installAdvice(missing) {
+  const names = missing.map(({ name }) => name).join(' or ');
+  const libc = { gnu: 'glibc', musl: 'musl' }[missing[0].family];
+  const flags = `--os=${process.platform} --cpu=${process.arch}${libc ? ` --libc=${libc}` : ''}`;
+  return `${names}, made for this machine, is not installed: optional dependencies were left out ` +
+    '(--omit=optional, or optional=false in .npmrc), or the lockfile was made on another platform. ' +
+    'Fix: run npm install --include=optional; for an image or a lockfile made elsewhere, ' +
+    `npm install ${flags}`;
+}
+
+function noBinary(libcs, failures, packageJson) {
   const libc = libcs[0].name();
   const host = `${process.platform}-${process.arch}` + (libc ? ` with ${libc}` : '');
   const tried = failures.map(({ file, error }) => `  ${file}: ${error.message.split('\n')[0]}`);
@@ -167,9 +219,10 @@ function noBinary(libcs, failures) {
     .filter(({ error }) => error.name === 'NotCapable' || error.name === 'PermissionDenied')
     .map(({ error }) => /run again with the (--allow-[a-z-]+) flag/.exec(error.message)?.[1])
     .filter(Boolean);
+  const missing = missingPlatformPackages(failures, packageJson);
   const fix = refused.length
     ? `The runtime refused what these builds need: run again with ${[...new Set(refused)].join(' or ')}`
-    : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
+    : missing.length ? installAdvice(missing) : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
   const error = new Error([
     `Quillet has no build that loads on ${host} (Node.js ${process.version}, ` +
       `Node-API ${process.versions.napi}). Tried:`,
@@ -184,18 +237,25 @@ function noBinary(libcs, failures) {
 function load() {
   const libcs = once(cLibraries);
   const sizes = once(shippedSizes);
+  const packageJson = once(ownPackageJson);
   const failures = [];
-  for (const { loaded, file, shipped, load = require } of candidates(libcs)) {
+  for (const { loaded, file: find, key, platform, load = require } of candidates(libcs, packageJson)) {
+    let file = typeof find === 'function' ? platform.name : find;
     try {
-      if (shipped) checkShipped(sizes(), file);
+      if (typeof find === 'function') file = find();
+      if (key) checkShipped(sizes(), file, key);
       const binding = load(file);
       if (typeof binding?.Quillet !== 'function') throw new Error('loads, but is not Quillet\'s addon: its exports hold no Quillet class');
+      const missing = loaded === wasm.loaded ? missingPlatformPackages(failures, packageJson()) : [];
+      if (missing.length) {
+        process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${installAdvice(missing)}`, { code: 'QUILLET_WASM_FALLBACK' });
+      }
       return { binding, loaded };
     } catch (error) {
-      failures.push({ file, error });
+      failures.push({ file, error, platform });
     }
   }
-  throw noBinary(libcs(), failures);
+  throw noBinary(libcs(), failures, packageJson());
 }
 
 const { binding, loaded } = load();

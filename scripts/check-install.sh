@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Packs the package once (prepack builds the prebuilds) and runs every check of what users
-# install against that tarball, timing each: the prebuilds' ELF, the clean install, the arm64
-# prebuild under qemu, the Node.js versions, Bun and Deno, the musl prebuild under Bun's musl
-# build. Exits non-zero when any fails, after running them all.
+# Packs every package once (scripts/pack.js builds the prebuilds and checks each packed addon)
+# and runs every check of what users install against those tarballs, timing each: the installs
+# through a local registry in a clean root (the arm64 package under qemu among them), the
+# Node.js versions, Bun and Deno, the musl package under Bun's musl build. Exits non-zero when
+# any fails, after running them all.
 # Usage: [QUILLET_TARBALL=quillet-x.y.z.tgz] check-install.sh [check ...]
 set -uo pipefail
 scripts="$(cd "$(dirname "$0")" && pwd)"
 source "$scripts/checks-common.sh"
 
 checks=("$@")
-[ "${#checks[@]}" -gt 0 ] || checks=(prebuilds clean-install arm64 node-versions runtimes musl)
+[ "${#checks[@]}" -gt 0 ] || checks=(registry-installs node-versions runtimes musl)
 started=$SECONDS
 QUILLET_TARBALL="$(package_tarball)" || exit 1
 export QUILLET_TARBALL

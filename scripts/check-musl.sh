@@ -34,13 +34,14 @@ zig="$(node "$root/scripts/fetch-zig.js" x86_64-linux-musl)"
 cp "$bun_dir/bin/bun" "$musl_root/bin/bun"
 cp -a /dev/null /dev/urandom "$musl_root/dev/"
 unpack "$(package_tarball)" "$musl_root/quillet"
+place_platform_packages "$(package_tarball)" "$musl_root/quillet"
 cp -r "$root/test/smoke" "$musl_root/smoke"
 
 in_root() { chroot "$musl_root" /bin/bun "$@"; }
 
 echo "Bun $(in_root --version) on $(chroot "$musl_root" /lib/ld-musl-x86_64.so.1 2>&1 | head -n 1)"
 loaded="$(in_root -e "console.log(require('/quillet').loaded)")"
-[ "$loaded" = 'prebuild linux-x64-musl' ] || { echo "check-musl: loaded '$loaded', not the musl prebuild" >&2; exit 1; }
+[ "$loaded" = '@quillet/linux-x64-musl' ] || { echo "check-musl: loaded '$loaded', not the musl prebuild" >&2; exit 1; }
 for smoke in smoke.cjs smoke.mjs; do
   echo "bun $smoke:"
   NO_COLOR=1 in_root "/smoke/$smoke" /quillet

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the smoke test, through require and through import, on Bun and Deno (their binaries come
-# with the npm packages bun and deno) against the package tarball installed into a project.
+# with the npm packages bun and deno) against the packages unpacked into a project.
 # Usage: [QUILLET_TARBALL=quillet-x.y.z.tgz] [QUILLET_BUN=1] [QUILLET_DENO=2] check-runtimes.sh
 set -euo pipefail
 source "$(dirname "$0")/checks-common.sh"
@@ -13,7 +13,12 @@ mkdir -p "$runtimes" "$project"
 # bun's install script moves it into place.
 (cd "$runtimes" && npm install --silent --no-package-lock --prefix . "bun@${QUILLET_BUN:-1}" "deno@${QUILLET_DENO:-2}")
 echo '{ "name": "consumer", "version": "1.0.0", "private": true }' >"$project/package.json"
-(cd "$project" && npm install --silent --no-package-lock --ignore-scripts "$(package_tarball)")
+# Unpacked as npm places it: an install of the tarball would ask the registry for the platform
+# packages it lists (scripts/check-registry-installs.sh installs through a registry).
+tarball="$(package_tarball)"
+unpack "$tarball" "$project/node_modules/quillet"
+place_platform_packages "$tarball" "$project/node_modules/quillet"
+suite_packages "$work/suite-packages" "$project/node_modules/quillet/node_modules"
 cp -r "$root/test/smoke" "$project/smoke"
 
 bun="$runtimes/node_modules/.bin/bun"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the prebuilt addons of every target (the Linux ones with the pinned Zig), packs the
-# package, and installs the tarball into an empty project with install scripts disabled, where
-# require() must load the prebuild for this machine. Runs as root on a fresh Debian 12 machine,
-# installing what it lacks; exits non-zero on any failure.
+# Builds the prebuilt addons of every target (most with the pinned Zig) and makes every package
+# tarball into build-pack/ with scripts/pack.js, which reads each back and checks it. Runs as
+# root on a fresh Debian 12 machine, installing what it lacks; exits non-zero on any failure.
+# scripts/check-registry-installs.sh installs the tarballs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -19,32 +19,4 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 [ -d node_modules/node-api-headers ] || npm ci --ignore-scripts --no-audit --no-fund
 
-node scripts/prebuild.js
-
-# The tarball as users get it: prepack would build the prebuilds again, so scripts stay off.
-out="$root/build-pack"
-rm -rf "$out"
-mkdir -p "$out/consumer"
-tarball="$out/$(npm pack --ignore-scripts --pack-destination "$out" --json | node -p 'JSON.parse(require("fs").readFileSync(0, "utf8"))[0].filename')"
-tar -tzf "$tarball" | sort > "$out/contents.txt"
-for shipped in package/prebuilds/linux-{x64,arm64}-{gnu,musl}/quillet.node package/prebuilds/{win32-x64,win32-arm64,darwin-x64,darwin-arm64}/quillet.node \
-    package/prebuilds/wasm32-wasi/quillet.wasm package/prebuilds/manifest.json \
-    package/prebuilds/licenses/RE2-LICENSE.txt package/prebuilds/licenses/LLVM-LICENSE.txt \
-    package/index.js package/index.mjs package/scripts/build.js package/scripts/fetch-re2.js; do
-  grep -qx "$shipped" "$out/contents.txt" || { echo "ci-prebuilds: $shipped is not in the tarball" >&2; exit 1; }
-done
-if grep -q '^package/build/\|^package/core/test/\|^package/build-' "$out/contents.txt"; then
-  echo "ci-prebuilds: the tarball carries build output or tests" >&2
-  exit 1
-fi
-
-cd "$out/consumer"
-echo '{ "private": true }' > package.json
-npm install --ignore-scripts --no-audit --no-fund "$tarball"
-expected="prebuild linux-$(node -p process.arch)-gnu"
-loaded="$(node -e "const { Quillet, loaded } = require('quillet'); new Quillet('ab').append('c'); console.log(loaded)")"
-if [ "$loaded" != "$expected" ]; then
-  echo "ci-prebuilds: the installed package loaded '$loaded', expected '$expected'" >&2
-  exit 1
-fi
-echo "ci-prebuilds: $(basename "$tarball") ($(stat -c %s "$tarball") bytes) installs without scripts and loads the $loaded"
+node scripts/pack.js

@@ -184,10 +184,15 @@ function copyLicenses(built) {
   fs.copyFileSync(path.join(zig.stdout, 'lib', 'libcxx', 'LICENSE.TXT'), path.join(licenses, 'LLVM-LICENSE.txt'));
 }
 
-const requested = process.argv.slice(2);
-const unknown = requested.filter((name) => !Object.hasOwn(targets, name));
-if (unknown.length) fail(`No prebuild target ${unknown.join(', ')}; the targets are ${Object.keys(targets).join(', ')}`);
+// scripts/pack.js reads the table and checks each packed binary by the same rules.
+module.exports = { targets };
 
-const chosen = requested.length ? requested : Object.keys(targets);
-for (const name of chosen) prebuild(name);
-copyLicenses(chosen);
+if (require.main === module) {
+  const requested = process.argv.slice(2);
+  const unknown = requested.filter((name) => !Object.hasOwn(targets, name));
+  if (unknown.length) fail(`No prebuild target ${unknown.join(', ')}; the targets are ${Object.keys(targets).join(', ')}`);
+
+  const chosen = requested.length ? requested : Object.keys(targets);
+  for (const name of chosen) prebuild(name);
+  copyLicenses(chosen);
+}

@@ -24,8 +24,9 @@ const musl = /musl/.test(addon ?? '');
 const rules = { libraries: [], entryPoints, floor: musl ? {} : { GLIBC: '99' } };
 const skip = addon === undefined ? 'the WebAssembly build is no ELF file' : process.platform !== 'linux' || !hasReadelf();
 
-// A source build keeps its symbol table; a prebuild is stripped at link time.
-const stripped = addon !== undefined && addon.includes(`${path.sep}prebuilds${path.sep}`);
+// A source build keeps its symbol table; a prebuild, in a platform package or not, is stripped at
+// link time.
+const stripped = addon !== undefined && [`${path.sep}prebuilds${path.sep}`, `${path.sep}@quillet${path.sep}`].some((folder) => addon.includes(folder));
 
 test('the addon exports the two Node-API entry points alone and needs versions within a floor', { skip }, () => {
   const { problems, summary } = checkElf(addon, rules);

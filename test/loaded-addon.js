@@ -11,4 +11,10 @@ const files = {
   wasm: undefined,
 };
 
-module.exports = Object.hasOwn(files, loaded) ? files[loaded] : path.join(root, 'prebuilds', loaded.replace(/^prebuild /, ''), 'quillet.node');
+function file() {
+  if (Object.hasOwn(files, loaded)) return files[loaded];
+  if (loaded.startsWith('@quillet/')) return require.resolve(`${loaded}/quillet.node`, { paths: [root] });
+  return path.join(root, 'prebuilds', loaded.replace(/^prebuild /, ''), 'quillet.node');
+}
+
+module.exports = file();

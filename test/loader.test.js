@@ -221,3 +221,108 @@ test('a source build that loads but is another module\'s addon is a failed try, 
   assert.equal(code, 'QUILLET_NO_BINARY');
   assert.match(message, new RegExp(`build\\${path.sep}quillet\\.node: ${reason}\n`));
 });
+
+const wasmBuild = path.join(root, 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
+const platformPackage = `@quillet/${target}`;
+
+// A project whose node_modules holds quillet as a package manager installs it: 'npm' puts the
+// platform package beside it; 'pnpm' puts both in a store, linked from there, and only quillet
+// in the project's node_modules. `platform` is the platform package, if installed: its version and
+// addon (as packageCopy's builds). `listed` puts it in quillet's optionalDependencies; `wasm` adds
+// the WebAssembly build. Returns the path the project requires quillet by.
+function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, sizes }) {
+  const project = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-install-'));
+  copies.push(project);
+  const modules = layout === 'npm' ? path.join(project, 'node_modules') : path.join(project, 'node_modules', '.pnpm', 'quillet@0.1.0', 'node_modules');
+  const dir = path.join(modules, 'quillet');
+  fs.mkdirSync(dir, { recursive: true });
+  for (const entry of ['index.js', 'index.mjs', 'lib', ...(wasm ? ['wasm'] : [])]) fs.cpSync(path.join(root, entry), path.join(dir, entry), { recursive: true });
+  const optionalDependencies = listed ? { [platformPackage]: '0.1.0', '@quillet/freebsd-riscv64': '0.1.0' } : {};
+  fs.writeFileSync(path.join(dir, 'package.json'), JSON.stringify({ name: 'quillet', version: '0.1.0', optionalDependencies }));
+  if (wasm) {
+    fs.mkdirSync(path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
+    fs.copyFileSync(wasmBuild, path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'));
+    // emnapi, from the checkout; not the platform packages that an installed copy has there.
+    fs.mkdirSync(path.join(dir, 'node_modules'));
+    for (const name of fs.readdirSync(path.join(root, 'node_modules')).filter((entry) => entry !== '@quillet')) {
+      fs.symlinkSync(path.join(root, 'node_modules', name), path.join(dir, 'node_modules', name), 'dir');
+    }
+  }
+  if (sizes) {
+    fs.mkdirSync(path.join(dir, 'prebuilds'), { recursive: true });
+    fs.writeFileSync(path.join(dir, 'prebuilds', 'manifest.json'), JSON.stringify(sizes));
+  }
+  if (platform) {
+    const at = path.join(modules, '@quillet', target);
+    fs.mkdirSync(at, { recursive: true });
+    fs.writeFileSync(path.join(at, 'package.json'), JSON.stringify({ name: platformPackage, version: platform.version ?? '0.1.0' }));
+    const { addon } = platform;
+    if (typeof addon === 'number') fs.writeFileSync(path.join(at, 'quillet.node'), fs.readFileSync(workingAddon).subarray(0, addon));
+    else if (addon === 'working') fs.copyFileSync(workingAddon, path.join(at, 'quillet.node'));
+  }
+  if (layout === 'npm') return dir;
+  fs.symlinkSync(dir, path.join(project, 'node_modules', 'quillet'), 'dir');
+  return path.join(project, 'node_modules', 'quillet');
+}
+
+// What requiring `dir` under the switches `env` gives in a child process: `loaded` or the error's
+// code and message, and the process warnings it emitted.
+function loadWithWarnings(dir, env = {}) {
+  const script = `const warnings = [];
+    process.on('warning', ({ code, message }) => warnings.push({ code, message }));
+    let result;
+    try { result = { loaded: require(${JSON.stringify(dir)}).loaded } }
+    catch (error) { result = { code: error.code, message: error.message } }
+    setImmediate(() => console.log(JSON.stringify({ ...result, warnings })));`;
+  const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, ...rest } = process.env;
+  const child = spawnSync(process.execPath, ['-e', script], { env: { ...rest, ...env }, encoding: 'utf8' });
+  assert.equal(child.signal, null, `the child ended with ${child.signal}`);
+  return JSON.parse(child.stdout);
+}
+
+test('the platform package is found from quillet\'s own folder, and checked before it loads', { skip: process.platform === 'win32' && 'symbolic links need rights on Windows' }, async (t) => {
+  const size = fs.statSync(workingAddon).size;
+  const cases = [
+    { name: 'beside quillet (npm, Yarn\'s node-modules linker, Bun)', layout: { platform: { addon: 'working' } }, loaded: platformPackage },
+    { name: 'in pnpm\'s store, linked from the project', layout: { layout: 'pnpm', platform: { addon: 'working' } }, loaded: platformPackage },
+    { name: 'of another version', layout: { platform: { addon: 'working', version: '0.0.9' } }, reason: 'version 0.0.9, where quillet is 0.1.0: install both at one version', file: platformPackage },
+    { name: 'cut short', layout: { platform: { addon: 4096 }, sizes: { [prebuildKey]: { size } } }, reason: `4096 bytes where prebuilds/manifest.json lists ${size}: a damaged or partial copy, not loaded`, file: 'addon' },
+    { name: 'not installed', layout: {}, reason: 'not installed', file: platformPackage },
+  ];
+  for (const { name, layout, loaded, reason, file } of cases) {
+    await t.test(name, () => {
+      const dir = installedCopy(layout);
+      const result = loadWithWarnings(dir);
+      if (loaded) return assert.deepEqual(result, { loaded, warnings: [] });
+      assert.equal(result.code, 'QUILLET_NO_BINARY');
+      const shown = file === 'addon' ? path.join(fs.realpathSync(dir), '..', '@quillet', target, 'quillet.node') : file;
+      assert.ok(result.message.split('\n').includes(`  ${shown}: ${reason}`), result.message);
+    });
+  }
+});
+
+test('a platform package that is missing though made for this machine gives the WebAssembly build with one warning, or the coded error', { skip: !fs.existsSync(wasmBuild) && 'the WebAssembly build is not built' }, async (t) => {
+  const libcFlag = { '-gnu': ' --libc=glibc', '-musl': ' --libc=musl', '': '' }[libc];
+  const advice = `${platformPackage}, made for this machine, is not installed: optional dependencies were left out ` +
+    '(--omit=optional, or optional=false in .npmrc), or the lockfile was made on another platform. ' +
+    `Fix: run npm install --include=optional; for an image or a lockfile made elsewhere, npm install --os=${process.platform} --cpu=${process.arch}${libcFlag}`;
+  const fallback = { code: 'QUILLET_WASM_FALLBACK', message: `Quillet runs its WebAssembly build, slower than the native addon: ${advice}` };
+  const cases = [
+    { name: 'missing', layout: {}, result: { loaded: 'wasm', warnings: [fallback] } },
+    { name: 'missing, and none made for this machine', layout: { listed: false }, result: { loaded: 'wasm', warnings: [] } },
+    { name: 'missing, the WebAssembly build asked for', layout: {}, env: { QUILLET_FORCE_WASM: '1' }, result: { loaded: 'wasm', warnings: [] } },
+    { name: 'installed', layout: { platform: { addon: 'working' } }, result: { loaded: platformPackage, warnings: [] } },
+  ];
+  for (const { name, layout, env, result } of cases) {
+    await t.test(name, () => assert.deepEqual(loadWithWarnings(installedCopy({ ...layout, wasm: true }), env), result));
+  }
+  await t.test('missing, with QUILLET_NO_WASM=1', () => {
+    const { code, message, warnings } = loadWithWarnings(installedCopy({ wasm: true }), { QUILLET_NO_WASM: '1' });
+    assert.equal(code, 'QUILLET_NO_BINARY');
+    const lines = message.split('\n');
+    assert.ok(lines.includes(`  ${platformPackage}: not installed`), message);
+    assert.ok(lines.includes('  QUILLET_NO_WASM=1 left the WebAssembly build out'), message);
+    assert.equal(lines.at(-1), advice);
+    assert.deepEqual(warnings, []);
+  });
+});

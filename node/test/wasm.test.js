@@ -110,7 +110,11 @@ function packageWith({ native }) {
   for (const name of ['index.js', 'lib', 'wasm']) fs.cpSync(path.join(root, name), path.join(dir, name), { recursive: true });
   fs.mkdirSync(path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
   fs.copyFileSync(WASM_PATH, path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'));
-  fs.symlinkSync(path.join(root, 'node_modules'), path.join(dir, 'node_modules'), 'dir');
+  // emnapi, but not the platform packages that an installed copy has beside it.
+  fs.mkdirSync(path.join(dir, 'node_modules'));
+  for (const name of fs.readdirSync(path.join(root, 'node_modules')).filter((entry) => entry !== '@quillet')) {
+    fs.symlinkSync(path.join(root, 'node_modules', name), path.join(dir, 'node_modules', name), 'dir');
+  }
   if (native) fs.cpSync(nativeAddon, path.join(dir, 'build', 'quillet.node'));
   return dir;
 }
