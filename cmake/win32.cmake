@@ -13,7 +13,6 @@ set(quillet_windows_link "${QUILLET_LINK_NODE};${CMAKE_CURRENT_LIST_DIR}/../scri
 set(CMAKE_C_LINKER_LAUNCHER "${quillet_windows_link}")
 set(CMAKE_CXX_LINKER_LAUNCHER "${quillet_windows_link}")
 set(CMAKE_DLLTOOL "${quillet_windows_link};dlltool;${QUILLET_ZIG_DIR};${QUILLET_DLLTOOL_MACHINE}")
-# The link names its own system libraries; CMake's checks compile only.
+# The link names its own system libraries.
 set(CMAKE_C_STANDARD_LIBRARIES "")
 set(CMAKE_CXX_STANDARD_LIBRARIES "")
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
