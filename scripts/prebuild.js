@@ -140,6 +140,12 @@ function checkLoads(target, file) {
   if (spawnSync(process.execPath, ['-e', probe], { stdio: 'inherit' }).status !== 0) fail(`${file} does not load in Node.js ${process.version}`);
 }
 
+// Nothing shipped names the folder it was built in: that would tell each user the build machine's
+// layout and make the bytes depend on where the checkout is (the toolchain files map it away).
+function checkNoBuildFolder(file) {
+  if (fs.readFileSync(file).includes(root)) fail(`${file} names the build folder ${root}: build it with -ffile-prefix-map (cmake/)`);
+}
+
 // Records the byte size of the shipped `file` in prebuilds/manifest.json, which the package
 // entry checks each binary against before it loads one; entries of other targets stay.
 function recordInManifest(file) {
@@ -164,6 +170,7 @@ function prebuild(name) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.copyFileSync(path.join(buildDir, target.output), file);
   const summary = target.check(file, target);
+  checkNoBuildFolder(file);
   checkLoads(name, file);
   recordInManifest(file);
   console.log(`prebuilds/${name}/${target.output}: ${fs.statSync(file).size} bytes; ${summary}`);
