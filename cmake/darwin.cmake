@@ -14,9 +14,6 @@ if(QUILLET_ZIG_TARGET MATCHES "^([a-z0-9_]+)-macos\\.10\\.")
   string(APPEND CMAKE_C_FLAGS_INIT " -Werror=unguarded-availability")
   set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT}")
 endif()
-# CMake's checks compile only: a program linked by Zig would need a C++ runtime built without the
-# headers above.
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # CMake asks for it on Darwin; nothing installed here has its names changed.
 set(CMAKE_INSTALL_NAME_TOOL /usr/lib/llvm-16/bin/llvm-install-name-tool)
 

@@ -12,6 +12,11 @@ set(CMAKE_SYSROOT /usr)
 set(CMAKE_C_FLAGS_INIT "-isystem /usr/include/wasm32-wasi")
 set(CMAKE_CXX_FLAGS_INIT
     "-nostdinc++ -isystem /usr/include/wasm32-wasi/c++/v1 -isystem /usr/include/wasm32-wasi -fno-exceptions")
+# No path of the build machine inside the module: __FILE__ (in RE2's logs) names the checkout and
+# its build-deps/ relative to it.
+get_filename_component(quillet_wasm_checkout "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+string(APPEND CMAKE_C_FLAGS_INIT " -ffile-prefix-map=${quillet_wasm_checkout}=quillet")
+string(APPEND CMAKE_CXX_FLAGS_INIT " -ffile-prefix-map=${quillet_wasm_checkout}=quillet")
 # -nostdinc++ reaches the link line too, where it means nothing.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-L/usr/lib/wasm32-wasi -Wno-unused-command-line-argument")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,19 +1,5 @@
-# Windows 10 and later on Arm64, cross-built with the pinned Zig against MinGW-w64's C runtime and
-# LLVM's libc++, both linked in; linked by scripts/windows-link.js, which delay-loads the host.
-set(CMAKE_SYSTEM_NAME Windows)
+# Windows 10 and later on Arm64, cross-built with the pinned Zig (cmake/win32.cmake).
 set(CMAKE_SYSTEM_PROCESSOR ARM64)
 set(QUILLET_ZIG_TARGET aarch64-windows-gnu)
-include("${CMAKE_CURRENT_LIST_DIR}/zig-toolchain.cmake")
-
-find_program(QUILLET_LINK_NODE NAMES node nodejs)
-if(NOT QUILLET_LINK_NODE)
-  message(FATAL_ERROR "Quillet needs Node.js to link its Windows on Arm prebuild (scripts/windows-link.js)")
-endif()
-set(quillet_windows_link "${QUILLET_LINK_NODE};${CMAKE_CURRENT_LIST_DIR}/../scripts/windows-link.js")
-set(CMAKE_C_LINKER_LAUNCHER "${quillet_windows_link}")
-set(CMAKE_CXX_LINKER_LAUNCHER "${quillet_windows_link}")
-set(CMAKE_DLLTOOL "${quillet_windows_link};dlltool;${QUILLET_ZIG_DIR};arm64")
-# The link names its own system libraries; CMake's checks compile only.
-set(CMAKE_C_STANDARD_LIBRARIES "")
-set(CMAKE_CXX_STANDARD_LIBRARIES "")
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(QUILLET_DLLTOOL_MACHINE arm64)
+include("${CMAKE_CURRENT_LIST_DIR}/win32.cmake")

@@ -33,6 +33,10 @@ set(quillet_zig_prefix_maps
 set(CMAKE_C_FLAGS_INIT "${quillet_zig_prefix_maps}")
 set(CMAKE_CXX_FLAGS_INIT "${quillet_zig_prefix_maps}")
 
+# CMake's checks compile only. A link would make Zig build the C++ runtime once more for the
+# check's own build type, unoptimised, which nothing ships: minutes on a fresh machine.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
 # Zig links with -z now, kept: a Node-API function the host lacks fails the load, which the loader
 # reports and steps past, rather than ending the process at the first call.
 

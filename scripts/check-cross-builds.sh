@@ -3,7 +3,9 @@
 # with the pinned Zig and checked by the binary rules (scripts/prebuild.js does both), then built
 # again from a copy of the checkout at another path, in fresh build folders, and compared byte for
 # byte: the same sources give the same addon, whatever folder they were built in. Both builds share
-# one Zig cache (build-deps/).
+# one Zig cache (build-deps/), but for darwin-arm64's second build, which has one of its own: what
+# Zig builds into its cache (the C++ runtime) must not make the bundle, its LC_UUID and the
+# signature's page hashes over it, depend on where that cache is.
 # Usage: check-cross-builds.sh [target ...]   (darwin-arm64 darwin-x64 win32-arm64 when none)
 set -euo pipefail
 source "$(dirname "$0")/checks-common.sh"
@@ -37,7 +39,15 @@ done
 git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$copy"
 ln -s "$root/node_modules" "$copy/node_modules"
 ln -s "$root/build-deps" "$copy/build-deps"
-(cd "$copy" && node scripts/prebuild.js "${targets[@]}")
+shared_cache=()
+for target in "${targets[@]}"; do
+  [ "$target" = darwin-arm64 ] || { shared_cache+=("$target"); continue; }
+  own_cache="$work/cross-zig-cache"
+  rm -rf "$own_cache"
+  (cd "$copy" && ZIG_GLOBAL_CACHE_DIR="$own_cache" ZIG_LOCAL_CACHE_DIR="$own_cache" node scripts/prebuild.js "$target")
+  rm -rf "$own_cache"
+done
+[ "${#shared_cache[@]}" -eq 0 ] || (cd "$copy" && node scripts/prebuild.js "${shared_cache[@]}")
 
 failed=0
 for target in "${targets[@]}"; do

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the prebuilt addons of every target (most with the pinned Zig) and makes every package
+# Builds the prebuilt addons of every target (the native ones with the pinned Zig) and makes every package
 # tarball into build-pack/ with scripts/pack.js, which reads each back and checks it. Runs as
 # root on a fresh Debian 12 machine, installing what it lacks; exits non-zero on any failure.
 # scripts/check-registry-installs.sh installs the tarballs.
@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 missing=()
-for package in cmake make g++-mingw-w64-x86-64-posix lld-16 llvm-16 binutils tar ca-certificates; do
+for package in cmake make lld-16 llvm-16 binutils tar ca-certificates; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 command -v node >/dev/null || missing+=(nodejs)

@@ -66,18 +66,15 @@ function mainManifest(checkout) {
 }
 
 // The license texts of what the addon of `target` has inside, as [file name in licenses/, source].
-// Every addon links RE2 statically. The pinned Zig links LLVM's libc++, libc++abi and libunwind
-// and its own compiler-rt into those it builds, MinGW-w64's runtime into the Windows ones and,
-// against musl's libc.so, musl's start files into the musl ones. The Windows x64 addon that
-// Debian's MinGW-w64 GCC builds has libstdc++ and libgcc inside (under GCC's runtime library
-// exception) and that MinGW-w64 runtime.
+// Every addon links RE2 statically. The pinned Zig, which builds every native addon, links LLVM's
+// libc++, libc++abi and libunwind and its own compiler-rt into each, MinGW-w64's runtime into the
+// Windows ones and, against musl's libc.so, musl's start files into the musl ones.
 function licenseSources(target, { re2, zig }) {
-  const zigBuilt = targets[target].zig;
   return [
     ['RE2-LICENSE.txt', path.join(re2(), 'LICENSE')],
-    ...(zigBuilt ? [['LLVM-LICENSE.txt', path.join(zig(), 'lib', 'libcxx', 'LICENSE.TXT')], ['Zig-LICENSE.txt', path.join(zig(), 'LICENSE')]] : []),
-    ...(!zigBuilt && target.startsWith('win32-') ? [['GCC-runtime-copyright.txt', '/usr/share/doc/gcc-mingw-w64-base/copyright']] : []),
-    ...(target.startsWith('win32-') ? [['MinGW-w64-runtime-LICENSE.txt', zigBuilt ? path.join(zig(), 'lib', 'libc', 'mingw', 'COPYING') : '/usr/share/doc/mingw-w64-common/copyright']] : []),
+    ['LLVM-LICENSE.txt', path.join(zig(), 'lib', 'libcxx', 'LICENSE.TXT')],
+    ['Zig-LICENSE.txt', path.join(zig(), 'LICENSE')],
+    ...(target.startsWith('win32-') ? [['MinGW-w64-runtime-LICENSE.txt', path.join(zig(), 'lib', 'libc', 'mingw', 'COPYING')]] : []),
     ...(target.endsWith('-musl') ? [['musl-COPYRIGHT.txt', path.join(zig(), 'lib', 'libc', 'musl', 'COPYRIGHT')]] : []),
   ];
 }

@@ -29,11 +29,11 @@ const targets = {
   'linux-arm64-gnu': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
   'linux-x64-musl': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
   'linux-arm64-musl': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
-  'win32-x64': { output: 'quillet.node', check: checkWindowsAddon, machine: 'x64', libraries: windowsLibraries, delayLoaded: [] },
   // Cross-built with the pinned Zig and checked, not run: no macOS runs here.
   'darwin-arm64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkMacAddon, architecture: 'arm64', minimumOs: '11.0' },
   'darwin-x64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkMacAddon, architecture: 'x86_64', minimumOs: '10.15' },
   // Zig's MinGW-w64 C runtime is the system's msvcrt.dll.
+  'win32-x64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkWindowsAddon, machine: 'x64', libraries: windowsLibraries, delayLoaded: ['node.exe'] },
   'win32-arm64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkWindowsAddon, machine: 'arm64', libraries: windowsLibraries, delayLoaded: ['node.exe'] },
   // WebAssembly without threads, for emnapi's Node-API in JavaScript.
   'wasm32-wasi': { output: 'quillet.wasm', cmakeTarget: 'quillet_wasm', configure: wasmArgs, check: checkWasmModule },
@@ -53,7 +53,7 @@ function debianRe2() {
   return fetched.stdout.trim();
 }
 
-// The macOS and Windows-on-Arm addons are linked, and stripped, by their link scripts
+// The macOS and Windows addons are linked, and stripped, by their link scripts
 // (scripts/macos-link.js, scripts/windows-link.js).
 function linkedByScriptArgs() {
   return [
@@ -109,9 +109,7 @@ function checkLinuxAddon(file) {
 }
 
 // The Node-API comes from whatever executable loaded the addon, through a delay-loaded node.exe
-// that node/src/win32_host_hook.cpp redirects to it. `delayLoaded` is what the delay-import
-// directory lists: GNU ld leaves it empty (its delay-loading is code only, proven under wine);
-// lld-link fills it.
+// that node/src/win32_host_hook.cpp redirects to it, which the delay-import directory lists.
 function checkWindowsAddon(file, { machine, libraries, delayLoaded }) {
   const { problems, summary } = checkPe(file, { machine, libraries, delayLoaded, entryPoints });
   if (problems.length) fail(`${file}: ${problems.join('; ')} (node/CMakeLists.txt, cmake/win32-*.cmake)`);
@@ -142,6 +140,12 @@ function checkLoads(target, file) {
   if (spawnSync(process.execPath, ['-e', probe], { stdio: 'inherit' }).status !== 0) fail(`${file} does not load in Node.js ${process.version}`);
 }
 
+// Nothing shipped names the folder it was built in: that would tell each user the build machine's
+// layout and make the bytes depend on where the checkout is (the toolchain files map it away).
+function checkNoBuildFolder(file) {
+  if (fs.readFileSync(file).includes(root)) fail(`${file} names the build folder ${root}: build it with -ffile-prefix-map (cmake/)`);
+}
+
 // Records the byte size of the shipped `file` in prebuilds/manifest.json, which the package
 // entry checks each binary against before it loads one; entries of other targets stay.
 function recordInManifest(file) {
@@ -166,6 +170,7 @@ function prebuild(name) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.copyFileSync(path.join(buildDir, target.output), file);
   const summary = target.check(file, target);
+  checkNoBuildFolder(file);
   checkLoads(name, file);
   recordInManifest(file);
   console.log(`prebuilds/${name}/${target.output}: ${fs.statSync(file).size} bytes; ${summary}`);

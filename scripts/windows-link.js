@@ -1,5 +1,5 @@
 'use strict';
-// Links the Windows on Arm addon, a DLL, for the Zig toolchain (cmake/win32-arm64.cmake runs every
+// Links the Windows addon, a DLL, for the Zig toolchain (cmake/win32.cmake runs every
 // link and the import library of the host through this). Zig's driver refuses /DELAYLOAD, which
 // the addon needs (node/src/win32_host_hook.cpp), so the link is Zig's own lld-link command for a
 // DLL of the target, taken from Zig, with the addon's objects and the host delay-loaded. Other

@@ -11,6 +11,13 @@ zig=$toolchain/zig
 : "${ZIG_GLOBAL_CACHE_DIR:=$toolchain/cache}"
 : "${ZIG_LOCAL_CACHE_DIR:=$ZIG_GLOBAL_CACHE_DIR}"
 export ZIG_GLOBAL_CACHE_DIR ZIG_LOCAL_CACHE_DIR
+# CMake tells which compiler this is by building a program of its identification source and
+# reading the strings inside. A program of Zig's means building the whole C++ runtime first,
+# unoptimised, which nothing ships; an object carries the same strings.
+case " $* " in
+  *" -c "*) ;;
+  *" CMakeCXXCompilerId.cpp "* | *" CMakeCCompilerId.c "*) set -- -c "$@" ;;
+esac
 case $name in
   zig-c++-?*) exec "$zig" c++ -target "${name#zig-c++-}" "$@" ;;
   zig-cc-?*) exec "$zig" cc -target "${name#zig-cc-}" "$@" ;;

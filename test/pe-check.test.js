@@ -1,7 +1,7 @@
 'use strict';
 // The check the Windows prebuilds pass after linking, run on small DLLs built here as the
-// prebuilds are: x64 with MinGW-w64's GNU linker, ARM64 with clang and LLVM's lld-link. What each
-// imports, delay-loads and exports is read right, and each broken rule is reported alone.
+// prebuilds are, with clang and LLVM's lld-link, for x64 and ARM64. What each imports, delay-loads
+// and exports is read right, and each broken rule is reported alone.
 const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -12,20 +12,16 @@ const { checkPe } = require('../scripts/pe-check.js');
 
 // Present is enough: llvm-dlltool fails on --version, as on every option it lacks.
 const hasTools = (tools) => tools.every((tool) => !spawnSync(tool, ['--version'], { stdio: 'ignore' }).error);
-const mingw = { cc: 'x86_64-w64-mingw32-gcc' };
 const llvm = { cc: 'clang-16', link: 'lld-link-16', dlltool: 'llvm-dlltool-16' };
-const skipMingw = !hasTools([mingw.cc, 'x86_64-w64-mingw32-dlltool']);
 const skipLlvm = !hasTools(Object.values(llvm));
 
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
 // The two entry points, a helper that calls into USER32 and a Node-API call into the host. The
-// lld-link DLLs link no C runtime, so they bring their own stand-in for its delay-load helper.
+// DLLs link no C runtime, so they bring their own stand-in for its delay-load helper.
 const SOURCE = `__declspec(dllimport) int __stdcall MessageBoxA(void *, const char *, const char *, unsigned);
 __declspec(dllimport) int napi_create_object(void *, void *);
-#ifdef NO_CRT
 void *__delayLoadHelper2(const void *descriptor, void **slot) { (void)descriptor; return *slot; }
-#endif
-int helper(void) { return MessageBoxA(0, "", "", 0); }
+HELPER int helper(void) { return MessageBoxA(0, "", "", 0); }
 EXPORT int napi_register_module_v1(void *env, void *exports) {
   return napi_create_object(env, exports) + helper();
 }
@@ -34,7 +30,7 @@ EXPORT int node_api_module_get_api_version_v1(void) { return 8; }
 
 let dir;
 test.before(() => {
-  if (skipMingw && skipLlvm) return;
+  if (skipLlvm) return;
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-pe-'));
   fs.writeFileSync(path.join(dir, 'source.c'), SOURCE);
   fs.writeFileSync(path.join(dir, 'node.def'), 'LIBRARY node.exe\nEXPORTS\nnapi_create_object\n');
@@ -48,17 +44,10 @@ function once(name, make) {
   return file;
 }
 
-// Without `delay`, node.exe is imported at load; without any export mark the GNU linker exports
-// every global function.
-function mingwDll(name, { exportMark = '__declspec(dllexport)', delay = true, linkFlags = [] } = {}) {
-  return once(name, (file) => {
-    const node = path.join(dir, delay ? 'node-delay.a' : 'node.a');
-    execFileSync('x86_64-w64-mingw32-dlltool', ['--input-def', path.join(dir, 'node.def'), delay ? '--output-delaylib' : '--output-lib', node]);
-    execFileSync(mingw.cc, ['-shared', `-DEXPORT=${exportMark}`, path.join(dir, 'source.c'), '-o', file, ...linkFlags, node, '-luser32']);
-  });
-}
-
-function llvmDll(name, { machine = 'arm64', delay = true, dll = true, linkFlags = [] } = {}) {
+// Without `delay`, node.exe is imported at load; `exportMark` marks the entry points for export,
+// `helperMark` the helper.
+const dllExport = '__declspec(dllexport)';
+function llvmDll(name, { machine = 'arm64', delay = true, dll = true, exportMark = dllExport, helperMark = '', linkFlags = [] } = {}) {
   return once(name, (file) => {
     const [target, dllMachine] = machine === 'arm64' ? ['aarch64', 'arm64'] : ['x86_64', 'i386:x86-64'];
     const libraries = ['node', 'user32'].map((library) => {
@@ -67,7 +56,7 @@ function llvmDll(name, { machine = 'arm64', delay = true, dll = true, linkFlags 
       return lib;
     });
     const object = path.join(dir, `${name}.obj`);
-    execFileSync(llvm.cc, [`--target=${target}-pc-windows-msvc`, '-O1', '-DNO_CRT', '-DEXPORT=__declspec(dllexport)', '-c', path.join(dir, 'source.c'), '-o', object]);
+    execFileSync(llvm.cc, [`--target=${target}-pc-windows-msvc`, '-O1', `-DEXPORT=${exportMark}`, `-DHELPER=${helperMark}`, '-c', path.join(dir, 'source.c'), '-o', object]);
     execFileSync(llvm.link, [...(dll ? ['/dll', '/noentry'] : ['/entry:helper', '/subsystem:console']), '/nodefaultlib', `/machine:${machine}`, '/brepro',
       ...(delay ? ['/delayload:node.exe'] : []), ...linkFlags, object, ...libraries, `/out:${file}`]);
   });
@@ -75,8 +64,7 @@ function llvmDll(name, { machine = 'arm64', delay = true, dll = true, linkFlags 
 
 test('DLLs within the rules pass, whatever the case of the DLL names', async (t) => {
   const cases = [
-    // GNU ld leaves the delay-import directory empty: its delay-loading is code, not a table.
-    { name: 'x64, GNU linker', skip: skipMingw, file: () => mingwDll('mingw'), rules: { machine: 'x64', libraries: ['kernel32.DLL', 'MSVCRT.dll', 'user32.dll'], delayLoaded: [] }, summary: /^x64; imports (?=.*\bKERNEL32\.dll\b)(?=.*\bUSER32\.dll\b).*; delay-loads nothing$/i },
+    { name: 'x64, lld-link', skip: skipLlvm, file: () => llvmDll('llvm-x64', { machine: 'x64' }), rules: { machine: 'x64', libraries: ['USER32.dll'], delayLoaded: ['node.EXE'] }, summary: /^x64; imports USER32\.dll; delay-loads node\.exe$/ },
     { name: 'arm64, lld-link', skip: skipLlvm, file: () => llvmDll('llvm'), rules: { machine: 'arm64', libraries: ['user32.DLL'], delayLoaded: ['NODE.exe'] }, summary: /^arm64; imports USER32\.dll; delay-loads node\.exe$/ },
   ];
   for (const { name, skip, file, rules, summary } of cases) {
@@ -90,7 +78,7 @@ test('DLLs within the rules pass, whatever the case of the DLL names', async (t)
 
 test('every broken rule is reported', async (t) => {
   const arm64 = { machine: 'arm64', libraries: ['USER32.dll'], delayLoaded: ['node.exe'], entryPoints };
-  const x64 = { machine: 'x64', libraries: ['KERNEL32.dll', 'msvcrt.dll', 'USER32.dll'], delayLoaded: [], entryPoints };
+  const x64 = { machine: 'x64', libraries: ['KERNEL32.dll', 'msvcrt.dll', 'USER32.dll'], delayLoaded: ['node.exe'], entryPoints };
   const cut = () => {
     const file = path.join(dir, 'cut.dll');
     const bytes = fs.readFileSync(llvmDll('llvm'));
@@ -102,13 +90,13 @@ test('every broken rule is reported', async (t) => {
     { name: 'not a DLL', skip: skipLlvm, file: () => llvmDll('exe', { dll: false }), rules: arm64, problem: /^is no DLL$/ },
     { name: 'not PE at all', skip: skipLlvm, file: () => path.join(dir, 'source.c'), rules: arm64, problem: /^is no PE file$/ },
     { name: 'a file cut short', skip: skipLlvm, file: cut, rules: arm64, problem: /^(is cut short|has an RVA .+ outside every section)/ },
-    { name: 'a DLL not allowed', skip: skipMingw, file: () => mingwDll('mingw'), rules: { ...x64, libraries: ['KERNEL32.dll', 'msvcrt.dll'] }, problem: /^imports USER32\.dll; it may import only KERNEL32\.dll, msvcrt\.dll$/i },
+    { name: 'a DLL not allowed', skip: skipLlvm, file: () => llvmDll('llvm-x64', { machine: 'x64' }), rules: { ...x64, libraries: ['KERNEL32.dll', 'msvcrt.dll'] }, problem: /^imports USER32\.dll; it may import only KERNEL32\.dll, msvcrt\.dll$/i },
     { name: 'the host imported at load', skip: skipLlvm, file: () => llvmDll('direct', { delay: false }), rules: { ...arm64, delayLoaded: [] }, problem: /^imports node\.exe; it may import only USER32\.dll$/ },
     { name: 'the host not delay-loaded', skip: skipLlvm, file: () => llvmDll('direct', { delay: false }), rules: { ...arm64, libraries: ['USER32.dll', 'node.exe'] }, problem: /^delay-loads nothing; it must delay-load exactly node\.exe$/ },
     { name: 'an entry point not exported', skip: skipLlvm, file: () => llvmDll('llvm'), rules: { ...arm64, entryPoints: [...entryPoints, 'napi_other'] }, problem: /^exports .+; it must export exactly .+, napi_other$/ },
-    { name: 'a symbol exported beyond the entry points', skip: skipMingw, file: () => mingwDll('unmarked', { exportMark: '' }), rules: x64, problem: /^exports (.+, )?helper(, .+)?; it must export exactly / },
+    { name: 'a symbol exported beyond the entry points', skip: skipLlvm, file: () => llvmDll('helper-x64', { machine: 'x64', helperMark: dllExport }), rules: x64, problem: /^exports (.+, )?helper(, .+)?; it must export exactly / },
     { name: 'an export directive carried in by a library', skip: skipLlvm, file: () => llvmDll('directive', { linkFlags: ['/export:helper'] }), rules: arm64, problem: /^exports (.+, )?helper(, .+)?; it must export exactly / },
-    { name: 'no export table at all', skip: skipMingw, file: () => mingwDll('none', { exportMark: '', linkFlags: ['-Wl,--exclude-all-symbols'] }), rules: x64, problem: /^exports nothing; / },
+    { name: 'no export table at all', skip: skipLlvm, file: () => llvmDll('none-x64', { machine: 'x64', exportMark: '' }), rules: x64, problem: /^exports nothing; / },
   ];
   for (const { name, skip, file, rules, problem } of cases) {
     await t.test(name, { skip }, () => {

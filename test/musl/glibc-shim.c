@@ -1,11 +1,13 @@
 /* What Debian's libstdc++ and libgcc_s need of glibc beyond musl, so that Bun's musl build, whose
-   C++ runtime no musl package here provides, runs in a root whose C library is musl. Built as
-   ld-linux-x86-64.so.2, the one glibc library libstdc++ names that musl does not stand in for.
-   The addon under test needs none of this: only musl's libc.so. */
+   C++ runtime no musl package here provides, runs in a root whose C library is musl. On x64 built
+   as ld-linux-x86-64.so.2, the one glibc library libstdc++ names that musl does not stand in for;
+   on arm64, where libstdc++ names none, preloaded. The addon under test needs none of this: only
+   musl's libc.so. */
 #include <locale.h>
 #include <pthread.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <sys/auxv.h>
 #include <sys/random.h>
 #include <time.h>
 
@@ -28,6 +30,8 @@ void arc4random_buf(void* buffer, size_t size) {
   }
 }
 uint32_t arc4random_uniform(uint32_t bound) { return bound ? arc4random() % bound : 0; }
+
+unsigned long __getauxval(unsigned long type) { return getauxval(type); }
 
 size_t __strftime_l(char* s, size_t max, const char* format, const struct tm* tm, locale_t locale) {
   return strftime_l(s, max, format, tm, locale);
