@@ -9,14 +9,8 @@ const assert = require('node:assert/strict');
 const util = require('node:util');
 
 const { Quillet: Native } = require('..');
-const { Quillet: Peer } = require('../bench/peers/fast/quillet');
-const { seededRandom } = require('../bench/fixtures');
-
-function random(seed) {
-  const next = seededRandom(seed);
-  const below = (bound) => Math.floor(next() * bound);
-  return { below, chance: (p) => next() < p, pick: (list) => list[below(list.length)] };
-}
+const { FastPeer: Peer, fastPeerMissing } = require('./support/peers');
+const { randomDraws, outcome } = require('./support/random');
 
 const ASCII = ['a', 'b', 'x', ' ', '\n', '\t', ';'];
 // Two-, three- and four-byte characters, Unicode white space and what JSON must escape.
@@ -51,22 +45,13 @@ function call(r, bytes, alphabet) {
   }
 }
 
-function outcome(run, self) {
-  try {
-    const result = run();
-    return { result: result === self ? 'this' : result };
-  } catch (error) {
-    return { error: { type: error.constructor.name, message: error.message, code: error.code } };
-  }
-}
-
 const observe = (q, n) => {
   const options = MAP_OPTIONS[n % MAP_OPTIONS.length];
   return [q.toString(), q.length(), q.isEmpty(), q.toSourcemapString(options), q.toSourcemapUrl(options), q.generateDecodedMap(options)];
 };
 
 function runSequence(seed) {
-  const r = random(seed);
+  const r = randomDraws(seed);
   const alphabet = r.chance(0.5) ? ASCII : ASCII.concat(WIDE);
   // A lone surrogate now and then: both read it as U+FFFD.
   const original = makeText(r, alphabet, 40) + (r.chance(0.05) ? '\ud800' : '');
@@ -88,11 +73,11 @@ function runSequence(seed) {
   }
 }
 
-test('seeded sequences of workload calls agree with the native module', () => {
+test('seeded sequences of workload calls agree with the native module', { skip: fastPeerMissing }, () => {
   for (let seed = 1; seed <= 400; seed++) runSequence(seed);
 });
 
-test('misused arguments fail as the native module fails', () => {
+test('misused arguments fail as the native module fails', { skip: fastPeerMissing }, () => {
   const calls = [
     ['appendLeft', '1', 'x'],
     ['appendLeft', 1, 5],

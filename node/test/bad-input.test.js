@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 
 const { Quillet } = require('../..');
 const foreign = require('../../build/test/foreign.node');
-const { EDITS, METHODS } = require('./members');
+const { EDITS, METHODS } = require('../../test/support/members');
 
 const CODES = new Set([
   'Ok', 'InvalidArg', 'ObjectExpected', 'StringExpected', 'NameExpected', 'FunctionExpected',

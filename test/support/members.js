@@ -1,7 +1,8 @@
 'use strict';
 // The methods of the class in the order the prototype shows them, each with the kinds of its
 // arguments in position order ('range' stands for a start and an end position), and the methods
-// that change the object. Shared by the tests that call every member with made-up arguments.
+// that change the object. Shared by the tests that call every member with made-up arguments and
+// by the one that pins the class's shape.
 
 const METHODS = {
   append: ['text'],
