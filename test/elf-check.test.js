@@ -5,7 +5,9 @@ const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkElf } = require('../scripts/elf-check.js');
+const { checkoutModule, missingFiles } = require('./support/environment');
+
+const { checkElf } = checkoutModule('scripts/elf-check.js') ?? {};
 const addon = require('./loaded-addon.js');
 
 function hasReadelf() {
@@ -22,7 +24,8 @@ const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version
 // libc++ in, so only a source build made with g++ needs GLIBCXX ones.
 const musl = /musl/.test(addon ?? '');
 const rules = { libraries: [], entryPoints, floor: musl ? {} : { GLIBC: '99' } };
-const skip = addon === undefined ? 'the WebAssembly build is no ELF file' : process.platform !== 'linux' || !hasReadelf();
+const skip = missingFiles('scripts/elf-check.js')
+  || (addon === undefined ? 'the WebAssembly build is no ELF file' : process.platform !== 'linux' || !hasReadelf());
 
 // A source build keeps its symbol table; a prebuild is stripped at link time.
 const stripped = addon !== undefined && addon.includes(`${path.sep}prebuilds${path.sep}`);

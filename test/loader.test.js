@@ -29,7 +29,7 @@ test.after(() => copies.forEach((dir) => {
   }
 }));
 
-const foreignAddon = path.join(root, 'build', 'test', 'foreign.node');
+const { FOREIGN_ADDON: foreignAddon, cannotStartItself, noForeignAddon } = require('./support/environment');
 const prebuildKey = `${target}/quillet.node`;
 
 // A package copy; each build is 'working', 'broken' (no shared object), 'foreign' (another
@@ -189,7 +189,7 @@ test('on Linux a load that succeeds asks for no diagnostic report, the slowest s
   assert.equal(reports, 0);
 });
 
-test('a shipped prebuild that is not what prebuilds/manifest.json lists is refused with the reason', async (t) => {
+test('a shipped prebuild that is not what prebuilds/manifest.json lists is refused with the reason', { skip: cannotStartItself() }, async (t) => {
   const size = fs.statSync(workingAddon).size;
   const listing = JSON.stringify({ [prebuildKey]: { size } });
   const cases = [
@@ -214,7 +214,7 @@ test('a shipped prebuild that is not what prebuilds/manifest.json lists is refus
   });
 });
 
-test('a source build that loads but is another module\'s addon is a failed try, and the prebuild loads', { skip: !fs.existsSync(foreignAddon) && 'the test addons are not built' }, () => {
+test('a source build that loads but is another module\'s addon is a failed try, and the prebuild loads', { skip: noForeignAddon() || cannotStartItself() }, () => {
   const reason = 'loads, but is not Quillet\'s addon: its exports hold no Quillet class';
   assert.deepEqual(loadInChild(packageCopy({ sourceBuild: 'foreign', prebuild: 'working' })), { loaded: `prebuild ${target}` });
   const { code, message } = loadInChild(packageCopy({ sourceBuild: 'foreign' }));

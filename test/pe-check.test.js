@@ -8,7 +8,10 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkPe } = require('../scripts/pe-check.js');
+const { checkoutModule, missingFiles } = require('./support/environment');
+
+const { checkPe } = checkoutModule('scripts/pe-check.js') ?? {};
+const noScript = missingFiles('scripts/pe-check.js');
 
 // Present is enough: llvm-dlltool fails on --version, as on every option it lacks.
 const hasTools = (tools) => tools.every((tool) => !spawnSync(tool, ['--version'], { stdio: 'ignore' }).error);
@@ -34,7 +37,7 @@ EXPORT int node_api_module_get_api_version_v1(void) { return 8; }
 
 let dir;
 test.before(() => {
-  if (skipMingw && skipLlvm) return;
+  if (noScript || (skipMingw && skipLlvm)) return;
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-pe-'));
   fs.writeFileSync(path.join(dir, 'source.c'), SOURCE);
   fs.writeFileSync(path.join(dir, 'node.def'), 'LIBRARY node.exe\nEXPORTS\nnapi_create_object\n');
@@ -73,7 +76,7 @@ function llvmDll(name, { machine = 'arm64', delay = true, dll = true, linkFlags 
   });
 }
 
-test('DLLs within the rules pass, whatever the case of the DLL names', async (t) => {
+test('DLLs within the rules pass, whatever the case of the DLL names', { skip: noScript }, async (t) => {
   const cases = [
     // GNU ld leaves the delay-import directory empty: its delay-loading is code, not a table.
     { name: 'x64, GNU linker', skip: skipMingw, file: () => mingwDll('mingw'), rules: { machine: 'x64', libraries: ['kernel32.DLL', 'MSVCRT.dll', 'user32.dll'], delayLoaded: [] }, summary: /^x64; imports (?=.*\bKERNEL32\.dll\b)(?=.*\bUSER32\.dll\b).*; delay-loads nothing$/i },
@@ -88,7 +91,7 @@ test('DLLs within the rules pass, whatever the case of the DLL names', async (t)
   }
 });
 
-test('every broken rule is reported', async (t) => {
+test('every broken rule is reported', { skip: noScript }, async (t) => {
   const arm64 = { machine: 'arm64', libraries: ['USER32.dll'], delayLoaded: ['node.exe'], entryPoints };
   const x64 = { machine: 'x64', libraries: ['KERNEL32.dll', 'msvcrt.dll', 'USER32.dll'], delayLoaded: [], entryPoints };
   const cut = () => {
