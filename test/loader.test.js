@@ -193,7 +193,7 @@ test('a shipped prebuild that is not what prebuilds/manifest.json lists is refus
   const size = fs.statSync(workingAddon).size;
   const listing = JSON.stringify({ [prebuildKey]: { size } });
   const cases = [
-    // Cut short, the file maps past its end, and loading it ended the process with SIGBUS.
+    // Cut short, the file maps past its end, and loading it would end the process with SIGBUS.
     ...[4096, 65536, size - 4096].map((cut) => ({ name: `cut to ${cut} bytes`, prebuild: cut, manifest: listing, reason: `${cut} bytes where prebuilds/manifest.json lists ${size}: a damaged or partial copy, not loaded` })),
     { name: 'not listed', prebuild: 'working', manifest: '{}', reason: 'not listed in prebuilds/manifest.json, so not a file this package shipped' },
     { name: 'with a manifest that is no JSON', prebuild: 'working', manifest: '{"', reason: /^prebuilds\/manifest\.json cannot be read \(.*JSON.*\), so this file cannot be checked$/ },
