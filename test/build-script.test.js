@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { cannotStartItself, missingCommand, missingFiles } = require('./support/environment');
+const { cannotStartItself, missingCommands, missingFiles } = require('./support/environment');
 
 const buildScript = path.resolve(__dirname, '..', 'scripts', 'build.js');
 
@@ -33,13 +33,13 @@ test('without CMake on the PATH', { skip: cannotStartItself() }, () => {
 });
 
 // Only a checkout, with the engine's tests, builds them.
-test('without GoogleTest in a checkout, whose tests are built', { skip: cannotStartItself() || missingCommand('cmake') || missingFiles('core/test') }, () => {
+test('without GoogleTest in a checkout, whose tests are built', { skip: cannotStartItself() || missingCommands('cmake') || missingFiles('core/test') }, () => {
   const result = runBuild({ QUILLET_CMAKE_ARGS: '-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON' });
   assertEndsWithNeed(result, /^Quillet needs GoogleTest to build its tests: install libgtest-dev .*QUILLET_CMAKE_ARGS=-DQUILLET_BUILD_TESTS=OFF\)$/);
   fs.rmSync(result.buildDir, { recursive: true, force: true });
 });
 
-test('without a C++ compiler, every later build configures again', { skip: cannotStartItself() || missingCommand('cmake') }, () => {
+test('without a C++ compiler, every later build configures again', { skip: cannotStartItself() || missingCommands('cmake') }, () => {
   const noCompiler = { CXX: path.join(os.tmpdir(), 'quillet-no-compiler', 'g++') };
   const need = /^Quillet needs a C\+\+23 compiler: install g\+\+ 12 or newer/;
   const first = runBuild(noCompiler);

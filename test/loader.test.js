@@ -132,7 +132,7 @@ function elfExecutable(loader) {
   return Buffer.concat([file, Buffer.from(`${loader}\0`, 'latin1')]);
 }
 
-test('the C library picks the Linux prebuild folders that are tried', { skip: process.platform !== 'linux' }, async (t) => {
+test('the C library picks the Linux prebuild folders that are tried', { skip: process.platform !== 'linux' && 'Linux alone has prebuilds for two C libraries' }, async (t) => {
   const folder = (family) => path.join('prebuilds', `linux-${process.arch}-${family}`, 'quillet.node');
   const muslLoader = `/lib/ld-musl-${os.machine()}.so.1`;
   const glibcReport = { header: { glibcVersionRuntime: '2.99' }, sharedObjects: [] };
@@ -177,7 +177,7 @@ test('the C library picks the Linux prebuild folders that are tried', { skip: pr
   }
 });
 
-test('on Linux a load that succeeds asks for no diagnostic report, the slowest step of a load', { skip: process.platform !== 'linux' }, (t) => {
+test('on Linux a load that succeeds asks for no diagnostic report, the slowest step of a load', { skip: process.platform !== 'linux' && 'the loader asks which C library it runs on under Linux alone' }, (t) => {
   const { getReport } = process.report;
   t.after(() => { process.report.getReport = getReport; });
   let reports = 0;

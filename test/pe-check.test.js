@@ -3,22 +3,21 @@
 // prebuilds are: x64 with MinGW-w64's GNU linker, ARM64 with clang and LLVM's lld-link. What each
 // imports, delay-loads and exports is read right, and each broken rule is reported alone.
 const assert = require('node:assert/strict');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkoutModule, missingFiles } = require('./support/environment');
+const { checkoutModule, missingCommands, missingFiles } = require('./support/environment');
 
 const { checkPe } = checkoutModule('scripts/pe-check.js') ?? {};
 const noScript = missingFiles('scripts/pe-check.js');
 
 // Present is enough: llvm-dlltool fails on --version, as on every option it lacks.
-const hasTools = (tools) => tools.every((tool) => !spawnSync(tool, ['--version'], { stdio: 'ignore' }).error);
 const mingw = { cc: 'x86_64-w64-mingw32-gcc' };
 const llvm = { cc: 'clang-16', link: 'lld-link-16', dlltool: 'llvm-dlltool-16' };
-const skipMingw = !hasTools([mingw.cc, 'x86_64-w64-mingw32-dlltool']);
-const skipLlvm = !hasTools(Object.values(llvm));
+const skipMingw = missingCommands(mingw.cc, 'x86_64-w64-mingw32-dlltool');
+const skipLlvm = missingCommands(...Object.values(llvm));
 
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
 // The two entry points, a helper that calls into USER32 and a Node-API call into the host. The

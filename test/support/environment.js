@@ -25,16 +25,19 @@ function checkoutModule(relative) {
 const noForeignAddon = () =>
   !fs.existsSync(FOREIGN_ADDON) && 'no build tree here: build/test/foreign.node, the second addon the tests build, is missing';
 
-// A command found on the PATH as a child process finds it.
-function missingCommand(command) {
-  return Boolean(spawnSync(command, ['--version'], { stdio: 'ignore' }).error) && `${command} is not on the PATH`;
+// Commands found on the PATH as a child process finds them; present is enough, whatever
+// `--version` makes of the option.
+function missingCommands(...commands) {
+  const missing = commands.filter((command) => spawnSync(command, ['--version'], { stdio: 'ignore' }).error);
+  return missing.length > 0 && `not on the PATH: ${missing.join(', ')}`;
 }
 
 // A Node.js emulated by qemu-user cannot start its own binary again unless the kernel hands such
-// programs to qemu. Asked once per process.
+// programs to qemu: the C library then takes the binary for a shell script, so only the child's
+// output tells. Asked once per process.
 let startsItself;
 function cannotStartItself() {
-  startsItself ??= !spawnSync(process.execPath, ['-e', ''], { stdio: 'ignore' }).error;
+  startsItself ??= spawnSync(process.execPath, ['-p', '"started"'], { encoding: 'utf8' }).stdout?.trim() === 'started';
   return !startsItself && `this Node.js (${process.arch}) cannot start itself again: it runs emulated`;
 }
 
@@ -54,7 +57,7 @@ module.exports = {
   missingFiles,
   checkoutModule,
   noForeignAddon,
-  missingCommand,
+  missingCommands,
   cannotStartItself,
   missingRollup,
 };
