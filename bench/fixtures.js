@@ -4,6 +4,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const acorn = require('acorn');
+const { seededRandom, shuffled } = require('../test/support/random');
 
 // Read from node_modules directly: the packages' export maps do not expose these files.
 function load(relative) {
@@ -57,29 +58,6 @@ function boundaries(text, count) {
     offsets.push(at);
   }
   return offsets;
-}
-
-// Numbers in [0, 1) from a seed (mulberry32), so every run edits at the same places in the same
-// order.
-function seededRandom(seed = 1) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
-function shuffled(items, seed = 1) {
-  const copy = items.slice();
-  const random = seededRandom(seed);
-  for (let i = copy.length - 1; i > 0; i--) {
-    const j = Math.floor(random() * (i + 1));
-    [copy[i], copy[j]] = [copy[j], copy[i]];
-  }
-  return copy;
 }
 
 // `count` character boundaries at seeded random places, in the order drawn.

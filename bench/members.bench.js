@@ -3,18 +3,15 @@
 // call with the same arguments: bench/floor/floor.cpp, whose methods say what each does) and
 // against a JavaScript peer. Each run makes CALLS calls on an object made for that run (the calls
 // and their floors: bench/member_calls.js).
-const fs = require('node:fs');
-const path = require('node:path');
 const { Quillet } = require('..');
 const { Floor } = require('../build/bench/floor.node');
 const { measure } = require('./harness');
 const { TEXT, CALLS, FLOORS, MEMBERS, CONSTRUCTION } = require('./member_calls');
 
+const { Model, FastPeer } = require('../test/support/peers');
+
 // The fast JavaScript peer where it is present, else the plain model.
-const fastPeer = path.join(__dirname, 'peers', 'fast', 'quillet.js');
-const peer = fs.existsSync(fastPeer)
-  ? { name: 'fast peer', Class: require(fastPeer).Quillet }
-  : { name: 'model', Class: require('../test/model/quillet').Quillet };
+const peer = FastPeer ? { name: 'fast peer', Class: FastPeer } : { name: 'model', Class: Model };
 
 const loop = (make, call) => () => {
   const object = make();

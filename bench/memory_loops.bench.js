@@ -36,7 +36,7 @@ const LOOPS = {
 const child = `
   const [entry, kind, count, size, yields, result] = process.argv.slice(1);
   const Class = kind === 'native' ? require(entry).Quillet
-    : kind === 'model' ? require(entry + '/test/model/quillet').Quillet : null;
+    : kind === 'model' ? require(entry + '/test/support/peers').Model : null;
   const line = 'const value = 1;\\n';
   const text = line.repeat(Math.ceil(Number(size) / line.length)).slice(0, Number(size));
   const peak = () => Number(require('fs').readFileSync('/proc/self/status', 'utf8').match(/VmHWM:\\s+(\\d+)/)[1]) * 1024;

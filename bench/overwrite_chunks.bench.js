@@ -4,7 +4,7 @@
 // cost what it changes, whatever the chunk count: the floor is the same loop on an object of a
 // single chunk, the peer the model on the million-chunk object.
 const { Quillet } = require('..');
-const { Quillet: Model } = require('../test/model/quillet');
+const { Model } = require('../test/support/peers');
 const { measure } = require('./harness');
 
 const CHUNKS = 1_000_000;

@@ -5,7 +5,7 @@
 // rest of a chunk at every split, so its runs take minutes. Each peer makes three runs.
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
-const { Quillet: Model } = require('../test/model/quillet');
+const { Model } = require('../test/support/peers');
 const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large, randomBoundaries } = require('./fixtures');
 const { measure } = require('./harness');

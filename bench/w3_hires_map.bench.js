@@ -2,7 +2,7 @@
 // W3, hires map: three.core.js unedited, toSourcemapString with a segment at every character.
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
-const { Quillet: Model } = require('../test/model/quillet');
+const { Model } = require('../test/support/peers');
 const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large } = require('./fixtures');
 const { measure } = require('./harness');

@@ -4,7 +4,7 @@
 // the cost of crossing into the native module on every call weighs most.
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
-const { Quillet: Model } = require('../test/model/quillet');
+const { Model } = require('../test/support/peers');
 const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { large, boundaries } = require('./fixtures');
 const { measure } = require('./harness');

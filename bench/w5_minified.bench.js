@@ -3,7 +3,7 @@
 // it; 20,000 of its identifiers (spread evenly) overwritten, then the map with the content.
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
-const { Quillet: Model } = require('../test/model/quillet');
+const { Model } = require('../test/support/peers');
 const { Quillet: FastPeer } = require('./peers/fast/quillet');
 const { minified, identifiers, sample } = require('./fixtures');
 const { measure } = require('./harness');

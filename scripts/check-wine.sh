@@ -74,13 +74,7 @@ mkdir -p "$checkout/prebuilds" "$checkout/build/test"
 cp -R prebuilds/win32-x64 "$checkout/prebuilds/"
 cp "$tests_build/test/foreign.node" "$checkout/build/test/"
 ln -s "$root/node_modules" "$checkout/node_modules"
-# Left out: build-script.test.js runs the source build, which needs CMake and a compiler;
-# rollup.test.js and browser.test.js (whose Vite build runs Rollup) need Rollup's native part for
-# Windows, which a Linux node_modules lacks, and the latter drives Debian's Chromium besides.
-suite=()
-for file in node/test/*.test.js test/model/*.test.js test/*.test.js; do
-  case "$file" in */build-script.test.js | */rollup.test.js | */browser.test.js) ;; *) suite+=("$file") ;; esac
-done
+suite=(node/test/*.test.js test/model/*.test.js test/*.test.js)
 
 # Wine's console cannot write to a pipe (Node.js fails with EBADF), so every run writes to a file,
 # and its exit status to another.

@@ -90,13 +90,12 @@ fetch_node_lines() {
 }
 
 # Puts the test folders inside the installed copy of the package in $1, so that their
-# `require('../..')` loads that copy, with the few files of the checkout that some tests read:
-# the benchmarks' seeded random and the Rollup plugin of the examples.
+# `require('../..')` loads that copy, with the Rollup plugin of the examples, which the Rollup test
+# builds with. Tests of what the package does not ship skip themselves there.
 add_suite() {
-  mkdir -p "$1/node" "$1/bench" "$1/examples"
+  mkdir -p "$1/node" "$1/examples"
   cp -r "$root/node/test" "$1/node/"
   cp -r "$root/test" "$1/"
-  cp "$root/bench/fixtures.js" "$1/bench/"
   cp "$root/examples/rollup-plugin.js" "$1/examples/"
 }
 
@@ -132,18 +131,11 @@ suite_copy() {
   add_suite "$2"
 }
 
-# The test files that the installed copy can run. binding.test.js and bad-input.test.js load
-# build/test/foreign.node, a second addon built only with the tests; build-script.test.js runs
-# the source build, which needs CMake and a compiler; elf-check.test.js, pe-check.test.js and
-# macho-check.test.js test the prebuild script's checks, zig-link.test.js its link scripts,
-# npm-fetch.test.js its fetches, pack.test.js the pack script, fast_peer.test.js a peer of the
-# benchmarks and browser.test.js the example page, none of which the package ships.
+# The test files of the suite in the folder $1, one a line.
 suite_tests() {
-  local copy="$1"
   local file
-  for file in "$copy"/node/test/*.test.js "$copy"/test/model/*.test.js "$copy"/test/*.test.js; do
-    [ -e "$file" ] || continue
-    case "$file" in */binding.test.js | */bad-input.test.js | */build-script.test.js | */elf-check.test.js | */pe-check.test.js | */macho-check.test.js | */zig-link.test.js | */npm-fetch.test.js | */pack.test.js | */fast_peer.test.js | */browser.test.js) ;; *) echo "$file" ;; esac
+  for file in "$1"/node/test/*.test.js "$1"/test/model/*.test.js "$1"/test/*.test.js; do
+    [ ! -e "$file" ] || echo "$file"
   done
 }
 

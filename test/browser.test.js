@@ -11,13 +11,15 @@ const os = require('node:os');
 const path = require('node:path');
 const { TraceMap, originalPositionFor } = require('@jridgewell/trace-mapping');
 
+const { missingFiles, missingRollup } = require('./support/environment');
+
 const root = path.resolve(__dirname, '..');
 const CHROMIUM = '/usr/bin/chromium';
-const skip = !fs.existsSync(CHROMIUM)
+const skip = missingFiles('examples/browser') || missingRollup() || (!fs.existsSync(CHROMIUM)
   ? 'needs Debian\'s chromium'
   : !fs.existsSync(path.join(root, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'))
     ? 'the WebAssembly build is not built'
-    : false;
+    : false);
 
 const EXPECTED = `// edited by Quillet
 const message = "héllo 🌍" + "!";

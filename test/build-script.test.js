@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
+const { cannotStartItself, missingCommands, missingFiles } = require('./support/environment');
 
 const buildScript = path.resolve(__dirname, '..', 'scripts', 'build.js');
 
@@ -24,20 +25,21 @@ function assertEndsWithNeed(result, need) {
   assert.doesNotMatch(result.stderr, /^\s+at /m, 'no stack trace');
 }
 
-test('without CMake on the PATH', () => {
+test('without CMake on the PATH', { skip: cannotStartItself() }, () => {
   // Node.js itself runs by its full path, so only the tools the script looks up are missing.
   const result = runBuild({ PATH: path.join(os.tmpdir(), 'quillet-no-tools') });
   assertEndsWithNeed(result, /^Quillet needs CMake 3\.22 or newer to build from source: install cmake/);
   fs.rmSync(result.buildDir, { recursive: true, force: true });
 });
 
-test('without GoogleTest in a checkout, whose tests are built', () => {
+// Only a checkout, with the engine's tests, builds them.
+test('without GoogleTest in a checkout, whose tests are built', { skip: cannotStartItself() || missingCommands('cmake') || missingFiles('core/test') }, () => {
   const result = runBuild({ QUILLET_CMAKE_ARGS: '-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON' });
   assertEndsWithNeed(result, /^Quillet needs GoogleTest to build its tests: install libgtest-dev .*QUILLET_CMAKE_ARGS=-DQUILLET_BUILD_TESTS=OFF\)$/);
   fs.rmSync(result.buildDir, { recursive: true, force: true });
 });
 
-test('without a C++ compiler, every later build configures again', () => {
+test('without a C++ compiler, every later build configures again', { skip: cannotStartItself() || missingCommands('cmake') }, () => {
   const noCompiler = { CXX: path.join(os.tmpdir(), 'quillet-no-compiler', 'g++') };
   const need = /^Quillet needs a C\+\+23 compiler: install g\+\+ 12 or newer/;
   const first = runBuild(noCompiler);

@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { Quillet, ByteOffsets } = require('..');
 
 // The benchmarks' seeded generator, so that a failure repeats.
-const { seededRandom, shuffled } = require('../bench/fixtures');
+const { seededRandom, shuffled } = require('./support/random');
 
 // Positions 0 to `last` in a random order; at most 2,000 of them, which keeps the quadratic
 // reference check of long texts quick.

@@ -2,27 +2,22 @@
 // The check every prebuild passes after linking, run on the addon this suite loads: it meets the
 // rules on exports and symbol versions, and each broken rule is reported.
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkElf } = require('../scripts/elf-check.js');
-const addon = require('./loaded-addon.js');
+const { checkoutModule, missingCommands, missingFiles } = require('./support/environment');
 
-function hasReadelf() {
-  try {
-    execFileSync('readelf', ['--version'], { stdio: 'ignore' });
-    return true;
-  } catch {
-    return false;
-  }
-}
+const { checkElf } = checkoutModule('scripts/elf-check.js') ?? {};
+const addon = require('./loaded-addon.js');
 
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
 // A glibc build needs glibc symbol versions; a musl build names none. The prebuilds link LLVM's
 // libc++ in, so only a source build made with g++ needs GLIBCXX ones.
 const musl = /musl/.test(addon ?? '');
 const rules = { libraries: [], entryPoints, floor: musl ? {} : { GLIBC: '99' } };
-const skip = addon === undefined ? 'the WebAssembly build is no ELF file' : process.platform !== 'linux' || !hasReadelf();
+const skip = missingFiles('scripts/elf-check.js')
+  || (addon === undefined && 'the WebAssembly build is no ELF file')
+  || (process.platform !== 'linux' && `the addon of ${process.platform} is no ELF file`)
+  || missingCommands('readelf');
 
 // A source build keeps its symbol table; a prebuild, in a platform package or not, is stripped at
 // link time.

@@ -9,15 +9,8 @@ const assert = require('node:assert/strict');
 const util = require('node:util');
 
 const { Quillet: Native } = require('..');
-const { Quillet: Peer } = require('../bench/peers/fast/quillet');
-const { seededRandom } = require('../bench/fixtures');
-const { outcome } = require('../node/test/members');
-
-function random(seed) {
-  const next = seededRandom(seed);
-  const below = (bound) => Math.floor(next() * bound);
-  return { below, chance: (p) => next() < p, pick: (list) => list[below(list.length)] };
-}
+const { FastPeer: Peer, fastPeerMissing } = require('./support/peers');
+const { randomDraws, outcome } = require('./support/random');
 
 const ASCII = ['a', 'b', 'x', ' ', '\n', '\t', ';'];
 // Two-, three- and four-byte characters, Unicode white space and what JSON must escape.
@@ -58,7 +51,7 @@ const observe = (q, n) => {
 };
 
 function runSequence(seed) {
-  const r = random(seed);
+  const r = randomDraws(seed);
   const alphabet = r.chance(0.5) ? ASCII : ASCII.concat(WIDE);
   // A lone surrogate now and then: both read it as U+FFFD.
   const original = makeText(r, alphabet, 40) + (r.chance(0.05) ? '\ud800' : '');
@@ -80,11 +73,11 @@ function runSequence(seed) {
   }
 }
 
-test('seeded sequences of workload calls agree with the native module', () => {
+test('seeded sequences of workload calls agree with the native module', { skip: fastPeerMissing }, () => {
   for (let seed = 1; seed <= 400; seed++) runSequence(seed);
 });
 
-test('misused arguments fail as the native module fails', () => {
+test('misused arguments fail as the native module fails', { skip: fastPeerMissing }, () => {
   const calls = [
     ['appendLeft', '1', 'x'],
     ['appendLeft', 1, 5],

@@ -29,7 +29,7 @@ test.after(() => copies.forEach((dir) => {
   }
 }));
 
-const foreignAddon = path.join(root, 'build', 'test', 'foreign.node');
+const { FOREIGN_ADDON: foreignAddon, cannotStartItself, noForeignAddon } = require('./support/environment');
 const prebuildKey = `${target}/quillet.node`;
 
 // A package copy; each build is 'working', 'broken' (no shared object), 'foreign' (another
@@ -132,7 +132,7 @@ function elfExecutable(loader) {
   return Buffer.concat([file, Buffer.from(`${loader}\0`, 'latin1')]);
 }
 
-test('the C library picks the Linux prebuild folders that are tried', { skip: process.platform !== 'linux' }, async (t) => {
+test('the C library picks the Linux prebuild folders that are tried', { skip: process.platform !== 'linux' && 'Linux alone has prebuilds for two C libraries' }, async (t) => {
   const folder = (family) => path.join('prebuilds', `linux-${process.arch}-${family}`, 'quillet.node');
   const muslLoader = `/lib/ld-musl-${os.machine()}.so.1`;
   const glibcReport = { header: { glibcVersionRuntime: '2.99' }, sharedObjects: [] };
@@ -177,7 +177,7 @@ test('the C library picks the Linux prebuild folders that are tried', { skip: pr
   }
 });
 
-test('on Linux a load that succeeds asks for no diagnostic report, the slowest step of a load', { skip: process.platform !== 'linux' }, (t) => {
+test('on Linux a load that succeeds asks for no diagnostic report, the slowest step of a load', { skip: process.platform !== 'linux' && 'the loader asks which C library it runs on under Linux alone' }, (t) => {
   const { getReport } = process.report;
   t.after(() => { process.report.getReport = getReport; });
   let reports = 0;
@@ -189,11 +189,11 @@ test('on Linux a load that succeeds asks for no diagnostic report, the slowest s
   assert.equal(reports, 0);
 });
 
-test('a shipped prebuild that is not what prebuilds/manifest.json lists is refused with the reason', async (t) => {
+test('a shipped prebuild that is not what prebuilds/manifest.json lists is refused with the reason', { skip: cannotStartItself() }, async (t) => {
   const size = fs.statSync(workingAddon).size;
   const listing = JSON.stringify({ [prebuildKey]: { size } });
   const cases = [
-    // Cut short, the file maps past its end, and loading it ended the process with SIGBUS.
+    // Cut short, the file maps past its end, and loading it would end the process with SIGBUS.
     ...[4096, 65536, size - 4096].map((cut) => ({ name: `cut to ${cut} bytes`, prebuild: cut, manifest: listing, reason: `${cut} bytes where prebuilds/manifest.json lists ${size}: a damaged or partial copy, not loaded` })),
     { name: 'not listed', prebuild: 'working', manifest: '{}', reason: 'not listed in prebuilds/manifest.json, so not a file this package shipped' },
     { name: 'with a manifest that is no JSON', prebuild: 'working', manifest: '{"', reason: /^prebuilds\/manifest\.json cannot be read \(.*JSON.*\), so this file cannot be checked$/ },
@@ -214,7 +214,7 @@ test('a shipped prebuild that is not what prebuilds/manifest.json lists is refus
   });
 });
 
-test('a source build that loads but is another module\'s addon is a failed try, and the prebuild loads', { skip: !fs.existsSync(foreignAddon) && 'the test addons are not built' }, () => {
+test('a source build that loads but is another module\'s addon is a failed try, and the prebuild loads', { skip: noForeignAddon() || cannotStartItself() }, () => {
   const reason = 'loads, but is not Quillet\'s addon: its exports hold no Quillet class';
   assert.deepEqual(loadInChild(packageCopy({ sourceBuild: 'foreign', prebuild: 'working' })), { loaded: `prebuild ${target}` });
   const { code, message } = loadInChild(packageCopy({ sourceBuild: 'foreign' }));

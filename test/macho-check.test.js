@@ -8,18 +8,12 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkMachO } = require('../scripts/macho-check.js');
+const { checkoutModule, missingCommands, missingFiles } = require('./support/environment');
+
+const { checkMachO } = checkoutModule('scripts/macho-check.js') ?? {};
 
 const tools = { cc: 'clang-16', ld: 'ld64.lld-16', lipo: 'llvm-lipo-16' };
-function hasTools() {
-  try {
-    for (const tool of Object.values(tools)) execFileSync(tool, ['--version'], { stdio: 'ignore' });
-    return true;
-  } catch {
-    return false;
-  }
-}
-const skip = !hasTools();
+const skip = missingFiles('scripts/macho-check.js') || missingCommands(...Object.values(tools));
 
 const entryPoints = ['_napi_register_module_v1', '_node_api_module_get_api_version_v1'];
 const libSystem = '/usr/lib/libSystem.B.dylib';

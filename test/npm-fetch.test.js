@@ -12,7 +12,9 @@ const path = require('node:path');
 const { test } = require('node:test');
 
 const fetcher = path.resolve(__dirname, '..', 'scripts', 'npm-fetch.js');
-const skip = process.platform === 'win32' && 'the stand-in npm is a shell script';
+const { cannotStartItself, missingFiles } = require('./support/environment');
+
+const skip = (process.platform === 'win32' && 'the stand-in npm is a shell script') || cannotStartItself();
 
 // A folder holding the fixture's tarball, `npm` that copies it to --pack-destination as npm pack
 // does (or fails, with `failing`), and the tarball's integrity.
@@ -102,7 +104,7 @@ test('each failure ends the fetch with one line saying what is needed', { skip }
   }
 });
 
-test('the toolchain fetch refuses a target that is no Zig triple before fetching anything', { skip }, () => {
+test('the toolchain fetch refuses a target that is no Zig triple before fetching anything', { skip: skip || missingFiles('scripts/fetch-zig.js') }, () => {
   const deps = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-zig-deps-'));
   const script = path.resolve(__dirname, '..', 'scripts', 'fetch-zig.js');
   const result = spawnSync(process.execPath, [script, '--deps', deps, 'x86_64 linux'], { encoding: 'utf8' });

@@ -3,17 +3,19 @@
 // prebuilds are, with clang and LLVM's lld-link, for x64 and ARM64. What each imports, delay-loads
 // and exports is read right, and each broken rule is reported alone.
 const assert = require('node:assert/strict');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkPe } = require('../scripts/pe-check.js');
+const { checkoutModule, missingCommands, missingFiles } = require('./support/environment');
+
+const { checkPe } = checkoutModule('scripts/pe-check.js') ?? {};
+const noScript = missingFiles('scripts/pe-check.js');
 
 // Present is enough: llvm-dlltool fails on --version, as on every option it lacks.
-const hasTools = (tools) => tools.every((tool) => !spawnSync(tool, ['--version'], { stdio: 'ignore' }).error);
 const llvm = { cc: 'clang-16', link: 'lld-link-16', dlltool: 'llvm-dlltool-16' };
-const skipLlvm = !hasTools(Object.values(llvm));
+const skipLlvm = missingCommands(...Object.values(llvm));
 
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
 // The two entry points, a helper that calls into USER32 and a Node-API call into the host. The
@@ -30,7 +32,7 @@ EXPORT int node_api_module_get_api_version_v1(void) { return 8; }
 
 let dir;
 test.before(() => {
-  if (skipLlvm) return;
+  if (noScript || skipLlvm) return;
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-pe-'));
   fs.writeFileSync(path.join(dir, 'source.c'), SOURCE);
   fs.writeFileSync(path.join(dir, 'node.def'), 'LIBRARY node.exe\nEXPORTS\nnapi_create_object\n');
@@ -62,7 +64,7 @@ function llvmDll(name, { machine = 'arm64', delay = true, dll = true, exportMark
   });
 }
 
-test('DLLs within the rules pass, whatever the case of the DLL names', async (t) => {
+test('DLLs within the rules pass, whatever the case of the DLL names', { skip: noScript }, async (t) => {
   const cases = [
     { name: 'x64, lld-link', skip: skipLlvm, file: () => llvmDll('llvm-x64', { machine: 'x64' }), rules: { machine: 'x64', libraries: ['USER32.dll'], delayLoaded: ['node.EXE'] }, summary: /^x64; imports USER32\.dll; delay-loads node\.exe$/ },
     { name: 'arm64, lld-link', skip: skipLlvm, file: () => llvmDll('llvm'), rules: { machine: 'arm64', libraries: ['user32.DLL'], delayLoaded: ['NODE.exe'] }, summary: /^arm64; imports USER32\.dll; delay-loads node\.exe$/ },
@@ -76,7 +78,7 @@ test('DLLs within the rules pass, whatever the case of the DLL names', async (t)
   }
 });
 
-test('every broken rule is reported', async (t) => {
+test('every broken rule is reported', { skip: noScript }, async (t) => {
   const arm64 = { machine: 'arm64', libraries: ['USER32.dll'], delayLoaded: ['node.exe'], entryPoints };
   const x64 = { machine: 'x64', libraries: ['KERNEL32.dll', 'msvcrt.dll', 'USER32.dll'], delayLoaded: ['node.exe'], entryPoints };
   const cut = () => {

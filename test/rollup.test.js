@@ -7,9 +7,11 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const acorn = require('acorn');
-const { rollup } = require('rollup');
 const { TraceMap, originalPositionFor } = require('@jridgewell/trace-mapping');
-const quilletPlugin = require('../examples/rollup-plugin.js');
+const { checkoutModule, missingFiles, missingRollup } = require('./support/environment');
+
+const skip = missingRollup() || missingFiles('examples/rollup-plugin.js');
+const quilletPlugin = checkoutModule('examples/rollup-plugin.js');
 
 const PROJECT = path.join(__dirname, 'fixtures', 'rollup');
 const RENAMES = { visitorName: 'who', greetVisitor: 'welcome', greeting: 'message', farewells: 'goodbyes' };
@@ -18,7 +20,7 @@ const RENAMES = { visitorName: 'who', greetVisitor: 'welcome', greeting: 'messag
 const SURVIVORS = { who: 5, welcome: 3, message: 2, goodbyes: 2 };
 
 async function bundle() {
-  const build = await rollup({
+  const build = await require('rollup').rollup({
     input: path.join(PROJECT, 'main.js'),
     plugins: [quilletPlugin({ renames: RENAMES, banner: 'edited by quillet' })],
     onwarn: (warning) => assert.fail(`rollup warned: ${warning.message}`),
@@ -28,7 +30,7 @@ async function bundle() {
   return output[0];
 }
 
-test('a Rollup bundle maps every renamed name back to its original place', async () => {
+test('a Rollup bundle maps every renamed name back to its original place', { skip }, async () => {
   const { code, map } = await bundle();
   assert.doesNotMatch(code, /console\./);
   assert.match(code, /'Zoë 🐧'/);

@@ -8,9 +8,11 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { readLinkLine } = require('../scripts/zig-link.js');
+const { checkoutModule, missingFiles } = require('./support/environment');
 
-test('a link line gives its output, inputs and linker flags', () => {
+const { readLinkLine } = checkoutModule('scripts/zig-link.js') ?? {};
+
+test('a link line gives its output, inputs and linker flags', { skip: missingFiles('scripts/zig-link.js') }, () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-zig-link-'));
   try {
     const libraries = path.join(dir, 'linkLibs.rsp');

@@ -48,7 +48,8 @@ napi_value unwrap_only(napi_env env, napi_callback_info info) {
   return fetched.self;
 }
 
-// The receiver check the binding used to make: napi_typeof, the type-tag check, then napi_unwrap.
+// A receiver check by type tag, the dearer sound check that the binding's set of live instances
+// is measured against: napi_typeof, the type-tag check, then napi_unwrap.
 napi_value tagged_unwrap(napi_env env, napi_callback_info info) {
   const Fetched<0> fetched = fetch<0>(env, info);
   napi_valuetype type = napi_undefined;
@@ -134,7 +135,7 @@ napi_value construct(napi_env env, napi_callback_info info) {
   return fetched.self;
 }
 
-// Set-up for taggedUnwrap: tags the instance, as the binding tagged each of its instances.
+// Set-up for taggedUnwrap: tags the instance, as a check by type tag needs of every instance.
 napi_value tag(napi_env env, napi_callback_info info) {
   const Fetched<0> fetched = fetch<0>(env, info);
   napi_type_tag_object(env, fetched.self, &kFloorTypeTag);

@@ -12,22 +12,24 @@
 namespace quillet {
 
 // The closed set of failure kinds. The order is fixed; only the kind texts reach callers.
+// The kinds with a comment are the ones the engine raises. The others are never raised: they
+// keep their places and texts because callers may rely on the whole set of codes.
 enum class ErrorKind : std::uint8_t {
-  Io,                   // never raised; part of the vocabulary
-  Utf8Encoding,         // the mappings text would not be valid UTF-8
-  JsonSerialization,    // never raised
-  VlqUnexpectedEof,     // never raised
-  VlqUnexpectedBase64,  // never raised
-  VlqOverflow,          // never raised
+  Io,
+  Utf8Encoding,
+  JsonSerialization,
+  VlqUnexpectedEof,
+  VlqUnexpectedBase64,
+  VlqOverflow,
   RegexSyntax,          // a trim pattern does not parse
   RegexCompiledTooBig,  // a trim pattern compiles past the memory limit
   RegexUnknown,         // any other failure of the pattern engine
   OutOfRange,           // a position or range outside the original text, or malformed
-  CrossChunk,           // an overwrite whose chunks are not linked as the index says
-  DoubleSplit,          // a split inside a chunk whose content was replaced by non-empty text
-  DoubleEdit,           // never raised
-  Unknown,              // never raised
-  Default,              // never raised
+  CrossChunk,
+  DoubleSplit,  // a split inside a chunk whose content was replaced by non-empty text
+  DoubleEdit,
+  Unknown,
+  Default,
 };
 
 // The fixed text of a kind, as it appears in every message built for it.

@@ -2,32 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "quillet.h"
+
 namespace quillet {
 namespace {
 
-TEST(ErrorKindTest, EveryKindHasItsText) {
+// The pattern kinds as a trim raises them; the out-of-range and double-split messages are checked
+// where the edits fail, in quillet_test.cpp.
+TEST(ErrorKindTest, TrimPatternFailuresCarryTheirKindsText) {
   const struct {
+    std::string pattern;
     ErrorKind kind;
-    std::string_view text;
+    std::string_view message;
   } cases[] = {
-      {ErrorKind::Io, "IO Error"},
-      {ErrorKind::Utf8Encoding, "UTF8 Encoding Error"},
-      {ErrorKind::JsonSerialization, "JSON Serialization Error"},
-      {ErrorKind::VlqUnexpectedEof, "Vlq Unexpected Eof"},
-      {ErrorKind::VlqUnexpectedBase64, "Vlq Unexpected Base64"},
-      {ErrorKind::VlqOverflow, "Vlq Overflow"},
-      {ErrorKind::RegexSyntax, "Regex Syntax Error"},
-      {ErrorKind::RegexCompiledTooBig, "Regex Compiled Too Big"},
-      {ErrorKind::RegexUnknown, "Regex Unknown Error"},
-      {ErrorKind::OutOfRange, "Quillet Out of Range Error"},
-      {ErrorKind::CrossChunk, "Quillet Cross Chunk Error"},
-      {ErrorKind::DoubleSplit, "Quillet Double Split Error"},
-      {ErrorKind::DoubleEdit, "Quillet Double Edit Error"},
-      {ErrorKind::Unknown, "Quillet encountered an unknown error, please file an issue"},
-      {ErrorKind::Default,
-       "Default Error should never been thrown to the user end, please file an issue."},
+      {"(", ErrorKind::RegexSyntax, "[quillet] Regex Syntax Error"},
+      {"\\pL{1000}", ErrorKind::RegexCompiledTooBig, "[quillet] Regex Compiled Too Big"},
   };
-  for (const auto& c : cases) EXPECT_EQ(kind_text(c.kind), c.text);
+  for (const auto& c : cases) {
+    Quillet q{" a "};
+    const Result<> trimmed = q.trim(c.pattern);
+    ASSERT_FALSE(trimmed.has_value()) << c.pattern;
+    EXPECT_EQ(trimmed.error().kind, c.kind) << c.pattern;
+    EXPECT_EQ(trimmed.error().message(), c.message) << c.pattern;
+    EXPECT_EQ(q.render(), " a ") << c.pattern;
+  }
 }
 
 TEST(EngineErrorTest, MessageWithAndWithoutReason) {

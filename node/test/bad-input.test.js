@@ -7,8 +7,8 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 
 const { Quillet } = require('../..');
-const foreign = require('../../build/test/foreign.node');
-const { EDITS, METHODS } = require('./members');
+const { FOREIGN_ADDON, noForeignAddon } = require('../../test/support/environment');
+const { EDITS, METHODS } = require('../../test/support/members');
 
 const CODES = new Set([
   'Ok', 'InvalidArg', 'ObjectExpected', 'StringExpected', 'NameExpected', 'FunctionExpected',
@@ -168,7 +168,8 @@ test('hostile values in every argument position', () => {
   }
 });
 
-test('hostile receivers are refused before any argument is read', () => {
+test('hostile receivers are refused before any argument is read', { skip: noForeignAddon() }, () => {
+  const foreign = require(FOREIGN_ADDON);
   const receivers = [
     ['undefined', undefined],
     ['null', null],

@@ -10,7 +10,7 @@ const { execFileSync } = require('node:child_process');
 
 const { Quillet } = require('../..');
 const loadedAddon = require('../../test/loaded-addon.js');
-const foreign = require('../../build/test/foreign.node');
+const { FOREIGN_ADDON, cannotStartItself, noForeignAddon } = require('../../test/support/environment');
 
 const SHARED = 'Failed to unwrap shared reference of `Quillet` type from napi value';
 const EXCLUSIVE = 'Failed to unwrap exclusive reference of `Quillet` type from napi value';
@@ -38,7 +38,7 @@ const MEMBERS = [
   ['trimStart', EXCLUSIVE, []],
 ];
 
-test('the package resolves by name, for require and for import', (t) => {
+test('the package resolves by name, for require and for import', { skip: cannotStartItself() }, (t) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-consumer-'));
   t.after(() => fs.rmSync(dir, { recursive: true }));
   fs.mkdirSync(path.join(dir, 'node_modules'));
@@ -104,7 +104,8 @@ function secondCopy() {
   return Copy;
 }
 
-test('every member refuses a receiver that is not one of our instances', () => {
+test('every member refuses a receiver that is not one of our instances', { skip: noForeignAddon() }, () => {
+  const foreign = require(FOREIGN_ADDON);
   const Copy = secondCopy();
   assert.equal(new Copy('ab').append('c').toString(), 'abc');
   const receivers = [

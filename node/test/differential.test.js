@@ -8,8 +8,9 @@ const assert = require('node:assert/strict');
 const util = require('node:util');
 
 const { Quillet: Native } = require('../..');
-const { Quillet: Model } = require('../../test/model/quillet');
-const { METHODS, outcome } = require('./members');
+const { Model } = require('../../test/support/peers');
+const { randomDraws, outcome } = require('../../test/support/random');
+const { METHODS } = require('../../test/support/members');
 
 const SHORT = { sequences: 2000, calls: 50, maxLength: 40, observeEvery: 1, weights: {}, shortRanges: false };
 // Long texts and many calls, mostly inserts and short ranges, grow chains past a thousand chunks,
@@ -24,24 +25,6 @@ const LONG = {
   weights: { appendLeft: 6, appendRight: 6, prependLeft: 6, prependRight: 6, overwrite: 4, remove: 2, trim: 0, trimStart: 0, trimEnd: 0 },
   shortRanges: true,
 };
-
-// mulberry32: small, fast and the same everywhere.
-function random(seed) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 2 ** 32;
-  };
-  const below = (bound) => Math.floor(next() * bound);
-  return {
-    below,
-    chance: (p) => next() < p,
-    pick: (list) => list[below(list.length)],
-  };
-}
 
 const ASCII = ['a', 'b', 'x', ' ', '\n', '\t', ';', '/'];
 // Beyond ASCII letters: multi-byte characters, Unicode white space, lone surrogates, and what JSON
@@ -136,7 +119,7 @@ function describe(value) {
 }
 
 function runSequence(seed, { calls, maxLength, observeEvery, weights, shortRanges }) {
-  const r = random(seed);
+  const r = randomDraws(seed);
   const alphabet = r.chance(0.5) ? ASCII : ASCII.concat(WIDE);
   const original = r.chance(0.02) ? r.pick(NON_STRINGS) : makeText(r, alphabet, maxLength);
   const log = [`new Quillet(${describe(original)})`];

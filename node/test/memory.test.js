@@ -7,7 +7,11 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 
+const { cannotStartItself } = require('../../test/support/environment');
+
 const entry = path.resolve(__dirname, '../..');
+// Every test here measures a child process.
+const skip = cannotStartItself();
 
 // `makeRound` builds and drops one round of instances; the child prints the resident sizes.
 function residentSizes(makeRound, rounds) {
@@ -37,7 +41,7 @@ function growth(sizes) {
   return Math.max(...sizes.slice(2)) - sizes[1];
 }
 
-test('memory does not keep growing when large instances are dropped', () => {
+test('memory does not keep growing when large instances are dropped', { skip }, () => {
   // Each round holds about 40 MB of native memory in originals alone.
   const sizes = residentSizes(`(Quillet) => {
     const text = 'const value = 1;\\n'.repeat(60000);
@@ -50,7 +54,7 @@ test('memory does not keep growing when large instances are dropped', () => {
   assert.ok(growth(sizes) < 30 * 2 ** 20, `resident size grew by ${growth(sizes)} bytes: ${sizes}`);
 });
 
-test('200,000 small instances made and dropped keep the resident size bounded', () => {
+test('200,000 small instances made and dropped keep the resident size bounded', { skip }, () => {
   // Ten rounds of 20,000 edited instances; every instance owns its original, a chunk arena with
   // a few chunks, inserted texts and a replaced content, a few kilobytes in all, and makes a map.
   const sizes = residentSizes(`(Quillet) => {
@@ -74,7 +78,7 @@ function childResult(body) {
   return JSON.parse(execFileSync(process.execPath, ['-e', child, entry], { encoding: 'utf8' }));
 }
 
-test('instances that make no garbage on the JavaScript heap are still collected for what they hold', () => {
+test('instances that make no garbage on the JavaScript heap are still collected for what they hold', { skip }, () => {
   // 200 instances of one 10 MiB text, each turning the event loop: the JavaScript heap barely
   // grows, so only what the host is told of the native memory makes it collect. Untold, the
   // peak passes 2 GiB.
@@ -93,7 +97,7 @@ test('instances that make no garbage on the JavaScript heap are still collected 
 
 // Both builds run the finalizers of collected instances only once the event loop turns (see
 // node/src/module_version.cpp), so a synchronous stretch holds what it dropped until it yields.
-test('instances dropped in a synchronous loop come back once the loop yields', () => {
+test('instances dropped in a synchronous loop come back once the loop yields', { skip }, () => {
   // Ten stretches of 1,000 instances of 200 KiB each: about 2 GiB if none came back (the
   // WebAssembly build's memory, grown for the first stretches, is kept and reused).
   const { peak } = childResult(`async (Quillet) => {

@@ -9,6 +9,8 @@ const path = require('node:path');
 const { execFile } = require('node:child_process');
 const { promisify } = require('node:util');
 
+const { cannotStartItself } = require('../../test/support/environment');
+
 const entry = path.resolve(__dirname, '../..');
 
 const THROWS = {
@@ -28,7 +30,7 @@ const loop = (call) => `
   console.log('done');
 `;
 
-test('no throwing member ends the process while dropped instances await collection', async () => {
+test('no throwing member ends the process while dropped instances await collection', { skip: cannotStartItself() }, async () => {
   await Promise.all(Object.entries(THROWS).map(async ([kind, call]) => {
     const { stdout } = await promisify(execFile)(process.execPath, ['-e', loop(call), entry]).catch((error) => {
       assert.fail(`${kind}: exit ${error.code ?? error.signal}\n${error.stderr.slice(0, 400)}`);

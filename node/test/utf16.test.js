@@ -6,7 +6,8 @@ const assert = require('node:assert/strict');
 
 const { Quillet: ByteQuillet } = require('../..');
 const { Quillet } = require('../../utf16.js');
-const { METHODS, outcome } = require('./members');
+const { METHODS } = require('../../test/support/members');
+const { outcome } = require('../../test/support/random');
 
 const OVERWRITE = { contentOnly: false };
 const PAIR = '[quillet] Quillet Out of Range Error, index is inside a surrogate pair';

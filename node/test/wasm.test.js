@@ -10,7 +10,10 @@ const { execFileSync, spawnSync } = require('node:child_process');
 
 const root = path.resolve(__dirname, '../..');
 const { WASM_PATH, instantiate } = require('../../wasm/node.cjs');
+const { cannotStartItself } = require('../../test/support/environment');
 const missing = fs.existsSync(WASM_PATH) ? false : 'the WebAssembly build is not built';
+// The tests of what the package entry picks load it in child processes.
+const entrySkip = missing || cannotStartItself();
 // The native addon a package copy gets as its source build: the one the entry loaded (a prebuild
 // in an installed copy), else the checkout's source build, when the entry was made to load the
 // WebAssembly build.
@@ -128,7 +131,7 @@ function load(dir, env) {
   return execFileSync(process.execPath, ['-e', script], { env: { ...rest, ...env }, encoding: 'utf8' }).trim();
 }
 
-test('the entry falls back to the WebAssembly build, and the switches pick or leave it out', { skip: missing }, (t) => {
+test('the entry falls back to the WebAssembly build, and the switches pick or leave it out', { skip: entrySkip }, (t) => {
   const cases = [
     { native: true, env: {}, loads: 'source build é!' },
     { native: true, env: { QUILLET_FORCE_WASM: '1' }, loads: 'wasm é!' },
@@ -145,7 +148,7 @@ test('the entry falls back to the WebAssembly build, and the switches pick or le
   }
 });
 
-test('with prebuilds/manifest.json, a cut prebuild gives way to the WebAssembly build, and a cut .wasm is refused', { skip: missing }, (t) => {
+test('with prebuilds/manifest.json, a cut prebuild gives way to the WebAssembly build, and a cut .wasm is refused', { skip: entrySkip }, (t) => {
   const dir = packageWith({ native: false });
   t.after(() => fs.rmSync(dir, { recursive: true }));
   const wasmFile = path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
@@ -161,7 +164,7 @@ test('with prebuilds/manifest.json, a cut prebuild gives way to the WebAssembly 
   assert.ok(message.includes(`  ${wasmFile}: 65536 bytes where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].size}: a damaged or partial copy, not loaded\n`), message);
 });
 
-test('a runtime that refuses a permission the WebAssembly build needs gets the flag as the fix', { skip: missing }, (t) => {
+test('a runtime that refuses a permission the WebAssembly build needs gets the flag as the fix', { skip: entrySkip }, (t) => {
   const dir = packageWith({ native: false });
   t.after(() => fs.rmSync(dir, { recursive: true }));
   // Deno's refusal, as emnapi's entry meets it when it reads NODE_ENV without --allow-env.
@@ -175,7 +178,7 @@ test('a runtime that refuses a permission the WebAssembly build needs gets the f
   assert.equal(lines.at(-1), 'The runtime refused what these builds need: run again with --allow-env');
 });
 
-test('loading the WebAssembly build prints nothing', { skip: missing }, () => {
+test('loading the WebAssembly build prints nothing', { skip: entrySkip }, () => {
   const script = `require(${JSON.stringify(root)})`;
   const { QUILLET_NO_WASM, ...env } = process.env;
   const result = spawnSync(process.execPath, ['-e', script], { env: { ...env, QUILLET_FORCE_WASM: '1' }, encoding: 'utf8' });

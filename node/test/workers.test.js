@@ -7,6 +7,8 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { Worker, MessageChannel, markAsUncloneable } = require('node:worker_threads');
 
+const { cannotStartItself } = require('../../test/support/environment');
+
 const entry = path.resolve(__dirname, '../..');
 
 function runWorker(source, workerData) {
@@ -126,7 +128,7 @@ test('a worker ends cleanly while it holds long results, whether it exits or is 
   }
 });
 
-test('a terminated worker frees what its instances held', () => {
+test('a terminated worker frees what its instances held', { skip: cannotStartItself() }, () => {
   // In a child process of its own, so that its resident size is the workers' alone. If teardown
   // kept the instances, each round would leave about 110 MB behind: three instances of 9 MB in
   // each of four workers.

@@ -7,7 +7,7 @@
 // anything, so a failing call leaves the text, the chain and so the maps as they were.
 
 const { Chunk, EMPTY } = require('./chunk');
-const { EngineError, REASONS } = require('./errors');
+const { EngineError, REASONS } = require('../support/errors');
 const { LINE_FEED, characters, isContinuation, isWhiteSpace } = require('./text');
 
 class Engine {

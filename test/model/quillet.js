@@ -12,9 +12,9 @@ const {
   readSourceMapOptions,
   readText,
   readU32,
-} = require('./arguments');
+} = require('../support/arguments');
 const { Engine } = require('./engine');
-const { EngineError, bindingError, toBindingError } = require('./errors');
+const { EngineError, bindingError, toBindingError } = require('../support/errors');
 const { decodedMapJson, generateDecodedMap, sourceMapJson, sourceMapUrl } = require('./source_map');
 const { DEFAULT_PATTERN, LINE_FEED_PATTERN, TrimPattern } = require('./trim_pattern');
 

@@ -9,6 +9,7 @@ const { Quillet } = require('./quillet');
 const { Engine } = require('./engine');
 const { encodeVlq } = require('./source_map');
 const { TrimPattern } = require('./trim_pattern');
+const { METHODS } = require('../support/members');
 
 const OVERWRITE = { contentOnly: false };
 const HIRES = { includeContent: false, hires: true };
@@ -67,27 +68,8 @@ function assertFailsUnchanged(quillet, call, expected) {
 }
 
 test('class shape: nineteen methods in byte order, fixed and hidden', () => {
-  const names = [
-    'append',
-    'appendLeft',
-    'appendRight',
-    'generateDecodedMap',
-    'generateMap',
-    'isEmpty',
-    'length',
-    'overwrite',
-    'prepend',
-    'prependLeft',
-    'prependRight',
-    'remove',
-    'toSourcemapString',
-    'toSourcemapUrl',
-    'toString',
-    'trim',
-    'trimEnd',
-    'trimLines',
-    'trimStart',
-  ];
+  const names = Object.keys(METHODS);
+  assert.equal(names.length, 19);
   assert.equal(Quillet.name, 'Quillet');
   assert.deepEqual(Object.getOwnPropertyNames(Quillet.prototype), ['constructor', ...names]);
   assert.deepEqual(Object.keys(Quillet.prototype), []);

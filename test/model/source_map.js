@@ -7,14 +7,6 @@
 
 const { characters, splitLines, utf16Length, LINE_FEED } = require('./text');
 
-const DEFAULT_OPTIONS = Object.freeze({
-  file: undefined,
-  sourceRoot: undefined,
-  source: undefined,
-  includeContent: false,
-  hires: false,
-});
-
 // Line and column (UTF-16 code units from the line's start) of a byte offset of the original.
 function locate(engine, offset) {
   const offsets = engine.lineOffsets;
@@ -230,7 +222,6 @@ function sourceMapUrl(json) {
 }
 
 module.exports = {
-  DEFAULT_OPTIONS,
   generateDecodedMap,
   encodeVlq,
   sourceMapJson,

@@ -4,10 +4,6 @@
 
 const LINE_FEED = 0x0a;
 
-function fromString(string) {
-  return Buffer.from(string, 'utf8');
-}
-
 function isContinuation(byte) {
   return (byte & 0xc0) === 0x80;
 }
@@ -67,7 +63,6 @@ function isWhiteSpace(codePoint) {
 
 module.exports = {
   LINE_FEED,
-  fromString,
   isContinuation,
   utf8Length,
   characters,

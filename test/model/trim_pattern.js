@@ -12,7 +12,7 @@
 // Each character set is tested with a JavaScript RegExp in `v` mode (nested classes, and case
 // folding of negated classes that folds first and complements after, as RE2 does).
 
-const { EngineError } = require('./errors');
+const { EngineError } = require('../support/errors');
 const { utf8Length } = require('./text');
 
 const MAX_REPEAT = 1000;

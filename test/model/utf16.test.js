@@ -11,8 +11,8 @@ const util = require('node:util');
 
 const { Quillet: ByteQuillet, ByteOffsets } = require('../..');
 const { Quillet } = require('../../utf16.js');
-const { METHODS, outcome } = require('../../node/test/members');
-const { seededRandom } = require('../../bench/fixtures');
+const { METHODS } = require('../support/members');
+const { outcome, seededRandom } = require('../support/random');
 
 const SEQUENCES = 400;
 const CALLS = 40;

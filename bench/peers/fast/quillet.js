@@ -13,7 +13,7 @@ const { REASONS, bindingError, fail } = require('./failure');
 const { absoluteMappings, lineStartsOf } = require('./mappings');
 const { decodedMapJson, sourceMapJson, sourceMapUrl } = require('./map_texts');
 const trim = require('./trim');
-const { readOverwriteOptions, readSourceMapOptions, readOptionalText } = require('../../../test/model/arguments');
+const { readOverwriteOptions, readSourceMapOptions, readOptionalText } = require('../../../test/support/arguments');
 
 // Strings as the native side reads them: lone surrogates become U+FFFD.
 function readText(value) {

@@ -1,8 +1,8 @@
 'use strict';
 // The methods of the class in the order the prototype shows them, each with the kinds of its
 // arguments in position order ('range' stands for a start and an end position), and the methods
-// that change the object, and the outcome of a call. Shared by the tests that call every member
-// with made-up arguments.
+// that change the object. Shared by the tests that call every member with made-up arguments and
+// by the one that pins the class's shape.
 
 const METHODS = {
   append: ['text'],
@@ -31,15 +31,4 @@ const EDITS = new Set([
   'remove', 'trim', 'trimEnd', 'trimLines', 'trimStart',
 ]);
 
-// What a call gave, comparable across classes: its result (an instance it returned as 'this'),
-// or its error's type, message and code.
-function outcome(run, self) {
-  try {
-    const result = run();
-    return { result: result === self ? 'this' : result };
-  } catch (error) {
-    return { error: { type: error.constructor.name, message: error.message, code: error.code } };
-  }
-}
-
-module.exports = { METHODS, EDITS, outcome };
+module.exports = { METHODS, EDITS };

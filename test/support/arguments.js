@@ -1,11 +1,18 @@
 'use strict';
-// Reading of member arguments, as strict as the native binding: a text must be a string, a flag
-// a boolean, an index or position a number; nothing is coerced. Undefined and null both mean
-// absent where a value may be absent.
+// Reading of member arguments by the JavaScript implementations (the model and the fast peer), as
+// strict as the native binding: a text must be a string, a flag a boolean, an index or position a
+// number; nothing is coerced. Undefined and null both mean absent where a value may be absent.
 
 const { bindingError } = require('./errors');
-const { DEFAULT_OPTIONS } = require('./source_map');
-const { fromString } = require('./text');
+
+// The map options of a member called without them.
+const DEFAULT_OPTIONS = Object.freeze({
+  file: undefined,
+  sourceRoot: undefined,
+  source: undefined,
+  includeContent: false,
+  hires: false,
+});
 
 const INT64_MAX = 2n ** 63n - 1n;
 const INT64_MIN = -(2n ** 63n);
@@ -17,7 +24,7 @@ function readText(value) {
   if (typeof value !== 'string') {
     throw bindingError('StringExpected', 'Failed to convert JavaScript value into a string');
   }
-  return fromString(value);
+  return Buffer.from(value, 'utf8');
 }
 
 // The string as the native side sees it once converted (lone surrogates replaced).

@@ -1,5 +1,6 @@
 'use strict';
-// Failures of the model, shaped exactly like the ones the native module throws.
+// Failures of the JavaScript implementations (the model and the fast peer), shaped exactly like
+// the ones the native module throws.
 //
 // Inside the engine a failure is an EngineError (a kind and an optional reason). The binding turns
 // it into a plain Error with code "GenericFailure"; argument failures become plain Errors whose
