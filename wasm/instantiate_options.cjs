@@ -72,9 +72,6 @@ function createStringUtf8(context, getMemory) {
   };
 }
 
-// The keys of option objects, in the order of kOptionKeyNames in node/src/environment.h.
-const OPTION_KEYS = ['contentOnly', 'file', 'sourceRoot', 'source', 'includeContent', 'hires'];
-
 // The options of emnapi's instantiation, with the "quillet" imports of the module, given a
 // function that tells the longest string the host makes (UTF-16 code units; asked once, when a
 // long result is made) and one that gives the UTF-8 length of a string. emnapi's handle store
@@ -112,35 +109,8 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
       const text = string(value);
       return typeof text === 'string' ? text.length : -1;
     },
-    number(value) {
-      const number = context.handleStore.get(value).value;
-      return typeof number === 'number' ? number : NaN;
-    },
-    is_number: (value) => typeof context.handleStore.get(value).value === 'number',
-    // What emnapi's napi_get_property does, statuses and pending exception alike, then the flag's
-    // type (see host.h).
-    flag_property(env, object, key) {
-      const envObject = context.envStore.get(env);
-      if (!envObject.tryCatch.isEmpty()) return -envObject.setLastError(10);
-      if (!envObject.canCallIntoJs()) return -envObject.setLastError(envObject.moduleApiVersion >= 10 ? 23 : 10);
-      envObject.clearLastError();
-      try {
-        const holder = context.handleStore.get(object);
-        if (holder.value == null) throw new TypeError('Cannot convert undefined or null to object');
-        let target;
-        try {
-          target = holder.isObject() || holder.isFunction() ? holder.value : Object(holder.value);
-        } catch {
-          return -envObject.setLastError(2);
-        }
-        const flag = target[OPTION_KEYS[key]];
-        if (typeof flag === 'boolean') return Number(flag);
-        return flag == null ? 2 : 3;
-      } catch (error) {
-        envObject.tryCatch.setError(error);
-        return -envObject.setLastError(10);
-      }
-    },
+    number: (value) => context.handleStore.get(value).value,
+    flag: (value) => context.handleStore.get(value).value,
     out_of_memory(bytes) {
       const error = new Error(
         `Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB), so the objects of this module can no longer be used`,
