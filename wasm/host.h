@@ -37,6 +37,11 @@ quillet_host_utf8_length(napi_value value);
 __attribute__((import_module("quillet"), import_name("number"))) double quillet_host_number(
     napi_value value);
 
+// The pointer the external `value` names holds (a napi_value known to be one of the module's
+// externals).
+__attribute__((import_module("quillet"), import_name("external"))) void* quillet_host_external(
+    napi_value value);
+
 // The JavaScript boolean `value` names (a napi_value already known to be a boolean).
 __attribute__((import_module("quillet"), import_name("flag"))) bool quillet_host_flag(
     napi_value value);

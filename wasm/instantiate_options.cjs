@@ -47,10 +47,21 @@ function decodeInPieces(decoder, bytes) {
   return pieces.join('');
 }
 
+// A DataView of the module's memory, kept until growing the memory detaches its buffer: emnapi's
+// own functions make one at every call, which costs more than the rest of most of them.
+function cachedDataView(getMemory) {
+  let view = new DataView(new ArrayBuffer(0));
+  return () => {
+    const { buffer } = getMemory();
+    if (view.buffer !== buffer) view = new DataView(buffer);
+    return view;
+  };
+}
+
 // napi_create_string_utf8 as emnapi's, statuses alike, but decoding with a TextDecoder that keeps
 // a leading U+FEFF: emnapi's own decoder is built with the default, which drops it from every
 // string of more than 16 bytes. `length` is in bytes; -1 (NAPI_AUTO_LENGTH) reads up to a NUL.
-function createStringUtf8(context, getMemory) {
+function createStringUtf8(context, getMemory, dataView) {
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
   return (env, at, length, result) => {
     if (!env) return 1;
@@ -67,8 +78,53 @@ function createStringUtf8(context, getMemory) {
     }
     const bytes = new Uint8Array(buffer, start, end - start);
     const text = bytes.length > DECODED_AT_ONCE ? decodeInPieces(decoder, bytes) : bytes.length > 0 ? decoder.decode(bytes) : '';
-    new DataView(buffer).setUint32(result >>> 0, context.addToCurrentScope(text).id, true);
+    dataView().setUint32(result >>> 0, context.addToCurrentScope(text).id, true);
     return envObject.clearLastError();
+  };
+}
+
+// The Node-API functions every call of a native function makes, as emnapi's, statuses alike,
+// writing through the kept DataView: the arguments of the call, and the results of `length` and
+// `isEmpty`.
+function callImports(context, dataView) {
+  return {
+    napi_get_cb_info(env, cbinfo, argc, argv, thisArg, data) {
+      if (!env) return 1;
+      const envObject = context.envStore.get(env);
+      if (!cbinfo) return envObject.setLastError(1);
+      const info = context.scopeStore.get(cbinfo).callbackInfo;
+      const view = dataView();
+      const [countAt, valuesAt] = [argc >>> 0, argv >>> 0];
+      if (valuesAt) {
+        if (!countAt) return envObject.setLastError(1);
+        const wanted = view.getUint32(countAt, true);
+        const given = Math.min(wanted, info.args.length);
+        for (let i = 0; i < given; i++) view.setUint32(valuesAt + i * 4, envObject.ensureHandleId(info.args[i]), true);
+        // Handle 1 is undefined.
+        for (let i = given; i < wanted; i++) view.setUint32(valuesAt + i * 4, 1, true);
+      }
+      if (countAt) view.setUint32(countAt, info.args.length, true);
+      if (thisArg) view.setUint32(thisArg >>> 0, envObject.ensureHandleId(info.thiz), true);
+      if (data) view.setUint32(data >>> 0, info.data, true);
+      return envObject.clearLastError();
+    },
+    napi_create_uint32(env, value, result) {
+      if (!env) return 1;
+      const envObject = context.envStore.get(env);
+      envObject.checkGCAccess();
+      if (!result) return envObject.setLastError(1);
+      dataView().setUint32(result >>> 0, context.addToCurrentScope(value >>> 0).id, true);
+      return envObject.clearLastError();
+    },
+    napi_get_boolean(env, value, result) {
+      if (!env) return 1;
+      const envObject = context.envStore.get(env);
+      envObject.checkGCAccess();
+      if (!result) return envObject.setLastError(1);
+      // Handles 3 and 4 are false and true.
+      dataView().setUint32(result >>> 0, value === 0 ? 3 : 4, true);
+      return envObject.clearLastError();
+    },
   };
 }
 
@@ -86,6 +142,7 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   // Most texts an edit brings are short and ASCII: they are written a unit at a time through the
   // kept view, since encodeInto needs a view of its own for every call.
   const SHORT_TEXT = 64;
+  const dataView = cachedDataView(() => memory);
   const quillet = {
     max_string_length: maxStringLength,
     // Addresses and sizes arrive as signed 32-bit numbers: past 2 GiB they read negative.
@@ -111,6 +168,7 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
     },
     number: (value) => context.handleStore.get(value).value,
     flag: (value) => context.handleStore.get(value).value,
+    external: (value) => context.handleStore.get(value).data(),
     out_of_memory(bytes) {
       const error = new Error(
         `Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB), so the objects of this module can no longer be used`,
@@ -126,7 +184,7 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
     getMemory: (exports) => (memory = cachedBufferMemory(exports.memory)),
     overwriteImports: (imports) => ({
       ...imports,
-      napi: { ...imports.napi, napi_create_string_utf8: createStringUtf8(context, () => memory) },
+      napi: { ...imports.napi, ...callImports(context, dataView), napi_create_string_utf8: createStringUtf8(context, () => memory, dataView) },
       quillet,
     }),
   };

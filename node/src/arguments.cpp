@@ -4,18 +4,16 @@
 
 namespace quillet::binding {
 
-namespace {
-
-constexpr std::string_view kHandleExpected = "Failed to read the native object of `Quillet`";
-
-}  // namespace
-
+// A buffer sized for the worst case (three bytes a UTF-16 code unit) is cut to the text; one
+// sized from the text's measured length is kept as it is, since cutting its last byte would
+// copy the whole text into memory the system must map afresh (above 32 MiB every allocation is
+// such memory, and its first touch costs more than the copy).
 Binding<std::string> read_owned_text(napi_env env, napi_value value) {
   TextSpace space;
   Binding<std::string_view> text = read_text_to_keep(env, value, space);
   if (!text) return std::unexpected(std::move(text.error()));
   if (text->data() == space.stack.data()) return std::string(*text);
-  space.heap.shrink_to_fit();
+  if (space.heap.capacity() - space.heap.size() > space.heap.size() / 8) space.heap.shrink_to_fit();
   return std::move(space.heap);
 }
 
@@ -36,13 +34,6 @@ Binding<std::optional<std::string>> read_optional_owned_text(napi_env env, napi_
   Binding<std::string> text = read_owned_text(env, value);
   if (!text) return std::unexpected(std::move(text.error()));
   return std::move(*text);
-}
-
-Binding<HeldQuillet*> read_handle(napi_env env, napi_value value) {
-  void* held = nullptr;
-  const napi_status status = napi_get_value_external(env, value, &held);
-  if (status != napi_ok) return binding_failure(status, kHandleExpected);
-  return static_cast<HeldQuillet*>(held);
 }
 
 }  // namespace quillet::binding

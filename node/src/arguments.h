@@ -32,6 +32,7 @@ inline constexpr std::string_view kBooleanExpected =
     "Failed to convert JavaScript value into a boolean";
 inline constexpr std::string_view kOptionalExpected =
     "Failed to convert JavaScript value into an optional value";
+inline constexpr std::string_view kHandleExpected = "Failed to read the native object of `Quillet`";
 
 // Most texts an edit brings fit this buffer on the stack and are read in one call.
 inline constexpr std::size_t kStackBytes = 1024;

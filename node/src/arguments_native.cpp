@@ -124,6 +124,13 @@ Binding<bool> read_bool(napi_env env, napi_value value) {
   return flag;
 }
 
+Binding<HeldQuillet*> read_handle(napi_env env, napi_value value) {
+  void* held = nullptr;
+  const napi_status status = napi_get_value_external(env, value, &held);
+  if (status != napi_ok) return binding_failure(status, kHandleExpected);
+  return static_cast<HeldQuillet*>(held);
+}
+
 Binding<bool> is_undefined(napi_env env, napi_value value) {
   napi_valuetype type = napi_undefined;
   const napi_status status = napi_typeof(env, value, &type);
