@@ -132,7 +132,9 @@ function defineQuillet(native) {
     refuseCloning(this);
   }
 
-  // In byte order of the names, which is the order the prototype shows them in.
+  // In byte order of the names, which is the order the prototype shows them in. Each is written
+  // out rather than made by a factory that several members share: the native call inside a
+  // shared function would see several targets and lose the call the JIT makes for one.
   const methods = {
     append: function append(content) {
       const handle = handleOf(this, UNWRAP_EXCLUSIVE);

@@ -87,6 +87,15 @@ function createStringUtf8(context, getMemory, dataView) {
 // writing through the kept DataView: the arguments of the call, and the results of `length` and
 // `isEmpty`.
 function callImports(context, dataView) {
+  // A function that writes the handle `handleOf` gives for its value to `result`.
+  const resultOf = (handleOf) => (env, value, result) => {
+    if (!env) return 1;
+    const envObject = context.envStore.get(env);
+    envObject.checkGCAccess();
+    if (!result) return envObject.setLastError(1);
+    dataView().setUint32(result >>> 0, handleOf(value), true);
+    return envObject.clearLastError();
+  };
   return {
     napi_get_cb_info(env, cbinfo, argc, argv, thisArg, data) {
       if (!env) return 1;
@@ -108,23 +117,9 @@ function callImports(context, dataView) {
       if (data) view.setUint32(data >>> 0, info.data, true);
       return envObject.clearLastError();
     },
-    napi_create_uint32(env, value, result) {
-      if (!env) return 1;
-      const envObject = context.envStore.get(env);
-      envObject.checkGCAccess();
-      if (!result) return envObject.setLastError(1);
-      dataView().setUint32(result >>> 0, context.addToCurrentScope(value >>> 0).id, true);
-      return envObject.clearLastError();
-    },
-    napi_get_boolean(env, value, result) {
-      if (!env) return 1;
-      const envObject = context.envStore.get(env);
-      envObject.checkGCAccess();
-      if (!result) return envObject.setLastError(1);
-      // Handles 3 and 4 are false and true.
-      dataView().setUint32(result >>> 0, value === 0 ? 3 : 4, true);
-      return envObject.clearLastError();
-    },
+    napi_create_uint32: resultOf((value) => context.addToCurrentScope(value >>> 0).id),
+    // Handles 3 and 4 are false and true.
+    napi_get_boolean: resultOf((value) => (value === 0 ? 3 : 4)),
   };
 }
 
