@@ -83,10 +83,34 @@ function createStringUtf8(context, getMemory, dataView) {
   };
 }
 
+// emnapi keeps the finalizers that wait for the event loop to turn in an array that it searches
+// at every enqueue and dequeue and shifts from the front as it drains: quadratic in the number
+// waiting, which a loop that makes and drops 20,000 instances spent most of its time on. The
+// environment's queue is made a set (insertion order kept), through the few members emnapi uses:
+// indexOf and push when it enqueues, its own dequeue and drain, which are replaced.
+function queueFinalizersInSet(envObject) {
+  const waiting = new Set(envObject.pendingFinalizers);
+  envObject.pendingFinalizers = {
+    get length() {
+      return waiting.size;
+    },
+    indexOf: (finalizer) => (waiting.has(finalizer) ? 0 : -1),
+    push: (finalizer) => waiting.add(finalizer).size,
+  };
+  envObject.dequeueFinalizer = (finalizer) => waiting.delete(finalizer);
+  envObject.drainFinalizerQueue = () => {
+    for (const finalizer of waiting) {
+      waiting.delete(finalizer);
+      finalizer.finalize();
+    }
+  };
+}
+
 // The Node-API functions every call of a native function makes, as emnapi's, statuses alike,
 // writing through the kept DataView: the arguments of the call, and the results of `length` and
 // `isEmpty`.
 function callImports(context, dataView) {
+  let queued = false;
   // A function that writes the handle `handleOf` gives for its value to `result`.
   const resultOf = (handleOf) => (env, value, result) => {
     if (!env) return 1;
@@ -100,6 +124,8 @@ function callImports(context, dataView) {
     napi_get_cb_info(env, cbinfo, argc, argv, thisArg, data) {
       if (!env) return 1;
       const envObject = context.envStore.get(env);
+      // The module's one environment, before its first instance is made.
+      if (!queued) [queued] = [true, queueFinalizersInSet(envObject)];
       if (!cbinfo) return envObject.setLastError(1);
       const info = context.scopeStore.get(cbinfo).callbackInfo;
       const view = dataView();
