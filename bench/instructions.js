@@ -16,8 +16,10 @@ const { TEXT, CALLS, FLOORS, MEMBERS, CONSTRUCTION } = require('./member_calls')
 const OBJECTS = 20;
 
 // The callbacks whose instructions are collected, as callgrind names them.
-const MEMBER_CALLBACK = '*quillet::binding::(anonymous namespace)::member<*';
-const CONSTRUCTOR_CALLBACK = 'quillet::binding::(anonymous namespace)::construct(*';
+// A member's count is its native function's; what the class does in JavaScript around it is in
+// neither count.
+const MEMBER_CALLBACK = '*quillet::binding::(anonymous namespace)::native_function<*';
+const CONSTRUCTOR_CALLBACK = '*quillet::binding::(anonymous namespace)::native_function<1ul, &quillet::binding::(anonymous namespace)::create>(*';
 const floorCallback = (fn) => `(anonymous namespace)::${fn}(*`;
 
 // In the child: the calls of one row (a member by its index, a floor by its name, or either

@@ -7,6 +7,7 @@ import { instantiateNapiModule } from '@emnapi/core';
 import { createContext } from '@emnapi/runtime';
 // CommonJS, which bundlers turn into ES modules.
 import { ByteOffsets } from '../lib/byte-offsets.js';
+import { defineQuillet } from '../lib/quillet.js';
 import { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
 
 const wasmUrl = new URL('../prebuilds/wasm32-wasi/quillet.wasm', import.meta.url);
@@ -57,6 +58,6 @@ const { napiModule } = await instantiateNapiModule(
   instantiateOptions(createContext({ onExternalMemoryChange: mirrorExternalMemory() }), probeMaxStringLength, utf8Length),
 );
 
-export const { Quillet } = napiModule.exports;
+export const Quillet = defineQuillet(napiModule.exports);
 export { ByteOffsets };
 export const loaded = 'wasm';

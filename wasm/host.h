@@ -2,56 +2,54 @@
 // import module), and the allocation failure that outlives the call it happened in.
 #pragma once
 
+#include <node_api.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-#include <node_api.h>
-
 extern "C" {
 // The longest string the JavaScript engine can make, in UTF-16 code units. Making a longer one
 // throws inside the host, through the module's frames, instead of returning a status.
-__attribute__((import_module("quillet"), import_name("max_string_length")))
-std::uint32_t quillet_host_max_string_length();
+__attribute__((import_module("quillet"), import_name("max_string_length"))) std::uint32_t
+quillet_host_max_string_length();
 
 // The UTF-8 form of the JavaScript string `value` (a napi_value already known to be a string),
 // written at `buffer` up to `capacity` bytes; returns the bytes written. A surrogate that is not
 // half of a pair becomes U+FFFD, as V8 writes it. emnapi's own conversions copy a string one code
 // unit at a time, and its UTF-8 one joins a lone surrogate with the character after it.
-__attribute__((import_module("quillet"), import_name("write_utf8")))
-std::uint32_t quillet_host_write_utf8(napi_value value, char* buffer, std::uint32_t capacity);
+__attribute__((import_module("quillet"), import_name("write_utf8"))) std::uint32_t
+quillet_host_write_utf8(napi_value value, char* buffer, std::uint32_t capacity);
 
 // The length in UTF-16 code units of the JavaScript string `value` names, or -1 when it names
 // no string (emnapi's napi_get_value_string_utf16 writes the length through a view of the
 // memory it makes at every call).
-__attribute__((import_module("quillet"), import_name("string_units")))
-std::int32_t quillet_host_string_units(napi_value value);
+__attribute__((import_module("quillet"), import_name("string_units"))) std::int32_t
+quillet_host_string_units(napi_value value);
 
 // The byte length of that UTF-8 form.
-__attribute__((import_module("quillet"), import_name("utf8_length")))
-std::uint32_t quillet_host_utf8_length(napi_value value);
+__attribute__((import_module("quillet"), import_name("utf8_length"))) std::uint32_t
+quillet_host_utf8_length(napi_value value);
 
-// The JavaScript number `value` names, or NaN when it names no number (a NaN that is a number
-// is told apart by quillet_host_is_number). emnapi's conversions of numbers make a view of the
-// module's memory at every call to write their result through.
-__attribute__((import_module("quillet"), import_name("number")))
-double quillet_host_number(napi_value value);
+// The JavaScript number `value` names (a napi_value already known to be a number). emnapi's
+// conversions of numbers make a view of the module's memory at every call to write their result
+// through.
+__attribute__((import_module("quillet"), import_name("number"))) double quillet_host_number(
+    napi_value value);
 
-__attribute__((import_module("quillet"), import_name("is_number")))
-bool quillet_host_is_number(napi_value value);
+// The pointer the external `value` names holds (a napi_value known to be one of the module's
+// externals).
+__attribute__((import_module("quillet"), import_name("external"))) void* quillet_host_external(
+    napi_value value);
 
-// The option flag `key` (an OptionKey, environment.h) of the object `object` names, read as
-// napi_get_property and then napi_get_value_bool and napi_typeof would read it, in one call:
-// 1 or 0 for true or false, 2 when it is undefined or null, 3 for a value of another type, or
-// the negated status of a failure, a throw left pending as emnapi leaves it. Each of emnapi's
-// calls makes a view of the module's memory; an overwrite made three of them for its option.
-__attribute__((import_module("quillet"), import_name("flag_property")))
-std::int32_t quillet_host_flag_property(napi_env env, napi_value object, std::uint32_t key);
+// The JavaScript boolean `value` names (a napi_value already known to be a boolean).
+__attribute__((import_module("quillet"), import_name("flag"))) bool quillet_host_flag(
+    napi_value value);
 
 // Throws the coded Error of a failed allocation of `bytes` bytes (a double: sizes near 2^32 stay
 // exact, and JavaScript reads it as a plain number).
-__attribute__((import_module("quillet"), import_name("out_of_memory")))
-void quillet_host_out_of_memory(double bytes);
+__attribute__((import_module("quillet"), import_name("out_of_memory"))) void
+quillet_host_out_of_memory(double bytes);
 }
 
 namespace quillet::binding {

@@ -47,10 +47,21 @@ function decodeInPieces(decoder, bytes) {
   return pieces.join('');
 }
 
+// A DataView of the module's memory, kept until growing the memory detaches its buffer: emnapi's
+// own functions make one at every call, which costs more than the rest of most of them.
+function cachedDataView(getMemory) {
+  let view = new DataView(new ArrayBuffer(0));
+  return () => {
+    const { buffer } = getMemory();
+    if (view.buffer !== buffer) view = new DataView(buffer);
+    return view;
+  };
+}
+
 // napi_create_string_utf8 as emnapi's, statuses alike, but decoding with a TextDecoder that keeps
 // a leading U+FEFF: emnapi's own decoder is built with the default, which drops it from every
 // string of more than 16 bytes. `length` is in bytes; -1 (NAPI_AUTO_LENGTH) reads up to a NUL.
-function createStringUtf8(context, getMemory) {
+function createStringUtf8(context, getMemory, dataView) {
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
   return (env, at, length, result) => {
     if (!env) return 1;
@@ -67,13 +78,76 @@ function createStringUtf8(context, getMemory) {
     }
     const bytes = new Uint8Array(buffer, start, end - start);
     const text = bytes.length > DECODED_AT_ONCE ? decodeInPieces(decoder, bytes) : bytes.length > 0 ? decoder.decode(bytes) : '';
-    new DataView(buffer).setUint32(result >>> 0, context.addToCurrentScope(text).id, true);
+    dataView().setUint32(result >>> 0, context.addToCurrentScope(text).id, true);
     return envObject.clearLastError();
   };
 }
 
-// The keys of option objects, in the order of kOptionKeyNames in node/src/environment.h.
-const OPTION_KEYS = ['contentOnly', 'file', 'sourceRoot', 'source', 'includeContent', 'hires'];
+// emnapi keeps the finalizers that wait for the event loop to turn in an array that it searches
+// at every enqueue and dequeue and shifts from the front as it drains: quadratic in the number
+// waiting, which a loop that makes and drops 20,000 instances spent most of its time on. The
+// environment's queue is made a set (insertion order kept), through the few members emnapi uses:
+// indexOf and push when it enqueues, its own dequeue and drain, which are replaced.
+function queueFinalizersInSet(envObject) {
+  const waiting = new Set(envObject.pendingFinalizers);
+  envObject.pendingFinalizers = {
+    get length() {
+      return waiting.size;
+    },
+    indexOf: (finalizer) => (waiting.has(finalizer) ? 0 : -1),
+    push: (finalizer) => waiting.add(finalizer).size,
+  };
+  envObject.dequeueFinalizer = (finalizer) => waiting.delete(finalizer);
+  envObject.drainFinalizerQueue = () => {
+    for (const finalizer of waiting) {
+      waiting.delete(finalizer);
+      finalizer.finalize();
+    }
+  };
+}
+
+// The Node-API functions every call of a native function makes, as emnapi's, statuses alike,
+// writing through the kept DataView: the arguments of the call, and the results of `length` and
+// `isEmpty`.
+function callImports(context, dataView) {
+  let queued = false;
+  // A function that writes the handle `handleOf` gives for its value to `result`.
+  const resultOf = (handleOf) => (env, value, result) => {
+    if (!env) return 1;
+    const envObject = context.envStore.get(env);
+    envObject.checkGCAccess();
+    if (!result) return envObject.setLastError(1);
+    dataView().setUint32(result >>> 0, handleOf(value), true);
+    return envObject.clearLastError();
+  };
+  return {
+    napi_get_cb_info(env, cbinfo, argc, argv, thisArg, data) {
+      if (!env) return 1;
+      const envObject = context.envStore.get(env);
+      // The module's one environment, before its first instance is made.
+      if (!queued) [queued] = [true, queueFinalizersInSet(envObject)];
+      if (!cbinfo) return envObject.setLastError(1);
+      const info = context.scopeStore.get(cbinfo).callbackInfo;
+      const view = dataView();
+      const [countAt, valuesAt] = [argc >>> 0, argv >>> 0];
+      if (valuesAt) {
+        if (!countAt) return envObject.setLastError(1);
+        const wanted = view.getUint32(countAt, true);
+        const given = Math.min(wanted, info.args.length);
+        for (let i = 0; i < given; i++) view.setUint32(valuesAt + i * 4, envObject.ensureHandleId(info.args[i]), true);
+        // Handle 1 is undefined.
+        for (let i = given; i < wanted; i++) view.setUint32(valuesAt + i * 4, 1, true);
+      }
+      if (countAt) view.setUint32(countAt, info.args.length, true);
+      if (thisArg) view.setUint32(thisArg >>> 0, envObject.ensureHandleId(info.thiz), true);
+      if (data) view.setUint32(data >>> 0, info.data, true);
+      return envObject.clearLastError();
+    },
+    napi_create_uint32: resultOf((value) => context.addToCurrentScope(value >>> 0).id),
+    // Handles 3 and 4 are false and true.
+    napi_get_boolean: resultOf((value) => (value === 0 ? 3 : 4)),
+  };
+}
 
 // The options of emnapi's instantiation, with the "quillet" imports of the module, given a
 // function that tells the longest string the host makes (UTF-16 code units; asked once, when a
@@ -89,6 +163,7 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   // Most texts an edit brings are short and ASCII: they are written a unit at a time through the
   // kept view, since encodeInto needs a view of its own for every call.
   const SHORT_TEXT = 64;
+  const dataView = cachedDataView(() => memory);
   const quillet = {
     max_string_length: maxStringLength,
     // Addresses and sizes arrive as signed 32-bit numbers: past 2 GiB they read negative.
@@ -112,35 +187,9 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
       const text = string(value);
       return typeof text === 'string' ? text.length : -1;
     },
-    number(value) {
-      const number = context.handleStore.get(value).value;
-      return typeof number === 'number' ? number : NaN;
-    },
-    is_number: (value) => typeof context.handleStore.get(value).value === 'number',
-    // What emnapi's napi_get_property does, statuses and pending exception alike, then the flag's
-    // type (see host.h).
-    flag_property(env, object, key) {
-      const envObject = context.envStore.get(env);
-      if (!envObject.tryCatch.isEmpty()) return -envObject.setLastError(10);
-      if (!envObject.canCallIntoJs()) return -envObject.setLastError(envObject.moduleApiVersion >= 10 ? 23 : 10);
-      envObject.clearLastError();
-      try {
-        const holder = context.handleStore.get(object);
-        if (holder.value == null) throw new TypeError('Cannot convert undefined or null to object');
-        let target;
-        try {
-          target = holder.isObject() || holder.isFunction() ? holder.value : Object(holder.value);
-        } catch {
-          return -envObject.setLastError(2);
-        }
-        const flag = target[OPTION_KEYS[key]];
-        if (typeof flag === 'boolean') return Number(flag);
-        return flag == null ? 2 : 3;
-      } catch (error) {
-        envObject.tryCatch.setError(error);
-        return -envObject.setLastError(10);
-      }
-    },
+    number: (value) => context.handleStore.get(value).value,
+    flag: (value) => context.handleStore.get(value).value,
+    external: (value) => context.handleStore.get(value).data(),
     out_of_memory(bytes) {
       const error = new Error(
         `Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB), so the objects of this module can no longer be used`,
@@ -156,7 +205,7 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
     getMemory: (exports) => (memory = cachedBufferMemory(exports.memory)),
     overwriteImports: (imports) => ({
       ...imports,
-      napi: { ...imports.napi, napi_create_string_utf8: createStringUtf8(context, () => memory) },
+      napi: { ...imports.napi, ...callImports(context, dataView), napi_create_string_utf8: createStringUtf8(context, () => memory, dataView) },
       quillet,
     }),
   };

@@ -9,18 +9,20 @@ const { constants } = require('node:buffer');
 const { instantiateNapiModuleSync } = require('@emnapi/core');
 const { createContext } = require('@emnapi/runtime');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
+const { defineQuillet } = require('../lib/quillet.js');
 
 // One context for every instance: emnapi's handles and the memory reported are the process's.
 const context = createContext({ onExternalMemoryChange: mirrorExternalMemory() });
 
 const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
 
-// A fresh instance of the module at `wasmPath`, with memory of its own: its objects never mix
-// with another instance's. Returns the module's exports ({ Quillet }) and its memory.
+// A fresh instance of the module at `wasmPath`, with memory of its own and a class of its own
+// over its native functions: its objects never mix with another instance's. Returns the
+// package's exports of it ({ Quillet }) and its memory.
 function instantiate(wasmPath = WASM_PATH) {
   const options = instantiateOptions(context, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8'));
   const { instance, napiModule } = instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
-  return { exports: napiModule.exports, memory: instance.exports.memory };
+  return { exports: { Quillet: defineQuillet(napiModule.exports) }, memory: instance.exports.memory };
 }
 
 module.exports = { WASM_PATH, instantiate };

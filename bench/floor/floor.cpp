@@ -1,8 +1,12 @@
-// The floor of the member benchmarks: a class `Floor` made the way the binding makes `Quillet`
-// (the same Node-API version, the methods put on the prototype after the class is made, each
-// instance wrapping a native object), whose methods do no more than the host's share of a
-// member call. Every method but `string` returns `this`; none looks at a status: the benchmark
-// calls them rightly.
+// The floors of the member benchmarks. `functions` are what the class's members stand on: native
+// functions that do nothing with the arguments they get (bench/floor/floor.js calls them from
+// JavaScript methods shaped like the members); `nothing` returns undefined, `string` a string of
+// the 19 bytes of the members benchmark's text, `handle` an external as the constructor's.
+// `Floor` is the floor of a member as a native method: a class made as the binding made
+// `Quillet` before its class was JavaScript (the same Node-API version, the methods put on the
+// prototype after the class is made, each instance wrapping a native object), whose methods do
+// no more than the host's share of such a member call. Every method but `string` returns
+// `this`; none looks at a status: the benchmark calls them rightly.
 #include <node_api.h>
 
 #include <array>
@@ -142,9 +146,31 @@ napi_value tag(napi_env env, napi_callback_info info) {
   return fetched.self;
 }
 
+// The native functions under floor.js's methods.
+napi_value string_result(napi_env env, napi_callback_info) {
+  constexpr std::string_view kText = "const answer = 42;\n";
+  napi_value result = nullptr;
+  napi_create_string_latin1(env, kText.data(), kText.size(), &result);
+  return result;
+}
+
+void finalize_handle(napi_env, void* native, void*) { delete static_cast<Native*>(native); }
+
+napi_value handle(napi_env env, napi_callback_info) {
+  napi_value result = nullptr;
+  napi_create_external(env, new Native, finalize_handle, nullptr, &result);
+  return result;
+}
+
 struct Method {
   const char* name;
   napi_callback callback;
+};
+
+constexpr Method kFunctions[] = {
+    {"nothing", nothing},
+    {"string", string_result},
+    {"handle", handle},
 };
 
 constexpr Method kMethods[] = {
@@ -176,5 +202,13 @@ NAPI_MODULE_INIT() {
   napi_get_named_property(env, constructor, "prototype", &prototype);
   napi_define_properties(env, prototype, descriptors.size(), descriptors.data());
   napi_set_named_property(env, exports, "Floor", constructor);
+  napi_value functions = nullptr;
+  napi_create_object(env, &functions);
+  for (const Method& function : kFunctions) {
+    napi_value made = nullptr;
+    napi_create_function(env, function.name, NAPI_AUTO_LENGTH, function.callback, nullptr, &made);
+    napi_set_named_property(env, functions, function.name, made);
+  }
+  napi_set_named_property(env, exports, "functions", functions);
   return exports;
 }

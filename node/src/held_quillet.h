@@ -1,7 +1,7 @@
 // The native side of one instance of the class: the engine object, and the bytes of it that
 // the host was last told of.
 //
-// The host sees only the few bytes of the JavaScript object that wraps a Quillet; untold, its
+// The host sees only the few bytes of the external that holds a Quillet; untold, its
 // collector would let thousands of dropped instances that hold megabytes each pile up before it
 // ran. So the binding tells it with napi_adjust_external_memory: the whole estimate at
 // construction, the change after an edit once it exceeds a step, and everything reported when
@@ -31,8 +31,9 @@ struct HeldQuillet {
 // made the edit still succeeds.
 void report_held_bytes(napi_env env, HeldQuillet& held);
 
-// Gives back what was reported and frees the object, from the instance's finalizer, which the
-// host runs once the event loop turns after the collection that found the instance dropped.
+// Gives back what was reported and frees the object, from the finalizer of the instance's handle
+// (an external), which the host runs once the event loop turns after the collection that found
+// the instance dropped.
 void finalize_held_quillet(napi_env env, void* object, void* hint);
 
 }  // namespace quillet::binding

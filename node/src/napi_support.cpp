@@ -6,7 +6,6 @@ namespace quillet::binding {
 
 namespace {
 
-constexpr int kPendingException = napi_pending_exception;
 constexpr int kUnknownStatus = 1024;
 
 constexpr std::array<std::string_view, 22> kStatusNames = {
@@ -52,10 +51,7 @@ BindingError to_binding_error(EngineError error) {
   return BindingError{napi_generic_failure, error.message()};
 }
 
-void throw_binding_error(napi_env env, BindingError error) {
-  if (error.status == kPendingException) return;
-  bool pending = false;
-  if (napi_is_exception_pending(env, &pending) == napi_ok && pending) return;
+napi_value failure_value(napi_env env, const BindingError& error) {
   const std::string_view code = status_name(error.status);
   napi_value code_value = nullptr;
   napi_value message_value = nullptr;
@@ -63,7 +59,13 @@ void throw_binding_error(napi_env env, BindingError error) {
   napi_create_string_utf8(env, code.data(), code.size(), &code_value);
   napi_create_string_utf8(env, error.message.data(), error.message.size(), &message_value);
   napi_create_error(env, code_value, message_value, &error_value);
-  napi_throw(env, error_value);
+  return error_value;
+}
+
+void throw_binding_error(napi_env env, const BindingError& error) {
+  bool pending = false;
+  if (napi_is_exception_pending(env, &pending) == napi_ok && pending) return;
+  if (napi_value made = failure_value(env, error)) napi_throw(env, made);
 }
 
 }  // namespace quillet::binding

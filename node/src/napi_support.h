@@ -1,5 +1,6 @@
 // The binding's own small layer over the Node-API C interface: the failure value of the
-// boundary and the one function that turns it into a JavaScript exception.
+// boundary, the Error value it becomes for the class to throw, and the one function that throws
+// from native code, at load only.
 #pragma once
 
 #include <node_api.h>
@@ -31,9 +32,13 @@ std::unexpected<BindingError> binding_failure(napi_status status, std::string_vi
 // Engine failures all reach JavaScript with the code "GenericFailure".
 BindingError to_binding_error(EngineError error);
 
-// Leaves an Error pending whose message is the error's and whose `code` names its status. An
-// exception already pending (a getter or the host threw) is left as it is: that is the one the
-// caller must see.
-void throw_binding_error(napi_env env, BindingError error);
+// An Error whose message is the error's and whose `code` names its status, made and not thrown:
+// a native function hands it back for the class to throw (see lib/quillet.js), so that no
+// exception is ever pending inside a member. Null only where the host could not make it.
+napi_value failure_value(napi_env env, const BindingError& error);
+
+// Throws failure_value(error) when the module cannot register; an exception already pending
+// (the host's own) is left as it is.
+void throw_binding_error(napi_env env, const BindingError& error);
 
 }  // namespace quillet::binding

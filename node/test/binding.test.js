@@ -166,6 +166,18 @@ test('constructing without new is refused instead of wrapping the receiver', () 
   assert.throws(() => Quillet.call({}, 'abc'), { code: 'InvalidArg' });
 });
 
+test('construction is told by the new target alone, whatever the receiver looks like', () => {
+  // An empty object on another prototype, as a construction for an unrelated target makes it.
+  assert.throws(() => Quillet.call(Object.create(class Other {}.prototype), 'x'), {
+    code: 'InvalidArg',
+    message: "Class constructor Quillet cannot be invoked without 'new'",
+  });
+  assert.throws(() => Quillet.call(new Quillet('a'), 'x'), { code: 'InvalidArg', message: "Class constructor Quillet cannot be invoked without 'new'" });
+  const plain = Reflect.construct(Quillet, ['xy'], Object);
+  assert.equal(Object.getPrototypeOf(plain), Object.prototype);
+  assert.equal(Quillet.prototype.toString.call(plain), 'xy');
+});
+
 test('texts cross the boundary whole, as UTF-8', () => {
   const texts = ['', 'abc', 'a\u0000b\u0000', 'é中😀', '\r\n\t'];
   for (const text of texts) {

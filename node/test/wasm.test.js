@@ -107,6 +107,19 @@ test('texts that start with U+FEFF, and non-finite positions, come out of the We
   }
 });
 
+// Every own property of the class, its prototype and their functions, with its attributes.
+function shape(Quillet) {
+  const describe = (object) => Object.entries(Object.getOwnPropertyDescriptors(object)).map(([key, { value, writable, enumerable, configurable }]) => {
+    const kind = typeof value === 'function' ? `function ${value.name}/${value.length} ${Object.getOwnPropertyNames(value)}` : typeof value;
+    return `${key}: ${kind} ${writable}${enumerable}${configurable}`;
+  });
+  return { class: describe(Quillet), prototype: describe(Quillet.prototype), methods: Object.getOwnPropertyNames(Quillet.prototype).map((name) => describe(Quillet.prototype[name])) };
+}
+
+test('both builds make the same class, down to the attributes of every property', { skip: missing || (!fs.existsSync(nativeAddon) && 'no native build') }, () => {
+  assert.deepEqual(shape(instantiate().exports.Quillet), shape(require(nativeAddon).Quillet));
+});
+
 // A package folder holding the entry and the WebAssembly build, and a native build only when asked.
 function packageWith({ native }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-loader-'));

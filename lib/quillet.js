@@ -1,0 +1,254 @@
+// The class Quillet over the binding's native functions, for every build: the native addon runs
+// this file inside each environment that loads it, the WebAssembly entries require it.
+//
+// An instance holds its native object in the private field #handle, an external that only the
+// constructor below makes and only these members hand back to the binding; so a receiver is
+// checked by the field alone, and an object of another copy of the module, whose class is made
+// apart, has no such field. Every argument is checked here, in position order, before the one
+// native call of a member: the native functions get values of the types they read and never
+// throw. What fails inside them (an engine failure, a result the host cannot hold) comes back as
+// an Error value, thrown here.
+//
+// Not strict: the constructor and the methods are ordinary functions with own `arguments` and
+// `caller`, as the host's functions of a native class are, and each is constructible.
+
+const UNWRAP_EXCLUSIVE = 'Failed to unwrap exclusive reference of `Quillet` type from napi value';
+const UNWRAP_SHARED = 'Failed to unwrap shared reference of `Quillet` type from napi value';
+const WITHOUT_NEW = "Class constructor Quillet cannot be invoked without 'new'";
+const TEXT_EXPECTED = 'Failed to convert JavaScript value into a string';
+const U32_EXPECTED = 'Failed to convert JavaScript value into an unsigned 32-bit integer';
+const I64_EXPECTED = 'Failed to convert JavaScript value into a signed 64-bit integer';
+const BOOLEAN_EXPECTED = 'Failed to convert JavaScript value into a boolean';
+
+// The one place an exception leaves the class.
+function raise(error) {
+  throw error;
+}
+
+// An Error whose `code` names a Node-API status, as the binding's own failures are.
+function bindingError(code, message) {
+  const error = new Error(message);
+  error.code = code;
+  return error;
+}
+
+function checkText(value) {
+  if (typeof value !== 'string') raise(bindingError('StringExpected', TEXT_EXPECTED));
+}
+
+function checkNumber(value, message) {
+  if (typeof value !== 'number') raise(bindingError('NumberExpected', message));
+}
+
+// Undefined and null both mean absent.
+function optionalText(value) {
+  if (value == null) return undefined;
+  checkText(value);
+  return value;
+}
+
+// A flag of an options object, which must be given. Primitives are read through their wrapper
+// objects, so they have none.
+function requiredFlag(options, key) {
+  const flag = options[key];
+  if (typeof flag === 'boolean') return flag;
+  if (flag == null) raise(bindingError('InvalidArg', `Field ${key} should exist`));
+  return raise(bindingError('BooleanExpected', BOOLEAN_EXPECTED));
+}
+
+// The host's function that marks an object uncloneable (Node.js from 22.10 and 23.0), sought at
+// the first construction rather than at load: finding it loads worker_threads, some milliseconds
+// that a require of the package should not pay. A clone of an instance would be an empty object
+// that every member refuses; where the host has no such function, that is what a clone gives.
+let markAsUncloneable;
+let uncloneableSought = false;
+
+function refuseCloning(self) {
+  if (!uncloneableSought) {
+    uncloneableSought = true;
+    try {
+      const threads = globalThis.process?.getBuiltinModule?.('node:worker_threads');
+      if (typeof threads?.markAsUncloneable === 'function') markAsUncloneable = threads.markAsUncloneable;
+    } catch {}
+  }
+  if (markAsUncloneable !== undefined) markAsUncloneable(self);
+}
+
+function defineQuillet(native) {
+  let handleOf;
+  let attach;
+  // Adds #handle to an object made elsewhere (the constructor's receiver, on whatever prototype
+  // the new target gives it): a base constructor that returns an object makes it the `this` of
+  // the derived one, whose fields are then defined on it.
+  class Receiver {
+    constructor(self) {
+      return self;
+    }
+  }
+  class Handle extends Receiver {
+    #handle;
+    constructor(self, handle) {
+      super(self);
+      this.#handle = handle;
+    }
+    static {
+      attach = (self, handle) => new Handle(self, handle);
+      // The field is read without asking first: objects without it, primitives among them,
+      // throw, and are refused with the message of the member's kind.
+      handleOf = (self, message) => {
+        try {
+          return self.#handle;
+        } catch {
+          return raise(bindingError('InvalidArg', message));
+        }
+      };
+    }
+  }
+
+  // Native results that are not of their kind are failures.
+  const done = (result) => {
+    if (result !== undefined) raise(result);
+  };
+  const text = (result) => (typeof result === 'string' ? result : raise(result));
+
+  // The source-map options: keys read in this order, each checked before the next is read, so
+  // the getters after a failing key never run.
+  const mapCall = (make, handle, options) => {
+    if (options == null) return text(make(handle, undefined, undefined, undefined, false, false));
+    const file = optionalText(options.file);
+    const sourceRoot = optionalText(options.sourceRoot);
+    const source = optionalText(options.source);
+    const includeContent = requiredFlag(options, 'includeContent');
+    const hires = requiredFlag(options, 'hires');
+    return text(make(handle, file, sourceRoot, source, includeContent, hires));
+  };
+
+  function Quillet(original) {
+    if (new.target === undefined) raise(bindingError('InvalidArg', WITHOUT_NEW));
+    checkText(original);
+    const handle = native.create(original);
+    if (handle instanceof Error) raise(handle);
+    attach(this, handle);
+    refuseCloning(this);
+  }
+
+  // In byte order of the names, which is the order the prototype shows them in. Each is written
+  // out rather than made by a factory that several members share: the native call inside a
+  // shared function would see several targets and lose the call the JIT makes for one.
+  const methods = {
+    append: function append(content) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      checkText(content);
+      done(native.append(handle, content));
+      return this;
+    },
+    appendLeft: function appendLeft(index, content) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      checkNumber(index, U32_EXPECTED);
+      checkText(content);
+      done(native.appendLeft(handle, index, content));
+      return this;
+    },
+    appendRight: function appendRight(index, content) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      checkNumber(index, U32_EXPECTED);
+      checkText(content);
+      done(native.appendRight(handle, index, content));
+      return this;
+    },
+    generateDecodedMap: function generateDecodedMap(options) {
+      return mapCall(native.generateDecodedMap, handleOf(this, UNWRAP_SHARED), options);
+    },
+    generateMap: function generateMap() {
+      handleOf(this, UNWRAP_SHARED);
+      return undefined;
+    },
+    isEmpty: function isEmpty() {
+      const empty = native.isEmpty(handleOf(this, UNWRAP_SHARED));
+      return typeof empty === 'boolean' ? empty : raise(empty);
+    },
+    length: function length() {
+      const length = native.length(handleOf(this, UNWRAP_SHARED));
+      return typeof length === 'number' ? length : raise(length);
+    },
+    overwrite: function overwrite(start, end, content, options) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      checkNumber(start, I64_EXPECTED);
+      checkNumber(end, I64_EXPECTED);
+      checkText(content);
+      // Read as a property even of undefined or null, which the host refuses with a TypeError.
+      if (options == null) raise(new TypeError('Cannot convert undefined or null to object'));
+      const contentOnly = requiredFlag(options, 'contentOnly');
+      done(native.overwrite(handle, start, end, content, contentOnly));
+      return this;
+    },
+    prepend: function prepend(content) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      checkText(content);
+      done(native.prepend(handle, content));
+      return this;
+    },
+    prependLeft: function prependLeft(index, content) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      checkNumber(index, U32_EXPECTED);
+      checkText(content);
+      done(native.prependLeft(handle, index, content));
+      return this;
+    },
+    prependRight: function prependRight(index, content) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      checkNumber(index, U32_EXPECTED);
+      checkText(content);
+      done(native.prependRight(handle, index, content));
+      return this;
+    },
+    remove: function remove(start, end) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      checkNumber(start, I64_EXPECTED);
+      checkNumber(end, I64_EXPECTED);
+      done(native.remove(handle, start, end));
+      return this;
+    },
+    toSourcemapString: function toSourcemapString(options) {
+      return mapCall(native.toSourcemapString, handleOf(this, UNWRAP_SHARED), options);
+    },
+    toSourcemapUrl: function toSourcemapUrl(options) {
+      return mapCall(native.toSourcemapUrl, handleOf(this, UNWRAP_SHARED), options);
+    },
+    toString: function toString() {
+      return text(native.toString(handleOf(this, UNWRAP_SHARED)));
+    },
+    trim: function trim(pattern) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      done(native.trim(handle, optionalText(pattern)));
+      return this;
+    },
+    trimEnd: function trimEnd(pattern) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      done(native.trimEnd(handle, optionalText(pattern)));
+      return this;
+    },
+    trimLines: function trimLines() {
+      done(native.trimLines(handleOf(this, UNWRAP_EXCLUSIVE)));
+      return this;
+    },
+    trimStart: function trimStart(pattern) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      done(native.trimStart(handle, optionalText(pattern)));
+      return this;
+    },
+  };
+
+  // Methods as the host defines them on a native class's prototype: read-only, not enumerable,
+  // not configurable, each with a `length` of 0.
+  const descriptors = {};
+  for (const [name, method] of Object.entries(methods)) {
+    Object.defineProperty(method, 'length', { value: 0 });
+    descriptors[name] = { value: method, writable: false, enumerable: false, configurable: false };
+  }
+  Object.defineProperty(Quillet, 'length', { value: 0 });
+  Object.defineProperties(Quillet.prototype, descriptors);
+  return Quillet;
+}
+
+module.exports = { defineQuillet };

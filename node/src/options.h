@@ -1,0 +1,19 @@
+// The engine's option records, made from the values the class read out of the caller's option
+// objects (lib/quillet.js reads and checks the keys, in their order, and passes each value on).
+#pragma once
+
+#include <node_api.h>
+
+#include "napi_support.h"
+#include "quillet.h"
+
+namespace quillet::binding {
+
+// The source-map options from `values`: `file`, `sourceRoot` and `source` (each a string or
+// undefined), then `includeContent` and `hires` (booleans).
+Binding<SourceMapOptions> read_source_map_options(napi_env env, const napi_value (&values)[5]);
+
+// The overwrite options from `contentOnly`, a boolean.
+Binding<OverwriteOptions> read_overwrite_options(napi_env env, napi_value content_only);
+
+}  // namespace quillet::binding

@@ -1,0 +1,15 @@
+// What the module's entry does in every environment (the main thread or a worker) that loads
+// it. The class is defined in JavaScript (lib/quillet.js) over the native functions; each host's
+// entry puts them together its own way (registration_native.cpp runs the class's source inside
+// the environment, the WebAssembly build's registration_wasm.cpp exports the functions for its
+// JavaScript entries to do so).
+#pragma once
+
+#include <node_api.h>
+
+namespace quillet::binding {
+
+// Defines the native functions (see members.h) on `object`, each a named function.
+napi_status define_native_functions(napi_env env, napi_value object);
+
+}  // namespace quillet::binding

@@ -1,0 +1,50 @@
+#include "results.h"
+
+#include <limits>
+
+namespace quillet::binding {
+
+namespace {
+
+constexpr std::string_view kStringResultFailed =
+    "Failed to convert native text into a JavaScript string";
+constexpr std::string_view kBooleanResultFailed =
+    "Failed to convert native result into a JavaScript boolean";
+constexpr std::string_view kNumberResultFailed =
+    "Failed to convert native result into a JavaScript number";
+constexpr std::string_view kLengthTooLarge =
+    "Failed to convert native result into a JavaScript number: the rendered text is longer "
+    "than 4294967295 bytes";
+
+}  // namespace
+
+// With a valid text the host fails only on its size: past INT_MAX units of the form it is given
+// (bytes of UTF-8 or Latin-1, UTF-16 code units) with napi_invalid_arg, or past the longest
+// string the engine can hold (about 2^29 UTF-16 code units on 64-bit V8, half that on 32-bit),
+// which no Node-API call tells in advance. The sizes go into the message, so the caller sees
+// why rather than a bare refusal.
+std::unexpected<BindingError> too_long(napi_status status, std::size_t bytes, std::uint64_t units) {
+  return binding_failure(status, std::string(kStringResultFailed) + ": the text is " +
+                                     std::to_string(bytes) + " bytes (" + std::to_string(units) +
+                                     " UTF-16 code units) long, more than a JavaScript string can "
+                                     "hold");
+}
+
+Binding<napi_value> create_boolean(napi_env env, bool value) {
+  napi_value result = nullptr;
+  const napi_status status = napi_get_boolean(env, value, &result);
+  if (status != napi_ok) return binding_failure(status, kBooleanResultFailed);
+  return result;
+}
+
+Binding<napi_value> create_length(napi_env env, std::uint64_t length) {
+  if (length > std::numeric_limits<std::uint32_t>::max()) {
+    return binding_failure(napi_generic_failure, kLengthTooLarge);
+  }
+  napi_value result = nullptr;
+  const napi_status status = napi_create_uint32(env, static_cast<std::uint32_t>(length), &result);
+  if (status != napi_ok) return binding_failure(status, kNumberResultFailed);
+  return result;
+}
+
+}  // namespace quillet::binding

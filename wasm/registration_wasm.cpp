@@ -1,0 +1,25 @@
+// The WebAssembly module's entry: the native functions as its exports, over which the
+// JavaScript entries (node.cjs, browser.mjs) make the class with lib/quillet.js.
+#include <string_view>
+
+#include "napi_support.h"
+#include "registration.h"
+#include "resident_module.h"
+
+namespace {
+
+constexpr std::string_view kRegisterFailed = "Failed to register the functions of `Quillet`";
+
+}  // namespace
+
+EXTERN_C_START
+NAPI_MODULE_EXPORT napi_value NAPI_MODULE_INITIALIZER(napi_env env, napi_value exports) {
+  quillet::binding::keep_module_loaded();
+  const napi_status status = quillet::binding::define_native_functions(env, exports);
+  if (status != napi_ok) {
+    quillet::binding::throw_binding_error(
+        env, quillet::binding::binding_failure(status, kRegisterFailed).error());
+  }
+  return exports;
+}
+EXTERN_C_END

@@ -1,0 +1,31 @@
+// Results as emnapi takes them.
+#include <climits>
+#include <cstdint>
+
+#include "host.h"
+#include "results.h"
+#include "utf8.h"
+
+namespace quillet::binding {
+
+// emnapi's Latin-1 strings end at the first NUL, and its UTF-8 ones are decoded by the host's
+// TextDecoder, its fastest path for any text (the module's imports decode a text longer than
+// the decoder takes at once in pieces). A text the host refuses would throw inside it, through
+// this frame, past the destructors of the result's owners, so the sizes are checked here first:
+// past INT_MAX bytes, then past the longest string (UTF-16 code units, never more than bytes).
+Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
+  static const std::uint32_t max_units = quillet_host_max_string_length();
+  napi_value result = nullptr;
+  const napi_status status = text.size() > INT_MAX ? napi_invalid_arg
+                             : text.size() > max_units && utf8::utf16_length(text) > max_units
+                                 ? napi_generic_failure
+                                 : napi_create_string_utf8(env, text.data(), text.size(), &result);
+  if (status != napi_ok) return too_long(status, text.size(), utf8::utf16_length(text));
+  return result;
+}
+
+Binding<napi_value> create_string(napi_env env, std::string text) {
+  return copy_into_string(env, text);
+}
+
+}  // namespace quillet::binding
