@@ -41,7 +41,7 @@ function utf16Class(ByteQuillet) {
   let insert;
   let trim;
 
-  class Quillet {
+  class Instance {
     #inner;
     // The original's length in UTF-16 code units.
     #length;
@@ -244,9 +244,18 @@ function utf16Class(ByteQuillet) {
     }
   }
 
+  // The class users see: a constructor that, called without `new`, is refused by the byte class
+  // itself, with its coded error, and otherwise makes an Instance on the new target's prototype,
+  // so subclasses get the private fields too.
+  function Quillet(text) {
+    if (new.target === undefined) return ByteQuillet(text);
+    return Reflect.construct(Instance, [text], new.target);
+  }
+  Quillet.prototype = Instance.prototype;
+  Object.defineProperty(Instance.prototype, 'constructor', { value: Quillet, writable: true, configurable: true });
   // As on the byte class: methods neither writable nor configurable.
-  for (const name of Object.getOwnPropertyNames(Quillet.prototype)) {
-    if (name !== 'constructor') Object.defineProperty(Quillet.prototype, name, { writable: false, configurable: false });
+  for (const name of Object.getOwnPropertyNames(Instance.prototype)) {
+    if (name !== 'constructor') Object.defineProperty(Instance.prototype, name, { writable: false, configurable: false });
   }
   return Quillet;
 }

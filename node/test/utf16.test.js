@@ -130,6 +130,19 @@ test('the class has the byte class\'s twenty members, none enumerable or writabl
   assert.throws(() => new Quillet(), { code: 'StringExpected' });
 });
 
+test('construction needs new as on the byte class, and subclasses get UTF-16 positions', () => {
+  const expected = outcome(() => ByteQuillet('é'));
+  assert.equal(expected.error.code, 'InvalidArg');
+  assert.deepEqual(outcome(() => Quillet('é')), expected);
+  assert.deepEqual(outcome(() => Quillet.call(new Quillet('é'), 'é')), expected);
+  class Renamer extends Quillet {}
+  const renamer = new Renamer('é x');
+  assert.ok(renamer instanceof Renamer && renamer instanceof Quillet);
+  assert.equal(new Quillet('a').constructor, Quillet);
+  assert.equal(renamer.overwrite(2, 3, 'y', OVERWRITE).toString(), 'é y');
+  assert.equal(renamer.length(), 3);
+});
+
 test('length() is the edited text\'s length in UTF-16 code units after every member', () => {
   const texts = ['', 'abc  ', '  é😀 x\u00a0', '\u3000a\n😀\n', '\ud83dx'];
   // Each sequence runs on every text; failing calls are part of it.
