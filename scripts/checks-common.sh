@@ -93,8 +93,8 @@ suite_copy() {
 
 # The test files that the installed copy can run. binding.test.js and bad-input.test.js load
 # build/test/foreign.node, a second addon built only with the tests; build-script.test.js runs
-# the source build, which needs CMake and a compiler; elf-check.test.js, pe-check.test.js and
-# macho-check.test.js test the prebuild script's checks, zig-link.test.js its link scripts,
+# the source build, which needs CMake and a compiler; the binary-rules*.test.js files test the
+# prebuilds' binary rules, zig-link.test.js the link scripts,
 # npm-fetch.test.js its fetches, fast_peer.test.js a peer of the benchmarks and browser.test.js
 # the example page, none of which the package ships.
 suite_tests() {
@@ -102,7 +102,7 @@ suite_tests() {
   local file
   for file in "$copy"/node/test/*.test.js "$copy"/test/model/*.test.js "$copy"/test/*.test.js; do
     [ -e "$file" ] || continue
-    case "$file" in */binding.test.js | */bad-input.test.js | */build-script.test.js | */elf-check.test.js | */pe-check.test.js | */macho-check.test.js | */zig-link.test.js | */npm-fetch.test.js | */fast_peer.test.js | */browser.test.js) ;; *) echo "$file" ;; esac
+    case "$file" in */binding.test.js | */bad-input.test.js | */build-script.test.js | */binary-rules*.test.js | */zig-link.test.js | */npm-fetch.test.js | */fast_peer.test.js | */browser.test.js) ;; *) echo "$file" ;; esac
   done
 }
 

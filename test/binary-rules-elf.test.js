@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkElf } = require('../scripts/elf-check.js');
+const { checkElf } = require('../scripts/binary-rules/elf.js');
 const addon = require('./loaded-addon.js');
 
 function hasReadelf() {

@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkMachO } = require('../scripts/macho-check.js');
+const { checkMachO } = require('../scripts/binary-rules/macho.js');
 
 const tools = { cc: 'clang-16', ld: 'ld64.lld-16', lipo: 'llvm-lipo-16' };
 function hasTools() {

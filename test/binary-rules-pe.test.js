@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkPe } = require('../scripts/pe-check.js');
+const { checkPe } = require('../scripts/binary-rules/pe.js');
 
 // Present is enough: llvm-dlltool fails on --version, as on every option it lacks.
 const hasTools = (tools) => tools.every((tool) => !spawnSync(tool, ['--version'], { stdio: 'ignore' }).error);
