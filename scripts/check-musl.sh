@@ -14,11 +14,7 @@ need readelf binutils
 
 bun_version=1.5.0
 bun_dir="$work/bun-x64-musl-$bun_version"
-if [ ! -x "$bun_dir/bin/bun" ]; then
-  tarball="$(cd "$work" && npm pack --silent "@oven/bun-linux-x64-musl@$bun_version" | tail -n 1)"
-  unpack "$work/$tarball" "$bun_dir"
-  rm -f "$work/$tarball"
-fi
+fetch_package "@oven/bun-linux-x64-musl@$bun_version" "$bun_dir" bin/bun
 
 musl_root="$work/musl-root"
 rm -rf "$musl_root"
@@ -39,8 +35,7 @@ cp -r "$root/test/smoke" "$musl_root/smoke"
 in_root() { chroot "$musl_root" /bin/bun "$@"; }
 
 echo "Bun $(in_root --version) on $(chroot "$musl_root" /lib/ld-musl-x86_64.so.1 2>&1 | head -n 1)"
-loaded="$(in_root -e "console.log(require('/quillet').loaded)")"
-[ "$loaded" = 'prebuild linux-x64-musl' ] || { echo "check-musl: loaded '$loaded', not the musl prebuild" >&2; exit 1; }
+expect_loaded 'prebuild linux-x64-musl' /quillet in_root
 for smoke in smoke.cjs smoke.mjs; do
   echo "bun $smoke:"
   NO_COLOR=1 in_root "/smoke/$smoke" /quillet

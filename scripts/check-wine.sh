@@ -12,11 +12,7 @@ source "$(dirname "$0")/checks-common.sh"
 cd "$root"
 SECONDS=0
 
-missing=()
-for package in cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 ca-certificates; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-[ "${#missing[@]}" -eq 0 ] || apt_install "${missing[@]}"
+need_packages cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 ca-certificates
 [ -d node_modules/node-api-headers ] || npm ci --ignore-scripts --no-audit --no-fund
 # One job per core up to 8, as the build scripts take by themselves.
 cores="$(nproc)"

@@ -4,19 +4,10 @@
 # require() must load the prebuild for this machine. Runs as root on a fresh Debian 12 machine,
 # installing what it lacks; exits non-zero on any failure.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/checks-common.sh"
 cd "$root"
 
-missing=()
-for package in cmake make g++-mingw-w64-x86-64-posix lld-16 llvm-16 binutils tar ca-certificates; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-if [ "${#missing[@]}" -gt 0 ]; then
-  apt-get update
-  apt-get install -y -o DPkg::Lock::Timeout=900 "${missing[@]}"
-fi
+need_packages cmake make g++-mingw-w64-x86-64-posix lld-16 llvm-16 binutils tar ca-certificates
 [ -d node_modules/node-api-headers ] || npm ci --ignore-scripts --no-audit --no-fund
 
 node scripts/prebuild.js
@@ -41,10 +32,5 @@ fi
 cd "$out/consumer"
 echo '{ "private": true }' > package.json
 npm install --ignore-scripts --no-audit --no-fund "$tarball"
-expected="prebuild linux-$(node -p process.arch)-gnu"
-loaded="$(node -e "const { Quillet, loaded } = require('quillet'); new Quillet('ab').append('c'); console.log(loaded)")"
-if [ "$loaded" != "$expected" ]; then
-  echo "ci-prebuilds: the installed package loaded '$loaded', expected '$expected'" >&2
-  exit 1
-fi
-echo "ci-prebuilds: $(basename "$tarball") ($(stat -c %s "$tarball") bytes) installs without scripts and loads the $loaded"
+expect_loaded "prebuild linux-$(node -p process.arch)-gnu" quillet node
+echo "ci-prebuilds: $(basename "$tarball") ($(stat -c %s "$tarball") bytes) installs without scripts"
