@@ -10,7 +10,7 @@ cd "$root"
 need_packages cmake make g++-mingw-w64-x86-64-posix lld-16 llvm-16 binutils tar ca-certificates
 [ -d node_modules/node-api-headers ] || npm ci --ignore-scripts --no-audit --no-fund
 
-node scripts/prebuild.js
+node scripts/build-prebuilds.js
 
 # The tarball as users get it: prepack would build the prebuilds again, so scripts stay off.
 out="$root/build-pack"
@@ -22,10 +22,10 @@ for shipped in package/prebuilds/linux-{x64,arm64}-{gnu,musl}/quillet.node packa
     package/prebuilds/wasm32-wasi/quillet.wasm package/prebuilds/manifest.json \
     package/prebuilds/licenses/RE2-LICENSE.txt package/prebuilds/licenses/LLVM-LICENSE.txt \
     package/index.js package/index.mjs package/scripts/build.js package/scripts/fetch-re2.js; do
-  grep -qx "$shipped" "$out/contents.txt" || { echo "ci-prebuilds: $shipped is not in the tarball" >&2; exit 1; }
+  grep -qx "$shipped" "$out/contents.txt" || { echo "build-package: $shipped is not in the tarball" >&2; exit 1; }
 done
 if grep -q '^package/build/\|^package/core/test/\|^package/build-' "$out/contents.txt"; then
-  echo "ci-prebuilds: the tarball carries build output or tests" >&2
+  echo "build-package: the tarball carries build output or tests" >&2
   exit 1
 fi
 
@@ -33,4 +33,4 @@ cd "$out/consumer"
 echo '{ "private": true }' > package.json
 npm install --ignore-scripts --no-audit --no-fund "$tarball"
 expect_loaded "prebuild linux-$(node -p process.arch)-gnu" quillet node
-echo "ci-prebuilds: $(basename "$tarball") ($(stat -c %s "$tarball") bytes) installs without scripts"
+echo "build-package: $(basename "$tarball") ($(stat -c %s "$tarball") bytes) installs without scripts"

@@ -3,7 +3,7 @@
 // license texts of what they link in under prebuilds/licenses/. Each target is configured in
 // build-<target>/ with cmake/<target>.cmake, Release, without tests, RE2 built in (static,
 // inside the addon), stripped, and checked after linking.
-// Usage: node scripts/prebuild.js [target ...]   (all targets when none is named)
+// Usage: node scripts/build-prebuilds.js [target ...]   (all targets when none is named)
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The prebuilds that no machine here can run (macOS arm64 and x64, Windows on Arm): each is built
-# with the pinned Zig and checked by the binary rules (scripts/prebuild.js does both), then built
-# again from a copy of the checkout at another path, in fresh build folders, and compared byte for
+# with the pinned Zig and checked by the binary rules (scripts/build-prebuilds.js does both), then
+# built again from a copy of the checkout at another path, in fresh build folders, and compared byte for
 # byte: the same sources give the same addon, whatever folder they were built in. Both builds share
 # one Zig cache (build-deps/).
 # Usage: check-cross-builds.sh [target ...]   (darwin-arm64 darwin-x64 win32-arm64 when none)
@@ -26,7 +26,7 @@ for target in "${targets[@]}"; do
   [ -f "prebuilds/$target/quillet.node" ] || unbuilt+=("$target")
 done
 for target in "${unbuilt[@]}"; do rm -rf "build-$target"; done
-[ "${#unbuilt[@]}" -eq 0 ] || node scripts/prebuild.js "${unbuilt[@]}"
+[ "${#unbuilt[@]}" -eq 0 ] || node scripts/build-prebuilds.js "${unbuilt[@]}"
 for target in "${targets[@]}"; do
   mkdir -p "$first/$target"
   cp "prebuilds/$target/quillet.node" "$first/$target/"
@@ -37,7 +37,7 @@ done
 git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$copy"
 ln -s "$root/node_modules" "$copy/node_modules"
 ln -s "$root/build-deps" "$copy/build-deps"
-(cd "$copy" && node scripts/prebuild.js "${targets[@]}")
+(cd "$copy" && node scripts/build-prebuilds.js "${targets[@]}")
 
 failed=0
 for target in "${targets[@]}"; do

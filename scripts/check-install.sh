@@ -9,7 +9,7 @@ scripts="$(cd "$(dirname "$0")" && pwd)"
 source "$scripts/checks-common.sh"
 
 checks=("$@")
-[ "${#checks[@]}" -gt 0 ] || checks=(prebuilds clean-install arm64 node-versions runtimes musl)
+[ "${#checks[@]}" -gt 0 ] || checks=(packed-prebuilds clean-install arm64 node-versions runtimes musl)
 started=$SECONDS
 QUILLET_TARBALL="$(package_tarball)" || exit 1
 export QUILLET_TARBALL

@@ -3,7 +3,7 @@
 # (node scripts/binary-rules): its format and machine matching its folder, the libraries it needs,
 # on Linux the glibc symbol versions within the floor that package.json states as
 # "glibcFloor": { "GLIBC": "x.y" }, stripped, and the entry points as all it exports.
-# Usage: [QUILLET_TARBALL=quillet-x.y.z.tgz] check-prebuilds.sh
+# Usage: [QUILLET_TARBALL=quillet-x.y.z.tgz] check-packed-prebuilds.sh
 set -euo pipefail
 source "$(dirname "$0")/checks-common.sh"
 need readelf binutils
@@ -20,9 +20,9 @@ for file in "$package"/prebuilds/*/quillet.{node,wasm}; do
   echo "${report//"$file: "/"$target: "}"
   checked=$((checked + 1))
 done
-[ "$checked" -gt 0 ] || { echo "check-prebuilds: no prebuilds/*/ in the package" >&2; exit 1; }
+[ "$checked" -gt 0 ] || { echo "check-packed-prebuilds: no prebuilds/*/ in the package" >&2; exit 1; }
 if [ "$failed" -gt 0 ]; then
-  echo "check-prebuilds: $failed of $checked prebuilds fail" >&2
+  echo "check-packed-prebuilds: $failed of $checked prebuilds fail" >&2
   exit 1
 fi
-echo "check-prebuilds: $checked prebuilds pass"
+echo "check-packed-prebuilds: $checked prebuilds pass"

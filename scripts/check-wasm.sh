@@ -18,7 +18,7 @@ fetch_node_lines "${lines[@]}"
 
 # The prebuilds and the source build each go through Node.js 20 or later, as the package needs.
 node20="$work/node-x64-${lines[0]}/bin/node"
-"$node20" scripts/prebuild.js wasm32-wasi
+"$node20" scripts/build-prebuilds.js wasm32-wasi
 "$node20" scripts/build.js quillet_addon foreign_addon
 tests=(node/test/*.test.js test/model/*.test.js test/*.test.js)
 
