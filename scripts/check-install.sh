@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Packs the package once (prepack builds the prebuilds) and runs every check of what users
-# install against that tarball, timing each: the prebuilds' ELF, the clean install, the arm64
-# prebuild under qemu, the Node.js versions, Bun and Deno, the musl prebuild under Bun's musl
-# build. Exits non-zero when any fails, after running them all.
+# install against that tarball, timing each: every prebuild by its binary rules, the clean
+# install, the arm64 prebuild under qemu, the Node.js versions, Bun and Deno, the musl prebuild
+# under Bun's musl build. Exits non-zero when any fails, after running them all.
 # Usage: [QUILLET_TARBALL=quillet-x.y.z.tgz] check-install.sh [check ...]
 set -uo pipefail
 scripts="$(cd "$(dirname "$0")" && pwd)"
