@@ -11,6 +11,7 @@ const { test } = require('node:test');
 const { checkBinary } = require('../scripts/binary-rules');
 
 const entry = path.join(__dirname, '..', 'scripts', 'binary-rules');
+const noReadelf = spawnSync('readelf', ['--version'], { stdio: 'ignore' }).error ? 'readelf is not installed' : false;
 const emnapiExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1'];
 
 // A WebAssembly module of one empty function, one table and one memory, exported under `names`:
@@ -75,11 +76,11 @@ test('the command line prints the summary, each problem and where the rules come
     { name: 'a file that fails', args: () => [file('fail.wasm', wasmModule(['memory'])), '--target', 'wasm32-wasi'], status: 1, stderr: /fail\.wasm: exports nothing more and lacks .*\n.*fail\.wasm: the rules come from wasm\/CMakeLists\.txt\n$/ },
     { name: 'no target', args: () => ['quillet.node'], status: 2, stderr: /^Usage: node scripts\/binary-rules <file> --target <linux-x64-gnu\|/ },
     { name: 'two files', args: () => ['a.node', 'b.node', '--target', 'win32-x64'], status: 2, stderr: /^Usage: / },
-    { name: 'an ELF file readelf cannot read', args: () => [elf(), '--target', 'linux-x64-gnu'], status: 2, stderr: /^readelf could not read .*fake\.node: Command failed: readelf/m },
+    { name: 'an ELF file readelf cannot read', args: () => [elf(), '--target', 'linux-x64-gnu'], status: 2, stderr: /^readelf could not read .*fake\.node: Command failed: readelf/m, skip: noReadelf },
     { name: 'no readelf', args: () => [elf(), '--target', 'linux-arm64-musl'], env: { PATH: '' }, status: 2, stderr: /^Quillet needs readelf to check the prebuilds: install binutils\n$/ },
   ];
-  for (const { name, args, env, status, stdout, stderr } of cases) {
-    await t.test(name, () => {
+  for (const { name, args, env, status, stdout, stderr, skip } of cases) {
+    await t.test(name, { skip }, () => {
       const result = run(args(), env);
       assert.equal(result.status, status, result.stderr);
       if (stdout) assert.match(result.stdout, stdout);
