@@ -15,6 +15,7 @@ const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version
 // The oldest glibc the glibc prebuilds run on, as package.json and the README state it, keyed by
 // the prefix of its symbol versions.
 const { glibcFloor } = require('../../package.json');
+if (!glibcFloor?.GLIBC) throw new Error('package.json states no glibcFloor.GLIBC');
 
 // On Windows an addon may import only DLLs that every Windows has: the C and C++ runtimes are
 // linked in, and Zig's MinGW-w64 C runtime is the system's msvcrt.dll. The Node-API comes from
