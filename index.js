@@ -150,7 +150,7 @@ function once(make) {
 }
 
 // The byte size of every binary the package ships, by its path under prebuilds/ with "/"
-// between folders, as scripts/prebuild.js wrote them when the package was packed: loading a
+// between folders, as scripts/build-prebuilds.js wrote them when the package was packed: loading a
 // native addon that was cut short (an interrupted copy, a damaged cache) can end the process
 // with SIGBUS, where a size that differs is refused first. Sizes only: reading and hashing the
 // 1 MiB addon would add some 2 ms to every load. Undefined without the file, as in a checkout

@@ -1,6 +1,7 @@
 'use strict';
 // The WebAssembly build, loaded beside the native one in the same process (`node
-// scripts/prebuild.js wasm32-wasi` builds it). Where it is not built, the workloads leave its rows out.
+// scripts/build-prebuilds.js wasm32-wasi` builds it). Where it is not built, the workloads leave
+// its rows out.
 const fs = require('node:fs');
 const { WASM_PATH, instantiate } = require('../wasm/node.cjs');
 

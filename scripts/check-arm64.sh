@@ -27,11 +27,8 @@ arm64_node() {
   qemu-aarch64-static -L "$sysroot" "$work/node-arm64-$node_line/bin/node" "$@"
 }
 
-arm64_node -e "
-  require('$copy');
-  const addon = Object.keys(require.cache).find((file) => file.endsWith('.node'));
-  console.log('Node.js', process.version, process.arch, 'loads', addon);
-  if (addon !== require.resolve('@quillet/linux-arm64-gnu/quillet.node', { paths: ['$copy'] })) throw new Error('not the arm64 package');"
+echo "Node.js $(arm64_node -p 'process.version + " " + process.arch')"
+expect_loaded '@quillet/linux-arm64-gnu' "$copy" arm64_node
 arm64_node "$root/test/smoke/smoke.cjs" "$copy"
 arm64_node "$root/test/smoke/smoke.mjs" "$copy"
 

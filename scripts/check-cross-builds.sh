@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The prebuilds that no machine here can run (macOS arm64 and x64, Windows on Arm): each is built
-# with the pinned Zig and checked by the binary rules (scripts/prebuild.js does both), then built
-# again from a copy of the checkout at another path, in fresh build folders, and compared byte for
+# with the pinned Zig and checked by the binary rules (scripts/build-prebuilds.js does both), then
+# built again from a copy of the checkout at another path, in fresh build folders, and compared byte for
 # byte: the same sources give the same addon, whatever folder they were built in. Both builds share
 # one Zig cache (build-deps/), but for darwin-arm64's second build, which has one of its own: what
 # Zig builds into its cache (the C++ runtime) must not make the bundle, its LC_UUID and the
@@ -28,7 +28,7 @@ for target in "${targets[@]}"; do
   [ -f "prebuilds/$target/quillet.node" ] || unbuilt+=("$target")
 done
 for target in "${unbuilt[@]}"; do rm -rf "build-$target"; done
-[ "${#unbuilt[@]}" -eq 0 ] || node scripts/prebuild.js "${unbuilt[@]}"
+[ "${#unbuilt[@]}" -eq 0 ] || node scripts/build-prebuilds.js "${unbuilt[@]}"
 for target in "${targets[@]}"; do
   mkdir -p "$first/$target"
   cp "prebuilds/$target/quillet.node" "$first/$target/"
@@ -44,10 +44,10 @@ for target in "${targets[@]}"; do
   [ "$target" = darwin-arm64 ] || { shared_cache+=("$target"); continue; }
   own_cache="$work/cross-zig-cache"
   rm -rf "$own_cache"
-  (cd "$copy" && ZIG_GLOBAL_CACHE_DIR="$own_cache" ZIG_LOCAL_CACHE_DIR="$own_cache" node scripts/prebuild.js "$target")
+  (cd "$copy" && ZIG_GLOBAL_CACHE_DIR="$own_cache" ZIG_LOCAL_CACHE_DIR="$own_cache" node scripts/build-prebuilds.js "$target")
   rm -rf "$own_cache"
 done
-[ "${#shared_cache[@]}" -eq 0 ] || (cd "$copy" && node scripts/prebuild.js "${shared_cache[@]}")
+[ "${#shared_cache[@]}" -eq 0 ] || (cd "$copy" && node scripts/build-prebuilds.js "${shared_cache[@]}")
 
 failed=0
 for target in "${targets[@]}"; do

@@ -44,12 +44,7 @@ make_root() {
       gnu_lib=/usr/aarch64-linux-gnu/lib ;;
   esac
   local bun_dir="$work/bun-$bun_cpu-musl-$bun_version"
-  if [ ! -x "$bun_dir/bin/bun" ]; then
-    local bun_tarball
-    bun_tarball="$(cd "$work" && npm pack --silent "@oven/bun-linux-$bun_cpu-musl@$bun_version" | tail -n 1)"
-    unpack "$work/$bun_tarball" "$bun_dir"
-    rm -f "$work/$bun_tarball"
-  fi
+  fetch_package "@oven/bun-linux-$bun_cpu-musl@$bun_version" "$bun_dir" bin/bun
   rm -rf "$musl_root"
   mkdir -p "$musl_root"/{bin,lib,usr/lib,tmp,dev}
   cp "$musl_libc" "$musl_root/lib/ld-musl-$cpu.so.1"
@@ -80,9 +75,7 @@ smoke() {
     in_root() { chroot "$musl_root" /bin/bun "$@"; }
     echo "Bun $(in_root --version) for $arch on $(chroot "$musl_root" "/lib/ld-musl-x86_64.so.1" 2>&1 | head -n 1)"
   fi
-  local loaded
-  loaded="$(in_root -e "console.log(require('$inside/quillet').loaded)")"
-  [ "$loaded" = "@quillet/linux-$arch-musl" ] || { echo "check-musl: loaded '$loaded', not @quillet/linux-$arch-musl" >&2; exit 1; }
+  expect_loaded "@quillet/linux-$arch-musl" "$inside/quillet" in_root
   for test in smoke.cjs smoke.mjs; do
     echo "bun $test:"
     NO_COLOR=1 in_root "$inside/smoke/$test" "$inside/quillet"

@@ -21,11 +21,9 @@ for line in "${lines[@]}"; do
   node="$work/node-x64-$line/bin/node"
   log="$work/node-$line.log"
   "$node" -e "
-    require('$copy');
-    const addon = Object.keys(require.cache).find((file) => file.endsWith('.node'));
-    console.log('Node.js', process.version, 'Node-API', process.versions.napi, 'loads', addon);
-    if (!addon.startsWith('$copy/node_modules/@quillet/linux-x64-gnu/')) throw new Error('the loader did not pick the platform package');
+    console.log('Node.js', process.version, 'Node-API', process.versions.napi);
     if (Number(process.versions.napi) < 8) throw new Error('Node-API 8 is needed');" || failed=1
+  expect_loaded '@quillet/linux-x64-gnu' "$copy" "$node" || failed=1
   # shellcheck disable=SC2086
   (cd "$copy" && run_suite "$node" "$log" $tests) || failed=1
 done

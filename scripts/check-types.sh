@@ -3,11 +3,8 @@
 # declarations accept but the binding refuses shows up as an unused `@ts-expect-error`. Needs no
 # native build: on a fresh machine it installs Node.js and the dev dependencies only.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-if ! command -v npm >/dev/null; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq nodejs npm
-fi
+source "$(dirname "$0")/checks-common.sh"
+cd "$root"
 if [ ! -x node_modules/.bin/tsc ]; then
   npm ci --ignore-scripts
 fi

@@ -11,18 +11,14 @@ cd "$root"
 read -r -a lines <<<"${QUILLET_NODE_LINES:-20 22 24 26}"
 wasm_packages=(clang-16 lld-16 wasi-libc libc++-16-dev-wasm32 libc++abi-16-dev-wasm32 libclang-rt-16-dev-wasm32)
 native_packages=(cmake make g++ libre2-dev libgtest-dev chromium)
-missing=()
-for package in "${wasm_packages[@]}" "${native_packages[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-[ "${#missing[@]}" -eq 0 ] || apt_install "${missing[@]}"
+need_packages "${wasm_packages[@]}" "${native_packages[@]}"
 [ -d node_modules/emnapi ] || npm ci --ignore-scripts --no-audit --no-fund
 
 fetch_node_lines "${lines[@]}"
 
 # The prebuilds and the source build each go through Node.js 20 or later, as the package needs.
 node20="$work/node-x64-${lines[0]}/bin/node"
-"$node20" scripts/prebuild.js wasm32-wasi
+"$node20" scripts/build-prebuilds.js wasm32-wasi
 "$node20" scripts/build.js quillet_addon foreign_addon
 tests=(node/test/*.test.js test/model/*.test.js test/*.test.js)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Windows x64 prebuild (node scripts/prebuild.js win32-x64), unless prebuilds/ holds it
+# Builds the Windows x64 prebuild (node scripts/build-prebuilds.js win32-x64), unless prebuilds/ holds it
 # (CI packs before this check, and the one packed is the one tested), and, configured on their
 # own beside it, the engine's GoogleTest suite and the second addon the JavaScript suite needs,
 # all with the pinned Zig and the same RE2, Debian's. Then runs under wine, with the official
@@ -13,17 +13,13 @@ source "$(dirname "$0")/checks-common.sh"
 cd "$root"
 SECONDS=0
 
-missing=()
-for package in cmake make llvm-16 googletest wine wine64 ca-certificates; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-[ "${#missing[@]}" -eq 0 ] || apt_install "${missing[@]}"
+need_packages cmake make llvm-16 googletest wine wine64 ca-certificates
 [ -d node_modules/node-api-headers ] || npm ci --ignore-scripts --no-audit --no-fund
 # One job per core up to 8, as the build scripts take by themselves.
 cores="$(nproc)"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$((cores < 8 ? cores : 8))}"
 
-[ -f prebuilds/win32-x64/quillet.node ] || node scripts/prebuild.js win32-x64
+[ -f prebuilds/win32-x64/quillet.node ] || node scripts/build-prebuilds.js win32-x64
 tests_build="$root/build-win32-x64-tests"
 cmake -S "$root" -B "$tests_build" --fresh \
   "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/win32-x64.cmake" -DCMAKE_BUILD_TYPE=Release \

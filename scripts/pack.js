@@ -1,7 +1,7 @@
 'use strict';
 // Makes every tarball users install, into build-pack/, all at the version of package.json:
 // quillet-<version>.tgz, the JavaScript entries, the WebAssembly build and the sources of a
-// source build, and quillet-<target>-<version>.tgz for each native target of scripts/prebuild.js,
+// source build, and quillet-<target>-<version>.tgz for each native target of scripts/build-prebuilds.js,
 // the package @quillet/<target> with that target's addon and the license texts of what the addon
 // has inside, nothing else. The main package lists every platform package under
 // optionalDependencies at its own version, so that a package manager fetches only the one whose
@@ -13,7 +13,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { fail } = require('./cmake.js');
-const { targets } = require('./prebuild.js');
+const { targets } = require('./build-prebuilds.js');
+const { checkBinary } = require('./binary-rules');
 
 const root = path.resolve(__dirname, '..');
 const prebuilds = path.join(root, 'prebuilds');
@@ -164,7 +165,8 @@ function checkTarballs(main, platforms, licenses) {
       fs.writeFileSync(addon, run('tar', ['-xOzf', tarball, 'package/quillet.node'], { encoding: 'buffer' }));
       const size = fs.statSync(addon).size;
       if (sizes[`${target}/quillet.node`]?.size !== size) problems.push(`${manifest.name}'s addon is ${size} bytes; quillet's prebuilds/manifest.json lists ${sizes[`${target}/quillet.node`]?.size}`);
-      const summary = targets[target].check(addon, targets[target]);
+      const { problems: broken, summary, where } = checkBinary(addon, target);
+      if (broken.length) problems.push(`${manifest.name}'s addon: ${broken.join('; ')} (${where})`);
       console.log(`${path.basename(tarball)}: ${fs.statSync(tarball).size} bytes; quillet.node ${size} bytes; ${summary}`);
     }
   } finally {
@@ -175,7 +177,7 @@ function checkTarballs(main, platforms, licenses) {
 }
 
 function pack({ prebuilt }) {
-  if (!prebuilt) run(process.execPath, [path.join(__dirname, 'prebuild.js')], { stdio: 'inherit' });
+  if (!prebuilt) run(process.execPath, [path.join(__dirname, 'build-prebuilds.js')], { stdio: 'inherit' });
   const checkout = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
   const out = path.join(root, 'build-pack');
   const stage = path.join(out, 'stage');

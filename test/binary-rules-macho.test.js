@@ -10,10 +10,10 @@ const path = require('node:path');
 const { test } = require('node:test');
 const { checkoutModule, missingCommands, missingFiles } = require('./support/environment');
 
-const { checkMachO } = checkoutModule('scripts/macho-check.js') ?? {};
+const { checkMachO } = checkoutModule('scripts/binary-rules/macho.js') ?? {};
 
 const tools = { cc: 'clang-16', ld: 'ld64.lld-16', lipo: 'llvm-lipo-16' };
-const skip = missingFiles('scripts/macho-check.js') || missingCommands(...Object.values(tools));
+const skip = missingFiles('scripts/binary-rules/macho.js') || missingCommands(...Object.values(tools));
 
 const entryPoints = ['_napi_register_module_v1', '_node_api_module_get_api_version_v1'];
 const libSystem = '/usr/lib/libSystem.B.dylib';

@@ -3,49 +3,36 @@
 // license texts of what they link in under prebuilds/licenses/. Each target is configured in
 // build-<target>/ with cmake/<target>.cmake, Release, without tests, RE2 built in (static,
 // inside the addon), stripped, and checked after linking.
-// Usage: node scripts/prebuild.js [target ...]   (all targets when none is named)
+// Usage: node scripts/build-prebuilds.js [target ...]   (all targets when none is named)
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
-const { checkElf, linuxRules } = require('./elf-check.js');
-const { addonRules: macAddonRules, checkMachO } = require('./macho-check.js');
-const { checkPe } = require('./pe-check.js');
+const { checkBinary } = require('./binary-rules');
 
 const root = path.resolve(__dirname, '..');
 const prebuilds = path.join(root, 'prebuilds');
 
-// On Windows it may import only DLLs that every Windows has: the C and C++ runtimes are linked in.
-const windowsLibraries = ['KERNEL32.dll', 'msvcrt.dll'];
-
-// One entry per target: the file the loader looks for, and how the linked addon is checked.
-// Native addons are configured by addonArgs; an entry with its own `configure` says how it is.
+// One entry per target: the file the loader looks for; scripts/binary-rules/ checks it by the
+// target's rules after linking. Native addons are configured by addonArgs; an entry with its own `configure` says how it is.
 // `zig`: built by the pinned Zig, with LLVM's C++ library linked in.
 // Every target builds the same RE2, Debian 12's source of RE2 20220601, which needs no Abseil:
 // one Unicode table everywhere, so trimming gives one result on every platform. The WebAssembly
 // build could take no other: Abseil's synchronisation assumes threads that WASI lacks.
 const targets = {
-  'linux-x64-gnu': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
-  'linux-arm64-gnu': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
-  'linux-x64-musl': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
-  'linux-arm64-musl': { output: 'quillet.node', zig: true, check: checkLinuxAddon },
+  'linux-x64-gnu': { output: 'quillet.node', zig: true },
+  'linux-arm64-gnu': { output: 'quillet.node', zig: true },
+  'linux-x64-musl': { output: 'quillet.node', zig: true },
+  'linux-arm64-musl': { output: 'quillet.node', zig: true },
   // Cross-built with the pinned Zig and checked, not run: no macOS runs here.
-  'darwin-arm64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkMacAddon, architecture: 'arm64', minimumOs: '11.0' },
-  'darwin-x64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkMacAddon, architecture: 'x86_64', minimumOs: '10.15' },
+  'darwin-arm64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs },
+  'darwin-x64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs },
   // Zig's MinGW-w64 C runtime is the system's msvcrt.dll.
-  'win32-x64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkWindowsAddon, machine: 'x64', libraries: windowsLibraries, delayLoaded: ['node.exe'] },
-  'win32-arm64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs, check: checkWindowsAddon, machine: 'arm64', libraries: windowsLibraries, delayLoaded: ['node.exe'] },
+  'win32-x64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs },
+  'win32-arm64': { output: 'quillet.node', zig: true, configure: linkedByScriptArgs },
   // WebAssembly without threads, for emnapi's Node-API in JavaScript.
-  'wasm32-wasi': { output: 'quillet.wasm', cmakeTarget: 'quillet_wasm', configure: wasmArgs, check: checkWasmModule },
+  'wasm32-wasi': { output: 'quillet.wasm', cmakeTarget: 'quillet_wasm', configure: wasmArgs },
 };
-
-// The two entry points of exports.map; anything else exported would be a symbol leaked from the
-// engine, from RE2 or from the C++ library inside.
-const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
-
-// The oldest glibc the glibc prebuilds run on, as package.json and the README state it, keyed by
-// the prefix of its symbol versions.
-const { glibcFloor } = require('../package.json');
 
 function debianRe2() {
   const fetched = spawnSync('sh', [path.join(__dirname, 'fetch-re2-debian.sh')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
@@ -75,53 +62,16 @@ function wasmArgs() {
   return [`-DQUILLET_RE2_SOURCE_DIR=${debianRe2()}`];
 }
 
-// What emnapi needs of the module, and nothing of the engine besides.
-const wasmExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1'];
-
-function checkWasmModule(file) {
-  const module = new WebAssembly.Module(fs.readFileSync(file));
-  const names = WebAssembly.Module.exports(module).map(({ name }) => name);
-  const extra = names.filter((name) => !wasmExports.includes(name));
-  const missing = wasmExports.filter((name) => !names.includes(name));
-  if (extra.length || missing.length) fail(`${file}: exports ${extra.join(', ') || 'nothing'} more and lacks ${missing.join(', ') || 'nothing'}`);
-  const imports = new Set(WebAssembly.Module.imports(module).map(({ module: from }) => from));
-  return `imports from ${[...imports].join(', ')}`;
-}
-
-// Runs `check` on the addon `file`, which reads it with `tool` from the Debian package `binutils`,
-// and ends the build when the tool is missing or the addon breaks a rule set in `rules`.
-function checkedWith({ tool, binutils, rules }, file, check) {
+// Ends the build when the linked `file` breaks a rule of its target, or cannot be read.
+function checkRules(name, file) {
   let result;
   try {
-    result = check();
+    result = checkBinary(file, name);
   } catch (error) {
-    if (error.code === 'ENOENT') return fail(`Quillet needs ${tool} to check the prebuilds: install ${binutils}`);
-    return fail(`${tool} could not read ${file}: ${error.message.split('\n')[0]}`);
+    return fail(error.message);
   }
-  if (result.problems.length) fail(`${file}: ${result.problems.join('; ')} (${rules})`);
+  if (result.problems.length) fail(`${file}: ${result.problems.join('; ')} (${result.where})`);
   return result.summary;
-}
-
-function checkLinuxAddon(file) {
-  const reader = { tool: 'readelf', binutils: 'binutils', rules: 'package.json glibcFloor, node/exports.map' };
-  const name = path.basename(path.dirname(file));
-  return checkedWith(reader, file, () => checkElf(file, { ...linuxRules(name, glibcFloor), entryPoints }));
-}
-
-// The Node-API comes from whatever executable loaded the addon, through a delay-loaded node.exe
-// that node/src/win32_host_hook.cpp redirects to it, which the delay-import directory lists.
-function checkWindowsAddon(file, { machine, libraries, delayLoaded }) {
-  const { problems, summary } = checkPe(file, { machine, libraries, delayLoaded, entryPoints });
-  if (problems.length) fail(`${file}: ${problems.join('; ')} (node/CMakeLists.txt, cmake/win32-*.cmake)`);
-  return summary;
-}
-
-// Every macOS addon is signed ad hoc: Apple Silicon loads nothing unsigned, and on x64 a missing
-// signature would mean the link went another way than scripts/macos-link.js.
-function checkMacAddon(file, { architecture, minimumOs }) {
-  const { problems, summary } = checkMachO(file, { ...macAddonRules, architecture, minimumOs, signed: true });
-  if (problems.length) fail(`${file}: ${problems.join('; ')} (cmake/darwin.cmake, scripts/macos-link.js)`);
-  return summary;
 }
 
 // The prebuild target this Node.js loads: its platform, processor and, on Linux, C library.
@@ -169,7 +119,7 @@ function prebuild(name) {
   const file = path.join(prebuilds, name, target.output);
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.copyFileSync(path.join(buildDir, target.output), file);
-  const summary = target.check(file, target);
+  const summary = checkRules(name, file);
   checkNoBuildFolder(file);
   checkLoads(name, file);
   recordInManifest(file);

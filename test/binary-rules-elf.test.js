@@ -6,7 +6,7 @@ const path = require('node:path');
 const { test } = require('node:test');
 const { checkoutModule, missingCommands, missingFiles } = require('./support/environment');
 
-const { checkElf } = checkoutModule('scripts/elf-check.js') ?? {};
+const { checkElf } = checkoutModule('scripts/binary-rules/elf.js') ?? {};
 const addon = require('./loaded-addon.js');
 
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
@@ -14,7 +14,7 @@ const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version
 // libc++ in, so only a source build made with g++ needs GLIBCXX ones.
 const musl = /musl/.test(addon ?? '');
 const rules = { libraries: [], entryPoints, floor: musl ? {} : { GLIBC: '99' } };
-const skip = missingFiles('scripts/elf-check.js')
+const skip = missingFiles('scripts/binary-rules/elf.js')
   || (addon === undefined && 'the WebAssembly build is no ELF file')
   || (process.platform !== 'linux' && `the addon of ${process.platform} is no ELF file`)
   || missingCommands('readelf');

@@ -2,10 +2,9 @@
 // Reads a linked macOS addon (a thin Mach-O bundle) byte by byte: its architecture, file type,
 // minimum macOS, the libraries it loads, what it exports and leaves undefined, its local symbols
 // and its code signature, and lists what breaks the given rules. All offsets are in bytes.
-// Usage: node scripts/macho-check.js <file> <x86_64|arm64> <minimum macOS>   (an addon's rules)
 const crypto = require('node:crypto');
 const { Malformed, checkBytes } = require('./binary-file.js');
-const { compareVersions } = require('./elf-check.js');
+const { compareVersions } = require('./elf.js');
 
 const MH_MAGIC_64 = 0xfeedfacf;
 const FAT_MAGICS = [0xcafebabe, 0xcafebabf];
@@ -225,15 +224,3 @@ const addonRules = {
 };
 
 module.exports = { addonRules, checkMachO };
-
-if (require.main === module) {
-  const [file, architecture, minimumOs] = process.argv.slice(2);
-  if (!file || !CPU_TYPES[architecture] || !minimumOs) {
-    console.error('Usage: node scripts/macho-check.js <file> <x86_64|arm64> <minimum macOS>');
-    process.exit(2);
-  }
-  const { problems, summary } = checkMachO(file, { ...addonRules, architecture, minimumOs, signed: true });
-  console.log(`${file}: ${summary}`);
-  for (const problem of problems) console.error(`${file}: ${problem}`);
-  process.exit(problems.length ? 1 : 0);
-}

@@ -10,8 +10,8 @@ const path = require('node:path');
 const { test } = require('node:test');
 const { checkoutModule, missingCommands, missingFiles } = require('./support/environment');
 
-const { checkPe } = checkoutModule('scripts/pe-check.js') ?? {};
-const noScript = missingFiles('scripts/pe-check.js');
+const { checkPe } = checkoutModule('scripts/binary-rules/pe.js') ?? {};
+const noScript = missingFiles('scripts/binary-rules/pe.js');
 
 // Present is enough: llvm-dlltool fails on --version, as on every option it lacks.
 const llvm = { cc: 'clang-16', link: 'lld-link-16', dlltool: 'llvm-dlltool-16' };

@@ -4,19 +4,10 @@
 # root on a fresh Debian 12 machine, installing what it lacks; exits non-zero on any failure.
 # scripts/check-registry-installs.sh installs the tarballs.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/checks-common.sh"
 cd "$root"
 
-missing=()
-for package in cmake make lld-16 llvm-16 binutils tar ca-certificates; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-if [ "${#missing[@]}" -gt 0 ]; then
-  apt-get update
-  apt-get install -y -o DPkg::Lock::Timeout=900 "${missing[@]}"
-fi
+need_packages cmake make lld-16 llvm-16 binutils tar ca-certificates
 [ -d node_modules/node-api-headers ] || npm ci --ignore-scripts --no-audit --no-fund
 
 node scripts/pack.js

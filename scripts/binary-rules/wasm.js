@@ -1,0 +1,25 @@
+'use strict';
+// Reads a linked WebAssembly module with the engine's own compiler: the names it exports and the
+// modules it imports from, and lists what breaks the rule on exports.
+const fs = require('node:fs');
+
+// What emnapi needs of the module, and nothing of the engine besides.
+const wasmExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1'];
+
+function checkWasm(file) {
+  let module;
+  try {
+    module = new WebAssembly.Module(fs.readFileSync(file));
+  } catch (error) {
+    if (!(error instanceof WebAssembly.CompileError)) throw error;
+    return { problems: [`is no valid WebAssembly module (${error.message})`], summary: 'unreadable' };
+  }
+  const names = WebAssembly.Module.exports(module).map(({ name }) => name);
+  const extra = names.filter((name) => !wasmExports.includes(name));
+  const missing = wasmExports.filter((name) => !names.includes(name));
+  const problems = extra.length || missing.length ? [`exports ${extra.join(', ') || 'nothing'} more and lacks ${missing.join(', ') || 'nothing'}`] : [];
+  const imports = new Set(WebAssembly.Module.imports(module).map(({ module: from }) => from));
+  return { problems, summary: `imports from ${[...imports].join(', ') || 'nothing'}` };
+}
+
+module.exports = { checkWasm };
