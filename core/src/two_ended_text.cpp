@@ -24,10 +24,7 @@ TwoEndedText::Storage& TwoEndedText::to_heap() {
   return *s;
 }
 
-void TwoEndedText::clear() {
-  if (on_heap()) delete storage();
-  raw_[kTag] = 0;
-}
+void TwoEndedText::release_storage() { delete storage(); }
 
 void TwoEndedText::append(std::string_view text) {
   if (text.empty()) return;

@@ -54,7 +54,10 @@ class TwoEndedText {
   void prepend(std::string_view text);
   // Keeps only bytes [from, to) of the current text.
   void keep(std::size_t from, std::size_t to);
-  void clear();
+  void clear() {
+    if (on_heap()) release_storage();
+    raw_[kTag] = 0;
+  }
 
  private:
   // The text is bytes[head..]; bytes[0..head) is room for later prepends.
@@ -77,6 +80,8 @@ class TwoEndedText {
   }
   // Moves an inline text to a Storage of its own and returns it.
   Storage& to_heap();
+  // Out of line, so that clearing or destroying the many inline texts stays one test.
+  void release_storage();
 
   alignas(Storage*) std::array<char, kInlineBytes + 1> raw_{};
 };
