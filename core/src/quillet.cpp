@@ -367,8 +367,8 @@ namespace {
 // counts only the text of edited chunks: the builder walks the others and says where they end.
 template <typename Sink>
 void walk_chain(const Quillet& q, bool hires, Sink& sink) {
-  MappingBuilder<Sink> builder(hires, q.line_offsets(), sink);
-  OriginalCursor cursor(q.original(), q.line_offsets());
+  MappingBuilder<Sink> builder(hires, sink);
+  OriginalCursor cursor(q.original());
   builder.advance(q.intro().view());
   for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
     const Chunk& chunk = q.chunk(id);
@@ -388,20 +388,26 @@ void take_fields(Record& record, SourceMapOptions& options, std::string_view ori
   if (options.include_content) record.sources_content.emplace_back(original);
 }
 
+// Typical bytes of a line of source code.
+constexpr std::size_t kTypicalLineBytes = 32;
+
 // Typical bytes of one segment's mappings text: relative numbers are mostly single digits.
 constexpr std::size_t kTypicalSegmentText = 6;
 
 }  // namespace
 
 // Without hires a chunk mostly makes one segment, plus one per line it starts; with hires there
-// is one per character, at most one per byte.
+// is one per character, at most one per byte. Lines are guessed from the size, so that a map
+// needs no pass over the text before its walk; a wrong guess costs a doubling of the output.
 std::size_t Quillet::expected_segments(bool hires) const {
-  return chunks_.size() + (hires ? original_.size() : line_offsets().size());
+  return chunks_.size() + (hires ? original_.size() : expected_lines());
 }
+
+std::size_t Quillet::expected_lines() const { return original_.size() / kTypicalLineBytes + 1; }
 
 DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
   lay_out_in_chain_order();
-  SegmentList segments(expected_segments(options.hires), line_offsets().size());
+  SegmentList segments(expected_segments(options.hires), expected_lines());
   walk_chain(*this, options.hires, segments);
   DecodedMap map;
   take_fields(map, options, original_);

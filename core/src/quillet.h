@@ -5,8 +5,7 @@
 // Invariants, besides those of each chunk:
 // - The chain is never empty: following next from first_chunk reaches last_chunk and stops.
 // - line_offsets starts with 0 and has one entry more than the original has line feeds. They are
-//   found when a map first asks for them: maps are their only reader, and many objects are
-//   made, edited and rendered without one.
+//   found when first asked for: the map walk counts lines as it goes and does not need them.
 // - Boundaries ("registered" offsets): the byte length always; 0 only once a split was made
 //   there (the first chunk is then cut to an empty chunk [0, 0)); every other offset where a
 //   split cut a chunk. Left-side inserts land in the outro of the chunk ending at an offset,
@@ -113,8 +112,9 @@ class Quillet {
   };
 
   std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
-  // A reserve hint for the map walk.
+  // Reserve hints for the map walk.
   std::size_t expected_segments(bool hires) const;
+  std::size_t expected_lines() const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
   // Both positions of a range, start first, so start's failure is the one reported.

@@ -299,16 +299,19 @@ TEST(ChainTest, LayingOutAShuffledChainChangesNoResult) {
       if (k % 3 == 0 && (round == 1 || k % 2 == 0)) {
         ASSERT_TRUE(q.overwrite(3 * k, 3 * k + 1, std::string(round + k % 4, 'o'), {true}));
       }
-      if (k % 5 == 0) ASSERT_TRUE(q.remove(3 * k + 1, 3 * k + 2));
+      if (k % 5 == 0) {
+        ASSERT_TRUE(q.remove(3 * k + 1, 3 * k + 2));
+      }
     }
   };
+  SourceMapOptions hires;
+  hires.hires = true;
   const auto expect_same = [&] {
     expect_sound(mixed);
     EXPECT_EQ(mixed.length(), in_order.length());
     EXPECT_EQ(mixed.render(), in_order.render());
     EXPECT_EQ(mixed.is_empty(), in_order.is_empty());
-    EXPECT_EQ(mixed.generate_map({.hires = true}).mappings,
-              in_order.generate_map({.hires = true}).mappings);
+    EXPECT_EQ(mixed.generate_map(hires).mappings, in_order.generate_map(hires).mappings);
     expect_sound(mixed);
   };
   edit(in_order, order, 1);
@@ -435,7 +438,7 @@ TEST(HeldBytesTest, FollowsTheTextsAndContentsTheObjectHolds) {
 }
 
 // The line offsets are found by the first map and held from then on.
-TEST(HeldBytesTest, CountsTheLineOffsetsOnceAMapFoundThem) {
+TEST(HeldBytesTest, CountsTheLineOffsetsOnceFound) {
   const Quillet q{std::string(100'000, '\n')};
   const std::size_t before = q.held_bytes();
   EXPECT_EQ(q.line_offsets().size(), 100'001u);
