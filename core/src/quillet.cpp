@@ -415,13 +415,15 @@ DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
   return map;
 }
 
-// Encodes while walking: the segments never exist as records.
+// Encodes while walking: the segments never exist as records. The text is reserved with room
+// for the JSON that source_map_json writes around it.
 SourceMap Quillet::generate_map(SourceMapOptions options) const {
   lay_out_in_chain_order();
-  MappingsText text(expected_segments(options.hires) * kTypicalSegmentText);
-  walk_chain(*this, options.hires, text);
   SourceMap map;
   take_fields(map, options, original_);
+  MappingsText text(expected_segments(options.hires) * kTypicalSegmentText +
+                    source_map_json_room(map));
+  walk_chain(*this, options.hires, text);
   map.mappings = std::move(text).finish();
   return map;
 }
