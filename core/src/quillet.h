@@ -158,8 +158,9 @@ class Quillet {
 
   // Renumbers the chunks in chain order, before a walk, once jumps_ is a large enough share of
   // the links: a chain built by edits out of source order is otherwise walked at a cache miss a
-  // chunk. The renumbering costs about two walks of the unordered chain and is paid by the
-  // edits that made the jumps, so walks cost the same whatever order the edits came in.
+  // chunk. The renumbering costs less than one walk of the unordered chain (the order comes
+  // from the index, with chunks fetched ahead) and is paid by the edits that made the jumps, so
+  // walks cost the same whatever order the edits came in.
   void lay_out_in_chain_order() const;
 
   // Runs after every edit that gives up records or parts of them (overwrite, remove, the
