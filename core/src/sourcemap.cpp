@@ -362,13 +362,17 @@ std::size_t source_map_json_room(const SourceMap& map) {
 }
 
 std::string source_map_json(SourceMap map) {
-  constexpr std::string_view kHead = R"({"version":3,"mappings":")";
-  static_assert(SourceMap{}.version == 3);
+  constexpr std::string_view kVersionKey = R"({"version":)";
+  constexpr std::string_view kMappingsKey = R"(,"mappings":")";
+  std::array<char, kVersionKey.size() + 3 + kMappingsKey.size()> head;
+  char* end = std::copy(kVersionKey.begin(), kVersionKey.end(), head.data());
+  end = std::to_chars(end, end + 3, map.version).ptr;
+  end = std::copy(kMappingsKey.begin(), kMappingsKey.end(), end);
   std::string json = std::move(map.mappings);
   json.reserve(json.size() + source_map_json_room(map));
   // Base64 digits, commas and semicolons: nothing to escape in a text that can be megabytes. The
   // head goes in front within the buffer's own room.
-  json.insert(0, kHead);
+  json.insert(0, head.data(), static_cast<std::size_t>(end - head.data()));
   json += '"';
   write_member(json, R"(,"names":)", map.names);
   write_member(json, R"(,"sources":)", map.sources);
