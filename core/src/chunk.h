@@ -75,6 +75,8 @@ class Chunk {
                     ChunkId self);
   // Takes the record a compaction of the owner's store moved this chunk's content to.
   void content_moved(ContentStore::Record record) { replaced_ = record; }
+  // Tells the content's record that this chunk is now `self`.
+  void renumbered(ChunkId self) const { ContentStore::set_owner(replaced_, self); }
 
   // Shortens this chunk to [start, index) and returns the chunk for [index, end), which takes
   // over the outro. Both halves stay unedited if this one was; an edited chunk may only be cut

@@ -32,6 +32,20 @@ class ChunkPositions {
   // start leaves that chunk empty, so it no longer belongs in the index).
   void set(std::uint32_t start, ChunkId chunk);
 
+  // Replaces every entry's chunk with renumbered(chunk), visiting the entries in rising order of
+  // their starts. Before each, ahead(chunk) is called with the chunk of the entry kLookahead
+  // places further on (within a block), so that the caller can fetch its memory early.
+  static constexpr std::size_t kLookahead = 8;
+  template <typename Renumbered, typename Ahead>
+  void renumber(Renumbered&& renumbered, Ahead&& ahead) {
+    for (std::vector<Entry>& block : blocks_) {
+      for (std::size_t i = 0; i < block.size(); ++i) {
+        if (i + kLookahead < block.size()) ahead(block[i + kLookahead].chunk);
+        block[i].chunk = renumbered(block[i].chunk);
+      }
+    }
+  }
+
   // Heap bytes of the index, counting every block as full (an upper bound, in constant time).
   std::size_t held_bytes() const {
     return blocks_.capacity() * sizeof(std::vector<Entry>) +

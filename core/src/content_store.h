@@ -76,6 +76,11 @@ class ContentStore {
                              std::uint32_t owner);
   // Gives up `record` (null and the empty record are no records of this store).
   void release(Record record);
+  // Names `owner` as the owner of `record`, after the owner was renumbered (null and the empty
+  // record have no owner).
+  static void set_owner(Record record, std::uint32_t owner) {
+    if (record != nullptr && record != kEmptyRecord) write_field(record, kOwnerField, owner);
+  }
 
   // True once the unused bytes outweigh the used ones and are worth a compaction.
   bool wasteful() const;

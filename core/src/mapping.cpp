@@ -9,25 +9,21 @@ namespace quillet {
 
 OriginalPosition OriginalCursor::position_of(std::uint32_t offset) {
   assert(offset >= offset_);
-  if (offset >= next_line_start_) {
-    // The bytes from the new line's start to `offset` lie past the previous offset, so counting
-    // them keeps the walk linear.
-    line_ = locate(line_offsets_, offset).line;
-    offset_ = line_offsets_[line_];
-    column_ = 0;
-    next_line_start_ = line_start(line_ + std::size_t{1});
+  const std::string_view passed = original_.substr(offset_, offset - offset_);
+  if (const std::size_t feeds = count_line_feeds(passed); feeds != 0) {
+    line_ += static_cast<std::int64_t>(feeds);
+    column_ = static_cast<std::int64_t>(utf8::utf16_length(passed.substr(passed.rfind('\n') + 1)));
+  } else {
+    column_ += static_cast<std::int64_t>(utf8::utf16_length(passed));
   }
-  column_ +=
-      static_cast<std::int64_t>(utf8::utf16_length(original_.substr(offset_, offset - offset_)));
   offset_ = offset;
   return {line_, column_};
 }
 
 void OriginalCursor::place(std::uint32_t offset, OriginalPosition position) {
   offset_ = offset;
-  line_ = static_cast<std::uint32_t>(position.line);
+  line_ = position.line;
   column_ = position.column;
-  next_line_start_ = line_start(line_ + std::size_t{1});
 }
 
 SegmentList::SegmentList(std::size_t expected_segments, std::size_t expected_lines) {
@@ -59,7 +55,7 @@ std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(const Chunk& chu
   } else if (hires_) {
     end = add_unedited_hires(chunk.content(source), start);
   } else {
-    end = add_unedited(chunk.content(source), source, start);
+    end = add_unedited(chunk.content(source), start);
   }
   advance(chunk.outro.view());
   return end;
@@ -83,40 +79,33 @@ void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition
 }
 
 // A segment at the first character and at the first character after each line feed; both
-// columns of the text in between move together, so nothing else needs filing. The line feeds
-// are the original's, so the line offsets tell where they are without reading the text: the
-// lines after start.line that begin at or before the content's end. From the second of those
-// lines on, every segment is the one below the last at column 0, so they go to the sink as one
-// run of line starts.
+// columns of the text in between move together, so nothing else needs filing. From the second
+// line on, every segment is the one below the last at column 0, so they go to the sink as one
+// run of line starts; only the count of line feeds and the text after the last one are needed.
 template <typename Sink>
 OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
-                                                    std::string_view source,
                                                     OriginalPosition start) {
   if (original.empty()) return start;
   add_segment({generated_column_, 0, start.line, start.column});
-  const auto end = static_cast<std::uint32_t>(original.data() + original.size() - source.data());
-  const auto first_line = static_cast<std::size_t>(start.line) + 1;
-  std::size_t past_line = first_line;
-  while (past_line < line_offsets_.size() && line_offsets_[past_line] <= end) ++past_line;
-  if (past_line == first_line) {
+  const std::size_t feeds = count_line_feeds(original);
+  if (feeds == 0) {
     const auto units = static_cast<std::int64_t>(utf8::utf16_length(original));
     generated_column_ += units;
     return {start.line, start.column + units};
   }
-  const std::uint32_t line_from = line_offsets_[past_line - 1];
+  const std::string_view last_line = original.substr(original.rfind('\n') + 1);
   // A line that begins at the content's end holds nothing of it, so it gets no segment.
-  const std::size_t starts = past_line - first_line - (line_from == end ? 1 : 0);
+  const std::size_t starts = feeds - (last_line.empty() ? 1 : 0);
   const auto first_generated = generated_line_ + 1;
   if (starts > 0) {
     generated_line_ = first_generated;
-    add_segment({0, 0, static_cast<std::int64_t>(first_line), 0});
+    add_segment({0, 0, start.line + 1, 0});
     sink_.add_line_starts(starts - 1);
     entries_ += static_cast<std::int64_t>(starts - 1);
   }
-  const auto lines = static_cast<std::int64_t>(past_line - first_line);
+  const auto lines = static_cast<std::int64_t>(feeds);
   generated_line_ = first_generated - 1 + lines;
-  generated_column_ =
-      static_cast<std::int64_t>(utf8::utf16_length(source.substr(line_from, end - line_from)));
+  generated_column_ = static_cast<std::int64_t>(utf8::utf16_length(last_line));
   return {start.line + lines, generated_column_};
 }
 

@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,13 +32,12 @@ struct OriginalPosition {
 };
 
 // Turns byte offsets of the original into OriginalPositions. Offsets must come in rising order
-// (the chain's chunk starts do): the UTF-16 column is carried forward from the previous offset
-// on the same line, so a long line is counted once however many offsets fall on it, and only a
-// change of line costs a binary search and a count from that line's start.
+// (the chain's chunk starts do): line and UTF-16 column are carried forward from the previous
+// offset, so every byte of the original is counted at most once however many offsets fall on
+// it, and no table of line starts is needed.
 class OriginalCursor {
  public:
-  OriginalCursor(std::string_view original, std::span<const std::uint32_t> line_offsets)
-      : original_(original), line_offsets_(line_offsets), next_line_start_(line_start(1)) {}
+  explicit OriginalCursor(std::string_view original) : original_(original) {}
 
   OriginalPosition position_of(std::uint32_t offset);
   // Takes over a position the caller found on its own walk over the text (at or past the last
@@ -47,16 +45,10 @@ class OriginalCursor {
   void place(std::uint32_t offset, OriginalPosition position);
 
  private:
-  std::uint64_t line_start(std::size_t line) const {
-    return line < line_offsets_.size() ? line_offsets_[line] : std::uint64_t{1} << 32;
-  }
-
   std::string_view original_;
-  std::span<const std::uint32_t> line_offsets_;
-  std::uint32_t offset_ = 0;       // the last offset placed, in bytes
-  std::uint32_t line_ = 0;         // the line holding offset_
-  std::int64_t column_ = 0;        // of offset_, UTF-16 code units
-  std::uint64_t next_line_start_;  // bytes; past every offset when line_ is the last line
+  std::uint32_t offset_ = 0;  // the last offset placed, in bytes
+  std::int64_t line_ = 0;     // the line holding offset_
+  std::int64_t column_ = 0;   // of offset_, UTF-16 code units
 };
 
 // Turns absolute segments, given in order, into relative ones: the generated column counts from
@@ -154,9 +146,7 @@ class MappingsText {
 template <typename Sink>
 class MappingBuilder {
  public:
-  // `line_offsets` are those of the original the chunks are cut from.
-  MappingBuilder(bool hires, std::span<const std::uint32_t> line_offsets, Sink& sink)
-      : hires_(hires), line_offsets_(line_offsets), sink_(sink) {}
+  MappingBuilder(bool hires, Sink& sink) : hires_(hires), sink_(sink) {}
 
   // Moves over text that has no counterpart in the original (intros and outros): every line
   // feed opens an empty entry, and no segment is made.
@@ -186,13 +176,11 @@ class MappingBuilder {
     ++entries_;
   }
   void add_edited(std::string_view content, OriginalPosition start);
-  // `original` is a piece of `source`, the whole original, and starts at `start`.
-  OriginalPosition add_unedited(std::string_view original, std::string_view source,
-                                OriginalPosition start);
+  // `original` is a piece of the original text and starts at `start`.
+  OriginalPosition add_unedited(std::string_view original, OriginalPosition start);
   OriginalPosition add_unedited_hires(std::string_view original, OriginalPosition start);
 
   bool hires_;
-  std::span<const std::uint32_t> line_offsets_;
   Sink& sink_;
   std::int64_t generated_line_ = 0;
   std::int64_t generated_column_ = 0;  // UTF-16 code units

@@ -23,6 +23,26 @@ constexpr std::string_view kStartAfterEnd = "Start must be greater than end.";
 // do not grow the arena one doubling at a time.
 constexpr std::size_t kFirstChunks = 8;
 
+// An arena this small stays in cache whatever its order, and one with fewer than one jump in
+// kLayoutSlack links loses little to them: a jump costs about twenty times an in-order step.
+constexpr std::size_t kLayoutMinimum = 4096;
+constexpr std::size_t kLayoutSlack = 64;
+
+// Asks for the cache lines of [at, at + bytes) ahead of their use.
+void prefetch(const void* at, std::size_t bytes) {
+#if defined(__GNUC__)
+  const auto* first = static_cast<const char*>(at);
+  for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+  __builtin_prefetch(first + bytes - 1);
+#else
+  (void)at;
+  (void)bytes;
+#endif
+}
+
+// Whether the link from -> to leaves the arena's order.
+std::size_t is_jump(ChunkId from, ChunkId to) { return to != kNoChunk && to != from + 1 ? 1 : 0; }
+
 bool holds_only_white_space(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); at += utf8::sequence_length(text[at])) {
     if (!utf8::is_white_space(utf8::decode_at(text, at))) return false;
@@ -69,9 +89,9 @@ void Quillet::prepend(std::string_view content) {
 }
 
 std::size_t Quillet::held_bytes() const {
-  return sizeof(Quillet) + original_.capacity() +
-         line_offsets_.capacity() * sizeof(std::uint32_t) + chunks_.capacity() * sizeof(Chunk) +
-         positions_.held_bytes() + contents_.allocated_bytes() + text_bytes_;
+  return sizeof(Quillet) + original_.capacity() + line_offsets_.capacity() * sizeof(std::uint32_t) +
+         chunks_.capacity() * sizeof(Chunk) + positions_.held_bytes() +
+         contents_.allocated_bytes() + text_bytes_;
 }
 
 std::span<const std::uint32_t> Quillet::line_offsets() const {
@@ -79,7 +99,33 @@ std::span<const std::uint32_t> Quillet::line_offsets() const {
   return line_offsets_;
 }
 
+void Quillet::lay_out_in_chain_order() const {
+  const std::size_t count = chunks_.size();
+  if (count < kLayoutMinimum || jumps_ * kLayoutSlack <= count) return;
+  // The index lists the chunks with non-empty pieces in chain order, so the chain is read from it
+  // rather than link by link, fetching chunks ahead. Only the first chunk's piece can be empty,
+  // once it was cut at 0, and it then has no entry.
+  std::vector<Chunk> laid_out;
+  laid_out.reserve(count);
+  const auto take = [&](ChunkId id) {
+    const auto placed = static_cast<ChunkId>(laid_out.size());
+    Chunk& chunk = laid_out.emplace_back(std::move(chunks_[id]));
+    chunk.previous = placed == 0 ? kNoChunk : placed - 1;
+    chunk.next = placed + 1 == count ? kNoChunk : placed + 1;
+    chunk.renumbered(placed);
+    return placed;
+  };
+  if (chunks_[first_chunk_].start == chunks_[first_chunk_].end) take(first_chunk_);
+  positions_.renumber(take, [this](ChunkId id) { prefetch(&chunks_[id], sizeof(Chunk)); });
+  assert(laid_out.size() == count);
+  chunks_ = std::move(laid_out);
+  first_chunk_ = 0;
+  last_chunk_ = static_cast<ChunkId>(count - 1);
+  jumps_ = 0;
+}
+
 std::uint64_t Quillet::length() const {
+  lay_out_in_chain_order();
   std::uint64_t total = intro_.size() + outro_.size();
   for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
     total += chunks_[id].rendered_size(original_);
@@ -98,6 +144,7 @@ std::string Quillet::render() const {
 }
 
 char* Quillet::render_to(char* out) const {
+  lay_out_in_chain_order();
   const auto put = [&out](std::string_view piece) {
     out = std::copy(piece.begin(), piece.end(), out);
   };
@@ -110,6 +157,7 @@ char* Quillet::render_to(char* out) const {
 }
 
 bool Quillet::is_empty() const {
+  lay_out_in_chain_order();
   // Every piece holds whole characters (inserted texts are whole strings, chunk contents start
   // and end on character boundaries), so the pieces can be tested one by one without rendering.
   if (!holds_only_white_space(intro_.view()) || !holds_only_white_space(outro_.view())) {
@@ -148,7 +196,8 @@ Result<Quillet::Sides> Quillet::split(std::uint32_t offset) {
   if (offset == 0 && zero_registered_) return Sides{first_chunk_, chunks_[first_chunk_].next};
   // Offset 0 not yet registered finds the first chunk, entered under 0, and cuts it at its start.
   const ChunkId holder = positions_.holding(offset);
-  if (offset != 0 && chunks_[holder].start == offset) return Sides{chunks_[holder].previous, holder};
+  if (offset != 0 && chunks_[holder].start == offset)
+    return Sides{chunks_[holder].previous, holder};
   Result<ChunkId> added = split_chunk(holder, offset);
   if (!added) return std::unexpected(std::move(added.error()));
   return Sides{holder, *added};
@@ -174,6 +223,8 @@ Result<ChunkId> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
   }
   Chunk after = chunks_[id].split_off(index);
   const auto added = static_cast<ChunkId>(chunks_.size());
+  jumps_ = jumps_ - is_jump(id, chunks_[id].next) + is_jump(id, added) +
+           is_jump(added, chunks_[id].next);
   after.previous = id;
   after.next = chunks_[id].next;
   chunks_.push_back(std::move(after));
@@ -306,9 +357,8 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
 
 void Quillet::compact_contents() {
   if (!contents_.wasteful()) return;
-  contents_.compact([this](ChunkId owner, ContentStore::Record moved) {
-    chunks_[owner].content_moved(moved);
-  });
+  contents_.compact(
+      [this](ChunkId owner, ContentStore::Record moved) { chunks_[owner].content_moved(moved); });
 }
 
 namespace {
@@ -317,8 +367,8 @@ namespace {
 // counts only the text of edited chunks: the builder walks the others and says where they end.
 template <typename Sink>
 void walk_chain(const Quillet& q, bool hires, Sink& sink) {
-  MappingBuilder<Sink> builder(hires, q.line_offsets(), sink);
-  OriginalCursor cursor(q.original(), q.line_offsets());
+  MappingBuilder<Sink> builder(hires, sink);
+  OriginalCursor cursor(q.original());
   builder.advance(q.intro().view());
   for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
     const Chunk& chunk = q.chunk(id);
@@ -338,19 +388,26 @@ void take_fields(Record& record, SourceMapOptions& options, std::string_view ori
   if (options.include_content) record.sources_content.emplace_back(original);
 }
 
+// Typical bytes of a line of source code.
+constexpr std::size_t kTypicalLineBytes = 32;
+
 // Typical bytes of one segment's mappings text: relative numbers are mostly single digits.
 constexpr std::size_t kTypicalSegmentText = 6;
 
 }  // namespace
 
 // Without hires a chunk mostly makes one segment, plus one per line it starts; with hires there
-// is one per character, at most one per byte.
+// is one per character, at most one per byte. Lines are guessed from the size, so that a map
+// needs no pass over the text before its walk; a wrong guess costs a doubling of the output.
 std::size_t Quillet::expected_segments(bool hires) const {
-  return chunks_.size() + (hires ? original_.size() : line_offsets().size());
+  return chunks_.size() + (hires ? original_.size() : expected_lines());
 }
 
+std::size_t Quillet::expected_lines() const { return original_.size() / kTypicalLineBytes + 1; }
+
 DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
-  SegmentList segments(expected_segments(options.hires), line_offsets().size());
+  lay_out_in_chain_order();
+  SegmentList segments(expected_segments(options.hires), expected_lines());
   walk_chain(*this, options.hires, segments);
   DecodedMap map;
   take_fields(map, options, original_);
@@ -358,12 +415,15 @@ DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
   return map;
 }
 
-// Encodes while walking: the segments never exist as records.
+// Encodes while walking: the segments never exist as records. The text is reserved with room
+// for the JSON that source_map_json writes around it.
 SourceMap Quillet::generate_map(SourceMapOptions options) const {
-  MappingsText text(expected_segments(options.hires) * kTypicalSegmentText);
-  walk_chain(*this, options.hires, text);
+  lay_out_in_chain_order();
   SourceMap map;
   take_fields(map, options, original_);
+  MappingsText text(expected_segments(options.hires) * kTypicalSegmentText +
+                    source_map_json_room(map));
+  walk_chain(*this, options.hires, text);
   map.mappings = std::move(text).finish();
   return map;
 }
@@ -430,13 +490,17 @@ std::optional<std::string> Quillet::check_invariants() const {
   const auto broken = [](std::string what, ChunkId id) {
     return std::optional(what + " at chunk " + std::to_string(id));
   };
-  if (chunks_[first_chunk_].start != 0) return broken("first chunk does not start at 0", first_chunk_);
-  if (chunks_[first_chunk_].previous != kNoChunk) return broken("first chunk has a previous", first_chunk_);
+  if (chunks_[first_chunk_].start != 0)
+    return broken("first chunk does not start at 0", first_chunk_);
+  if (chunks_[first_chunk_].previous != kNoChunk)
+    return broken("first chunk has a previous", first_chunk_);
   std::size_t visited = 0;
+  std::size_t jumps = 0;
   ChunkId previous = kNoChunk;
   for (ChunkId id = first_chunk_; id != kNoChunk; previous = id, id = chunks_[id].next) {
     const Chunk& c = chunks_[id];
     if (++visited > chunks_.size()) return broken("chain loops", id);
+    if (previous != kNoChunk) jumps += is_jump(previous, id);
     if (c.previous != previous) return broken("previous link disagrees with next", id);
     if (previous != kNoChunk && c.start != chunks_[previous].end) return broken("gap in chain", id);
     if (c.start > c.end || c.end > original_.size()) return broken("range outside the text", id);
@@ -455,8 +519,10 @@ std::optional<std::string> Quillet::check_invariants() const {
     if (c.start < c.end && positions_.holding(c.start) != id) return broken("index disagrees", id);
   }
   if (previous != last_chunk_) return broken("chain does not end at last_chunk", previous);
-  if (chunks_[last_chunk_].end != original_.size()) return broken("last chunk ends early", last_chunk_);
+  if (chunks_[last_chunk_].end != original_.size())
+    return broken("last chunk ends early", last_chunk_);
   if (visited != chunks_.size()) return broken("chunk outside the chain", kNoChunk);
+  if (jumps != jumps_) return broken("count of jumps is off", kNoChunk);
   return std::nullopt;
 }
 

@@ -5,13 +5,15 @@
 // Invariants, besides those of each chunk:
 // - The chain is never empty: following next from first_chunk reaches last_chunk and stops.
 // - line_offsets starts with 0 and has one entry more than the original has line feeds. They are
-//   found when a map first asks for them: maps are their only reader, and many objects are
-//   made, edited and rendered without one.
+//   found when first asked for: the map walk counts lines as it goes and does not need them.
 // - Boundaries ("registered" offsets): the byte length always; 0 only once a split was made
 //   there (the first chunk is then cut to an empty chunk [0, 0)); every other offset where a
 //   split cut a chunk. Left-side inserts land in the outro of the chunk ending at an offset,
 //   right-side inserts in the intro of the chunk starting there; with no such chunk they land in
 //   the object's own intro or outro.
+// - jumps_ counts the links a -> b of the chain with b != a + 1: the places where a walk leaves
+//   the arena's order. Chunk ids are internal: the arena may be renumbered in chain order at
+//   any time, which changes no result.
 #pragma once
 
 #include <cstdint>
@@ -110,8 +112,9 @@ class Quillet {
   };
 
   std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
-  // A reserve hint for the map walk.
+  // Reserve hints for the map walk.
   std::size_t expected_segments(bool hires) const;
+  std::size_t expected_lines() const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
   // Both positions of a range, start first, so start's failure is the one reported.
@@ -153,6 +156,13 @@ class Quillet {
   Result<> trim_start_with(LazyTrimPattern& pattern);
   Result<> trim_end_with(LazyTrimPattern& pattern);
 
+  // Renumbers the chunks in chain order, before a walk, once jumps_ is a large enough share of
+  // the links: a chain built by edits out of source order is otherwise walked at a cache miss a
+  // chunk. The renumbering costs less than one walk of the unordered chain (the order comes
+  // from the index, with chunks fetched ahead) and is paid by the edits that made the jumps, so
+  // walks cost the same whatever order the edits came in.
+  void lay_out_in_chain_order() const;
+
   // Runs after every edit that gives up records or parts of them (overwrite, remove, the
   // trims): once the unused bytes outweigh the used ones, the store moves what is in use into
   // new blocks and frees the old ones, at a cost bounded by what the edits gave up.
@@ -162,11 +172,14 @@ class Quillet {
   mutable std::vector<std::uint32_t> line_offsets_;  // empty until line_offsets() is called
   TwoEndedText intro_;
   TwoEndedText outro_;
-  std::vector<Chunk> chunks_;  // the arena; a ChunkId indexes it
-  ContentStore contents_;      // the replaced contents of the chunks
-  ChunkPositions positions_;
-  ChunkId first_chunk_ = 0;
-  ChunkId last_chunk_ = 0;
+  // The arena, its index and the chain's ends are mutable for lay_out_in_chain_order alone,
+  // which renumbers them without changing what they hold.
+  mutable std::vector<Chunk> chunks_;  // the arena; a ChunkId indexes it
+  ContentStore contents_;              // the replaced contents of the chunks
+  mutable ChunkPositions positions_;
+  mutable ChunkId first_chunk_ = 0;
+  mutable ChunkId last_chunk_ = 0;
+  mutable std::size_t jumps_ = 0;
   std::size_t text_bytes_ = 0;  // TwoEndedText::held_bytes of every intro and outro
   bool zero_registered_ = false;
 };

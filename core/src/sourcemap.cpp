@@ -357,16 +357,22 @@ SourceMap encode_source_map(DecodedMap map) {
   return encoded;
 }
 
-std::string source_map_json(const SourceMap& map) {
-  std::string json;
-  json.reserve(shared_texts_size(map.mappings, map.names, map.sources, map.sources_content,
-                                 map.file, map.source_root));
-  char version[4];
-  json += R"({"version":)";
-  json.append(version, std::to_chars(version, version + sizeof version, map.version).ptr);
-  // Base64 digits, commas and semicolons: nothing to escape in a text that can be megabytes.
-  json += R"(,"mappings":")";
-  json += map.mappings;
+std::size_t source_map_json_room(const SourceMap& map) {
+  return shared_texts_size(map.names, map.sources, map.sources_content, map.file, map.source_root);
+}
+
+std::string source_map_json(SourceMap map) {
+  constexpr std::string_view kVersionKey = R"({"version":)";
+  constexpr std::string_view kMappingsKey = R"(,"mappings":")";
+  std::array<char, kVersionKey.size() + 3 + kMappingsKey.size()> head;
+  char* end = std::copy(kVersionKey.begin(), kVersionKey.end(), head.data());
+  end = std::to_chars(end, end + 3, map.version).ptr;
+  end = std::copy(kMappingsKey.begin(), kMappingsKey.end(), end);
+  std::string json = std::move(map.mappings);
+  json.reserve(json.size() + source_map_json_room(map));
+  // Base64 digits, commas and semicolons: nothing to escape in a text that can be megabytes. The
+  // head goes in front within the buffer's own room.
+  json.insert(0, head.data(), static_cast<std::size_t>(end - head.data()));
   json += '"';
   write_member(json, R"(,"names":)", map.names);
   write_member(json, R"(,"sources":)", map.sources);

@@ -103,8 +103,13 @@ void encode_vlq(std::int64_t value, std::string& out);
 SourceMap encode_source_map(DecodedMap map);
 
 // Keys "version", "mappings", "names", "sources", "sourcesContent", "file", then "sourceRoot" only
-// when there is a source root. Absent texts are null.
-std::string source_map_json(const SourceMap& map);
+// when there is a source root. Absent texts are null. The JSON is written around the mappings in
+// their own buffer, which can be hundreds of megabytes with hires: reserved with
+// source_map_json_room() bytes to spare, it is neither copied nor grown.
+std::string source_map_json(SourceMap map);
+// Bytes the JSON of `map` holds besides its mappings, about: what a mappings text that becomes
+// that JSON should reserve beyond its own size.
+std::size_t source_map_json_room(const SourceMap& map);
 
 // Keys "file", "sources", "source_root", "sources_content", "names", "mappings" (no version).
 // Absent texts, the source root included, are null; the mappings are nested arrays: lines, then

@@ -17,10 +17,26 @@ std::size_t growth(std::size_t held) { return held <= kDoublingLimit ? held : he
 
 }  // namespace
 
+TwoEndedText::Storage& TwoEndedText::to_heap() {
+  auto* s = new Storage{std::string(raw_.data(), inline_size())};
+  std::memcpy(raw_.data(), &s, sizeof s);
+  raw_[kTag] = kOnHeap;
+  return *s;
+}
+
+void TwoEndedText::release_storage() { delete storage(); }
+
 void TwoEndedText::append(std::string_view text) {
   if (text.empty()) return;
-  if (!storage_) storage_ = std::make_unique<Storage>();
-  std::string& bytes = storage_->bytes;
+  if (!on_heap()) {
+    const std::size_t size = inline_size();
+    if (size + text.size() <= kInlineBytes) {
+      std::copy(text.begin(), text.end(), raw_.data() + size);
+      raw_[kTag] = static_cast<char>(size + text.size());
+      return;
+    }
+  }
+  std::string& bytes = on_heap() ? storage()->bytes : to_heap().bytes;
   if (bytes.size() + text.size() > bytes.capacity()) {
     const std::size_t wanted = bytes.size() + std::max(text.size(), growth(bytes.size()));
     bytes.reserve(std::min(wanted, bytes.max_size()));
@@ -30,14 +46,22 @@ void TwoEndedText::append(std::string_view text) {
 
 void TwoEndedText::prepend(std::string_view text) {
   if (text.empty()) return;
-  // Most texts take one insert: the first is kept without room in front, which saves the
-  // allocation a short text needs once room is added to it.
-  if (!storage_) {
-    storage_ = std::make_unique<Storage>();
-    storage_->bytes.assign(text);
-    return;
+  if (!on_heap()) {
+    const std::size_t size = inline_size();
+    if (size + text.size() <= kInlineBytes) {
+      std::copy_backward(raw_.data(), raw_.data() + size, raw_.data() + size + text.size());
+      std::copy(text.begin(), text.end(), raw_.data());
+      raw_[kTag] = static_cast<char>(size + text.size());
+      return;
+    }
+    // A first insert too long to hold inline is kept without room in front, which saves the
+    // allocation a text that takes no second insert would need once room is added to it.
+    if (size == 0) {
+      to_heap().bytes.assign(text);
+      return;
+    }
   }
-  Storage& s = *storage_;
+  Storage& s = on_heap() ? *storage() : to_heap();
   if (s.head < text.size()) {
     // Leave room in front for the text and as much again as growth() adds, so that the room grows
     // geometrically.
@@ -59,7 +83,12 @@ void TwoEndedText::keep(std::size_t from, std::size_t to) {
     clear();
     return;
   }
-  Storage& s = *storage_;
+  if (!on_heap()) {
+    std::copy(raw_.data() + from, raw_.data() + to, raw_.data());
+    raw_[kTag] = static_cast<char>(to - from);
+    return;
+  }
+  Storage& s = *storage();
   s.bytes.resize(s.head + to);
   s.head += from;
 }

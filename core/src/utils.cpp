@@ -62,7 +62,9 @@ std::uint64_t line_feed_block(const char* bytes) {
   return marks;
 }
 
-// Line feeds of `text`. SSE2 counts sixteen bytes a step in byte-wide counters (a match is -1,
+}  // namespace
+
+// SSE2 counts sixteen bytes a step in byte-wide counters (a match is -1,
 // subtracted), summed up before any can wrap; elsewhere the blocks' marks are counted.
 std::size_t count_line_feeds(std::string_view text) {
   std::size_t at = 0;
@@ -73,7 +75,8 @@ std::size_t count_line_feeds(std::string_view text) {
   constexpr std::size_t kStepsBeforeWrap = 255;
   while (at + 16 <= text.size()) {
     __m128i counts = zero;
-    for (std::size_t step = 0; step < kStepsBeforeWrap && at + 16 <= text.size(); ++step, at += 16) {
+    for (std::size_t step = 0; step < kStepsBeforeWrap && at + 16 <= text.size();
+         ++step, at += 16) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
       counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(block, line_feed));
     }
@@ -89,8 +92,6 @@ std::size_t count_line_feeds(std::string_view text) {
   for (; at < text.size(); ++at) feeds += text[at] == '\n';
   return feeds;
 }
-
-}  // namespace
 
 // Two passes over the text: one counts, so that the offsets are allocated once at their size,
 // and one writes them, 64 bytes at a time. Source code has a line feed every 20 to 40 bytes,

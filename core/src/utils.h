@@ -1,6 +1,7 @@
 // Small text helpers shared by the edit engine and the map walk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -14,6 +15,9 @@ struct Location {
   std::uint32_t line;
   std::uint32_t column;
 };
+
+// Line feeds of `text`.
+std::size_t count_line_feeds(std::string_view text);
 
 // Byte offset at which each line begins: 0, then one past every line feed.
 std::vector<std::uint32_t> compute_line_offsets(std::string_view text);

@@ -292,7 +292,7 @@ TEST(GenerateMapTest, EncodesTheSameMappings) {
 TEST(OriginalCursorTest, CarriesTheColumnAlongALineAndRestartsOnTheNext) {
   const std::string text = "a\xC3\xA9\xF0\x9F\x98\x80z\n\xC3\xA9y\n\nw";
   const Quillet q{text};
-  OriginalCursor cursor(q.original(), q.line_offsets());
+  OriginalCursor cursor(q.original());
   const struct {
     std::uint32_t offset;
     OriginalPosition position;
@@ -310,7 +310,7 @@ TEST(OriginalCursorTest, CountsOnFromAPlacedPosition) {
       "\xC3\xA9\xC3\xA9x\nab\xF0\x9F\x98\x80"
       "c";
   const Quillet q{text};
-  OriginalCursor cursor(q.original(), q.line_offsets());
+  OriginalCursor cursor(q.original());
   cursor.place(4, {0, 2});
   EXPECT_EQ(cursor.position_of(5).column, 3);
   cursor.place(8, {1, 2});

@@ -277,6 +277,59 @@ TEST(ChainTest, RandomEditSequencesKeepTheChainSound) {
   }
 }
 
+// The same edits in source order and shuffled must give the same object, before and after the
+// first walk lays the shuffled chain out in order, and edits after it must find their chunks
+// and contents under the new numbers: the rewrites make the store compact, which finds each
+// content's chunk by the number its record holds.
+TEST(ChainTest, LayingOutAShuffledChainChangesNoResult) {
+  // Each triple of bytes is edited on its own, so the order of the triples does not matter.
+  constexpr std::uint32_t kTriples = 6000;
+  const std::string original(3 * kTriples, 'x');
+  std::vector<std::uint32_t> order(kTriples);
+  for (std::uint32_t k = 0; k < kTriples; ++k) order[k] = k;
+  std::vector<std::uint32_t> shuffled = order;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+  Quillet in_order{original};
+  Quillet mixed{original};
+  const auto edit = [](Quillet& q, const std::vector<std::uint32_t>& pairs, int round) {
+    for (const std::uint32_t k : pairs) {
+      ASSERT_TRUE(q.append_right(3 * k, k % 2 == 0 ? "<" : "a longer insert, on the heap"));
+      // After the first round only half of the contents are rewritten: the others keep the
+      // records made before the lay-out.
+      if (k % 3 == 0 && (round == 1 || k % 2 == 0)) {
+        ASSERT_TRUE(q.overwrite(3 * k, 3 * k + 1, std::string(round + k % 4, 'o'), {true}));
+      }
+      if (k % 5 == 0) {
+        ASSERT_TRUE(q.remove(3 * k + 1, 3 * k + 2));
+      }
+    }
+  };
+  SourceMapOptions hires;
+  hires.hires = true;
+  const auto expect_same = [&] {
+    expect_sound(mixed);
+    EXPECT_EQ(mixed.length(), in_order.length());
+    EXPECT_EQ(mixed.render(), in_order.render());
+    EXPECT_EQ(mixed.is_empty(), in_order.is_empty());
+    EXPECT_EQ(mixed.generate_map(hires).mappings, in_order.generate_map(hires).mappings);
+    expect_sound(mixed);
+  };
+  edit(in_order, order, 1);
+  edit(mixed, shuffled, 1);
+  expect_sound(mixed);
+  expect_same();
+  // Laid out: the chain runs through the arena from front to back.
+  EXPECT_EQ(mixed.first_chunk(), 0u);
+  for (ChunkId id = mixed.first_chunk(); mixed.chunk(id).next != kNoChunk; ++id) {
+    ASSERT_EQ(mixed.chunk(id).next, id + 1);
+  }
+  for (int round = 2; round <= 8; ++round) {
+    edit(in_order, order, round);
+    edit(mixed, shuffled, round);
+    expect_same();
+  }
+}
+
 TEST(OverwriteTest, RewritingContentsAgainAndAgainKeepsTheirStoreCompact) {
   // Each round writes every range a longer text than before, so each overwrite leaves the old
   // record unused; removals mix in. The contents must survive the moves into fresh stores, and
@@ -385,7 +438,7 @@ TEST(HeldBytesTest, FollowsTheTextsAndContentsTheObjectHolds) {
 }
 
 // The line offsets are found by the first map and held from then on.
-TEST(HeldBytesTest, CountsTheLineOffsetsOnceAMapFoundThem) {
+TEST(HeldBytesTest, CountsTheLineOffsetsOnceFound) {
   const Quillet q{std::string(100'000, '\n')};
   const std::size_t before = q.held_bytes();
   EXPECT_EQ(q.line_offsets().size(), 100'001u);
