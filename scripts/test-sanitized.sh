@@ -20,7 +20,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 stage="$build/package"
 rm -rf "$stage"
 mkdir -p "$stage"
-cp -R index.js index.mjs package.json lib node wasm "$stage/"
+cp -R index.js index.mjs utf16.js utf16.mjs package.json lib node wasm "$stage/"
 [ -d test ] && cp -R test "$stage/"
 ln -s "$build" "$stage/build"
 ln -s "$root/node_modules" "$stage/node_modules"
