@@ -9,6 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
 const { checkBinary } = require('./binary-rules');
+const { buildWasmRuntime } = require('./build-wasm-runtime.js');
 
 const root = path.resolve(__dirname, '..');
 const prebuilds = path.join(root, 'prebuilds');
@@ -121,6 +122,12 @@ function prebuild(name) {
   fs.copyFileSync(path.join(buildDir, target.output), file);
   const summary = checkRules(name, file);
   checkNoBuildFolder(file);
+  if (name === 'wasm32-wasi') {
+    const runtime = path.join(prebuilds, name, 'emnapi-runtime.cjs');
+    const bundled = buildWasmRuntime(runtime, path.join(prebuilds, 'licenses'));
+    recordInManifest(runtime);
+    console.log(`prebuilds/${name}/emnapi-runtime.cjs: ${fs.statSync(runtime).size} bytes; ${bundled.join(', ')}`);
+  }
   checkLoads(name, file);
   recordInManifest(file);
   console.log(`prebuilds/${name}/${target.output}: ${fs.statSync(file).size} bytes; ${summary}`);

@@ -146,7 +146,9 @@ function checkTarballs(main, platforms, licenses) {
   if (hazards.length) problems.push(`quillet has ${hazards.join(', ')}`);
   const addons = packed.files.filter((file) => file.endsWith('.node'));
   if (addons.length) problems.push(`quillet carries native addons: ${addons.join(', ')}`);
-  if (!packed.files.includes('prebuilds/wasm32-wasi/quillet.wasm')) problems.push('quillet lacks prebuilds/wasm32-wasi/quillet.wasm');
+  for (const file of ['prebuilds/wasm32-wasi/quillet.wasm', 'prebuilds/wasm32-wasi/emnapi-runtime.cjs']) {
+    if (!packed.files.includes(file)) problems.push(`quillet lacks ${file}`);
+  }
   const unshipped = packed.files.filter((file) => /^(build|build-[^/]*|core\/test)\//.test(file));
   if (unshipped.length) problems.push(`quillet carries build output or tests: ${unshipped.join(', ')}`);
   const sizes = JSON.parse(run('tar', ['-xOzf', main, 'package/prebuilds/manifest.json']));

@@ -240,13 +240,8 @@ function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, 
   const optionalDependencies = listed ? { [platformPackage]: '0.1.0', '@quillet/freebsd-riscv64': '0.1.0' } : {};
   fs.writeFileSync(path.join(dir, 'package.json'), JSON.stringify({ name: 'quillet', version: '0.1.0', optionalDependencies }));
   if (wasm) {
-    fs.mkdirSync(path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
-    fs.copyFileSync(wasmBuild, path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'));
-    // emnapi, from the checkout; not the platform packages that an installed copy has there.
-    fs.mkdirSync(path.join(dir, 'node_modules'));
-    for (const name of fs.readdirSync(path.join(root, 'node_modules')).filter((entry) => entry !== '@quillet')) {
-      fs.symlinkSync(path.join(root, 'node_modules', name), path.join(dir, 'node_modules', name), 'dir');
-    }
+    // The build with its bundled runtime, which needs no package beside it.
+    fs.cpSync(path.dirname(wasmBuild), path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
   }
   if (sizes) {
     fs.mkdirSync(path.join(dir, 'prebuilds'), { recursive: true });

@@ -3,13 +3,14 @@
 // before the first import resolves. emnapi gives it Node-API, and @tybys/wasm-util's WASI the few
 // system calls its C library imports; it runs on one thread, so the page needs no cross-origin
 // isolation.
-import { instantiateNapiModule } from '@emnapi/core';
-import { createContext } from '@emnapi/runtime';
-// CommonJS, which bundlers turn into ES modules.
+// CommonJS, which bundlers turn into ES modules: emnapi and the WASI bundled beside the build,
+// the helpers and the shared instantiation options.
+import emnapiRuntime from '../prebuilds/wasm32-wasi/emnapi-runtime.cjs';
 import { ByteOffsets } from '../lib/byte-offsets.js';
 import { defineQuillet } from '../lib/quillet.js';
 import { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
 
+const { instantiateNapiModule, createContext } = emnapiRuntime;
 const wasmUrl = new URL('../prebuilds/wasm32-wasi/quillet.wasm', import.meta.url);
 
 // Engines differ in the longest string they make (UTF-16 code units) and none tells it. Past it,

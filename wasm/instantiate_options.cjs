@@ -3,7 +3,7 @@
 // instantiation, with the module's own "quillet" imports, and the mirror of the memory that
 // instances report. CommonJS, so that the synchronous Node.js loader can require it; bundlers turn
 // it into an ES module for the browser entry.
-const { WASI } = require('@tybys/wasm-util');
+const { WASI } = require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
 
 // emnapi reads `memory.buffer` several times in every Node-API call, and the host's getter is
 // slow; this view of the memory keeps the buffer until growing the memory detaches it (its

@@ -6,8 +6,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { constants } = require('node:buffer');
-const { instantiateNapiModuleSync } = require('@emnapi/core');
-const { createContext } = require('@emnapi/runtime');
+const { instantiateNapiModuleSync, createContext } = require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
 const { defineQuillet } = require('../lib/quillet.js');
 

@@ -124,13 +124,8 @@ test('both builds make the same class, down to the attributes of every property'
 function packageWith({ native }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-loader-'));
   for (const name of ['index.js', 'lib', 'wasm']) fs.cpSync(path.join(root, name), path.join(dir, name), { recursive: true });
-  fs.mkdirSync(path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
-  fs.copyFileSync(WASM_PATH, path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm'));
-  // emnapi, but not the platform packages that an installed copy has beside it.
-  fs.mkdirSync(path.join(dir, 'node_modules'));
-  for (const name of fs.readdirSync(path.join(root, 'node_modules')).filter((entry) => entry !== '@quillet')) {
-    fs.symlinkSync(path.join(root, 'node_modules', name), path.join(dir, 'node_modules', name), 'dir');
-  }
+  // The build with its bundled runtime, which needs no package beside it.
+  fs.cpSync(path.dirname(WASM_PATH), path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
   if (native) fs.cpSync(nativeAddon, path.join(dir, 'build', 'quillet.node'));
   return dir;
 }
