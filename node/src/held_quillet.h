@@ -32,8 +32,9 @@ struct HeldQuillet {
 void report_held_bytes(napi_env env, HeldQuillet& held);
 
 // Gives back what was reported and frees the object, from the finalizer of the instance's handle
-// (an external), which the host runs once the event loop turns after the collection that found
-// the instance dropped.
+// (an external). Node.js runs it during the collection that finds the instance dropped (see
+// module_version.cpp), so it calls nothing but napi_adjust_external_memory, which Node-API
+// allows there; the WebAssembly build's host runs it between tasks.
 void finalize_held_quillet(napi_env env, void* object, void* hint);
 
 }  // namespace quillet::binding

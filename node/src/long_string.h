@@ -7,11 +7,9 @@
 // beyond ASCII goes over as Latin-1 (narrowed in place) when every character is below U+0100,
 // else as UTF-16, and the host copies either form with a plain copy.
 //
-// The host keeps its own copy rather than adopting the module's buffer as an external string:
-// Node.js frees external strings during garbage collection through a module callback, whatever
-// Node-API version the module declares, and a collection that runs while a member's exception is
-// still pending turns that exception into a fatal error. A copy also leaves every byte of the
-// result on the host's own heap, where its collector counts it.
+// The host keeps its own copy rather than adopting the module's buffer as an external string: a
+// copy leaves every byte of the result on the host's own heap, where its collector counts it and
+// frees dropped results as promptly as any string of its own.
 #pragma once
 
 #include <node_api.h>

@@ -1,15 +1,23 @@
 // The Node-API version the module declares to the host when it is loaded.
 //
-// The members use nothing beyond Node-API 8, the version it is built against and declares, which
-// every Node.js from 18 on loads, and so do Bun and Deno. The declared version decides when the
-// host runs the finalizers of the instances' handles. For a module of version 8, 9 or 10,
-// Node.js queues them until the event loop turns; for one of the experimental version it runs
-// them during the collection itself, where a finalizer may call nothing that runs JavaScript.
-// Queued, a synchronous loop that makes and drops instances keeps every one alive until it
-// yields; each instance's memory is reported to the host all the same (see held_quillet.h), so
-// that it collects them as soon as the loop lets it.
+// The members use nothing beyond Node-API 8, the version they are built against. The module
+// declares the experimental version all the same, for one effect of it: Node.js then runs the
+// finalizers of the instances' handles during the collection that finds them dropped, where for
+// a module of version 8 to 10 it queues them until the event loop turns, so that a synchronous
+// loop which makes and drops instances would keep every one alive until it yields. Every Node.js
+// from 20 on, Bun and Deno load a module of the experimental version.
+//
+// A finalizer run during collection must not touch the JavaScript heap nor run JavaScript: it may
+// call only the functions Node-API marks as taking a basic environment. The one finalizer,
+// finalize_held_quillet, calls napi_adjust_external_memory and frees the native object, nothing
+// else. Node.js also re-raises from such a finalizer any exception the module left pending
+// (napi_throw, or a call into JavaScript that threw), which aborts the process; no native
+// function of the module leaves one (failures come back as values), and the one place that
+// throws, the module's registration, runs before any instance exists.
 #include <node_api.h>
 
 EXTERN_C_START
-NAPI_MODULE_EXPORT int32_t NODE_API_MODULE_GET_API_VERSION(void) { return NAPI_VERSION; }
+NAPI_MODULE_EXPORT int32_t NODE_API_MODULE_GET_API_VERSION(void) {
+  return NAPI_VERSION_EXPERIMENTAL;
+}
 EXTERN_C_END

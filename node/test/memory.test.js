@@ -68,12 +68,12 @@ test('200,000 small instances made and dropped keep the resident size bounded', 
   assert.ok(growth(sizes) < 24 * 2 ** 20, `resident size grew by ${growth(sizes)} bytes: ${sizes}`);
 });
 
-// Runs `body` (the source of an async function of Quillet) in a child and returns what it
-// resolves to.
+// Runs `body` (the source of an async function of Quillet and of the name of the build that
+// loaded) in a child and returns what it resolves to.
 function childResult(body) {
   const child = `
-    const { Quillet } = require(process.argv[1]);
-    (${body})(Quillet).then((result) => console.log(JSON.stringify(result)));
+    const { Quillet, loaded } = require(process.argv[1]);
+    (${body})(Quillet, loaded).then((result) => console.log(JSON.stringify(result)));
   `;
   return JSON.parse(execFileSync(process.execPath, ['-e', child, entry], { encoding: 'utf8' }));
 }
@@ -95,12 +95,14 @@ test('instances that make no garbage on the JavaScript heap are still collected 
   assert.ok(peak < 600 * 2 ** 20, `peak resident size ${peak} bytes`);
 });
 
-// Both builds run the finalizers of collected instances only once the event loop turns (see
-// node/src/module_version.cpp), so a synchronous stretch holds what it dropped until it yields.
-test('instances dropped in a synchronous loop come back once the loop yields', { skip }, () => {
-  // Ten stretches of 1,000 instances of 200 KiB each: about 2 GiB if none came back (the
+// The native addon's finalizers run during the collection that finds an instance dropped (see
+// node/src/module_version.cpp), so a loop that never yields gets back what it drops as it goes.
+// The WebAssembly build's host runs them only once the event loop turns: there the loop yields
+// after every thousand instances.
+test('instances dropped in a synchronous loop come back while it runs', { skip }, () => {
+  // 10,000 instances of 200 KiB each: about 2 GiB if none came back before the loop ended (the
   // WebAssembly build's memory, grown for the first stretches, is kept and reused).
-  const { peak } = childResult(`async (Quillet) => {
+  const { peak } = childResult(`async (Quillet, loaded) => {
     const text = 'const value = 1;\\n'.repeat(12000);
     for (let stretch = 0; stretch < 10; stretch++) {
       for (let i = 0; i < 1000; i++) {
@@ -108,7 +110,7 @@ test('instances dropped in a synchronous loop come back once the loop yields', {
         q.appendLeft(17, '/* a */');
         if (q.toString().length === 0) throw new Error('nothing rendered');
       }
-      await new Promise(setImmediate);
+      if (loaded === 'wasm') await new Promise(setImmediate);
     }
     return { peak: process.resourceUsage().maxRSS * 1024 };
   }`);
