@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs quillet as users do, through a real registry: Verdaccio on 127.0.0.1, started and
 # stopped here, its storage in a temporary folder, proxying nothing, holding the tarballs of
-# `npm run pack` and the packages they depend on (packed from the registry npm uses here). The
+# `npm run packages` and the packages they depend on (packed from the registry npm uses here). The
 # registry and the package managers come from scripts/registry-tools/, pinned by its lockfile.
 # Every install runs with scripts off into a project inside the clean Debian root (no compiler;
 # Node.js from the npm package), where the project loads quillet:

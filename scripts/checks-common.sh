@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the check scripts: installing what they lack, fetching Node.js, running the suite on a
 # runtime and asking it which build it loaded. Each check works on the packages as users get them:
-# the tarballs that `npm run pack` makes into build-pack/ (it builds the prebuilds first), the main
+# the tarballs that `npm run packages` makes into build-pack/ (it builds the prebuilds first), the main
 # one named by QUILLET_TARBALL or packed here once, with the platform packages beside it.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$root/build-checks"

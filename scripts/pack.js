@@ -198,6 +198,6 @@ module.exports = { installHazards, mainManifest, platformManifest, platformTarge
 if (require.main === module) {
   // The checkout's prepack: `npm pack` alone would make a main package whose platform packages
   // are not made with it.
-  if (process.argv.includes('--refuse')) fail('quillet is packed by `npm run pack`, which makes every tarball into build-pack/, the platform packages with the main one');
+  if (process.argv.includes('--refuse')) fail('quillet is packed by `npm run packages`, which makes every tarball into build-pack/, the platform packages with the main one');
   pack({ prebuilt: process.argv.includes('--prebuilt') });
 }
