@@ -29,7 +29,7 @@ namespace {
 // behind the binding: one- to four-byte characters, both kinds of white space, line feeds, a
 // carriage return and NUL.
 constexpr std::string_view kAlphabet[] = {
-    "a", "b",  "x", " ",      "\n",     "\t",     "\r", std::string_view("\0", 1),
+    "a", "b",  "x",  " ",      "\n",     "\t",     "\r", std::string_view("\0", 1),
     "é", "中", "😀", "\u00A0", "\u3000", "\u2028", "/",  "}",
 };
 

@@ -98,7 +98,9 @@ Result<> Chunk::trim_chunk_end(std::string_view source, LazyTrimPattern& pattern
 }
 
 char* Chunk::render_to(std::string_view source, char* out) const {
-  const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
+  const auto put = [&out](std::string_view text) {
+    out = std::copy(text.begin(), text.end(), out);
+  };
   put(intro.view());
   put(content(source));
   put(outro.view());

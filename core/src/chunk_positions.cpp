@@ -11,7 +11,9 @@ namespace {
 // allocation rather than one per doubling.
 constexpr std::size_t kFirstBlockRoom = 16;
 
-constexpr auto kByStart = [](std::uint32_t offset, const auto& entry) { return offset < entry.start; };
+constexpr auto kByStart = [](std::uint32_t offset, const auto& entry) {
+  return offset < entry.start;
+};
 
 }  // namespace
 
@@ -22,7 +24,9 @@ std::size_t ChunkPositions::block_for(std::uint32_t offset) const {
     return recent;
   }
   const auto after = std::upper_bound(first_starts_.begin(), first_starts_.end(), offset);
-  recent_block_ = after == first_starts_.begin() ? 0 : static_cast<std::size_t>(after - first_starts_.begin() - 1);
+  recent_block_ = after == first_starts_.begin()
+                      ? 0
+                      : static_cast<std::size_t>(after - first_starts_.begin() - 1);
   return recent_block_;
 }
 
@@ -55,8 +59,9 @@ void ChunkPositions::set(std::uint32_t start, ChunkId chunk) {
     block.push_back({start, chunk});
   } else {
     // The block's last start is not below `start`, so `at` lies inside the block.
-    const auto at = std::lower_bound(block.begin(), block.end(), start,
-                                     [](const Entry& entry, std::uint32_t offset) { return entry.start < offset; });
+    const auto at = std::lower_bound(
+        block.begin(), block.end(), start,
+        [](const Entry& entry, std::uint32_t offset) { return entry.start < offset; });
     if (at->start == start) {
       at->chunk = chunk;
       return;
@@ -68,7 +73,8 @@ void ChunkPositions::set(std::uint32_t start, ChunkId chunk) {
   // Full: the upper half moves to a new block right after this one.
   std::vector<Entry> upper(block.begin() + kBlockCapacity / 2, block.end());
   block.resize(kBlockCapacity / 2);
-  first_starts_.insert(first_starts_.begin() + static_cast<std::ptrdiff_t>(index) + 1, upper.front().start);
+  first_starts_.insert(first_starts_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                       upper.front().start);
   blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(upper));
 }
 

@@ -24,7 +24,8 @@ ContentStore::Record ContentStore::place(std::string_view payload, std::uint32_t
       last_block_size_ = std::clamp(2 * last_block_size_, kFirstBlock, kLargestBlock);
       const std::size_t block_size = std::max(last_block_size_, needed);
       current_ = blocks_.size();
-      blocks_.emplace_back(std::make_unique_for_overwrite<char[]>(block_size), block_size, 0, false);
+      blocks_.emplace_back(std::make_unique_for_overwrite<char[]>(block_size), block_size, 0,
+                           false);
       allocated_ += block_size;
     }
     block = &blocks_[current_];

@@ -47,7 +47,9 @@ struct EngineError {
 template <typename T = void>
 using Result = std::expected<T, EngineError>;
 
-inline std::unexpected<EngineError> fail(ErrorKind kind) { return std::unexpected(EngineError{kind, std::nullopt}); }
+inline std::unexpected<EngineError> fail(ErrorKind kind) {
+  return std::unexpected(EngineError{kind, std::nullopt});
+}
 
 inline std::unexpected<EngineError> fail(ErrorKind kind, std::string_view reason) {
   return std::unexpected(EngineError{kind, std::string(reason)});

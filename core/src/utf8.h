@@ -90,22 +90,21 @@ inline std::uint64_t load_word(const char* bytes) {
 constexpr std::uint64_t utf16_length(std::string_view text) {
   std::uint64_t units = 0;
   std::size_t at = 0;
-  if
-    !consteval {
-      if (text.size() >= 8) {
-        for (; at + 8 <= text.size(); at += 8)
-          units += detail::word_units(detail::load_word(&text[at]), 8);
-        // The last eight bytes again, keeping only the ones not counted yet.
-        if (const std::size_t rest = text.size() - at; rest != 0) {
-          const std::size_t counted_bits = 8 * (8 - rest);
-          const std::uint64_t keep = std::endian::native == std::endian::little
-                                         ? ~std::uint64_t{0} << counted_bits
-                                         : ~std::uint64_t{0} >> counted_bits;
-          units += detail::word_units(detail::load_word(&text[text.size() - 8]) & keep, rest);
-        }
-        return units;
+  if !consteval {
+    if (text.size() >= 8) {
+      for (; at + 8 <= text.size(); at += 8)
+        units += detail::word_units(detail::load_word(&text[at]), 8);
+      // The last eight bytes again, keeping only the ones not counted yet.
+      if (const std::size_t rest = text.size() - at; rest != 0) {
+        const std::size_t counted_bits = 8 * (8 - rest);
+        const std::uint64_t keep = std::endian::native == std::endian::little
+                                       ? ~std::uint64_t{0} << counted_bits
+                                       : ~std::uint64_t{0} >> counted_bits;
+        units += detail::word_units(detail::load_word(&text[text.size() - 8]) & keep, rest);
       }
+      return units;
     }
+  }
   for (; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (!is_continuation(byte)) units += byte >= 0xF0 ? 2 : 1;

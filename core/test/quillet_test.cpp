@@ -24,12 +24,19 @@ Edit prepend_right(std::uint32_t at, std::string_view text) {
   return [=](Quillet& q) { return q.prepend_right(at, text); };
 }
 Edit append(std::string_view text) {
-  return [=](Quillet& q) -> Result<> { q.append(text); return {}; };
+  return [=](Quillet& q) -> Result<> {
+    q.append(text);
+    return {};
+  };
 }
 Edit prepend(std::string_view text) {
-  return [=](Quillet& q) -> Result<> { q.prepend(text); return {}; };
+  return [=](Quillet& q) -> Result<> {
+    q.prepend(text);
+    return {};
+  };
 }
-Edit overwrite(std::int64_t start, std::int64_t end, std::string_view text, bool content_only = false) {
+Edit overwrite(std::int64_t start, std::int64_t end, std::string_view text,
+               bool content_only = false) {
   return [=](Quillet& q) { return q.overwrite(start, end, text, {content_only}); };
 }
 Edit remove(std::int64_t start, std::int64_t end) {
@@ -69,12 +76,12 @@ TEST(ConstructionTest, RendersTheOriginalAndCountsBytes) {
   } cases[] = {
       {"", 0, true},
       {"abc", 3, false},
-      {"\xC3\xA9", 2, false},                // é: a count of bytes, not characters
+      {"\xC3\xA9", 2, false},  // é: a count of bytes, not characters
       {" \t\n\r\x0B\x0C", 6, true},
-      {"\xC2\xA0", 2, true},                 // U+00A0 is White_Space
-      {"\xE3\x80\x80", 3, true},             // U+3000 too
-      {"\xE2\x80\x8B", 3, false},            // U+200B is not
-      {"\xEF\xBB\xBF", 3, false},            // nor U+FEFF
+      {"\xC2\xA0", 2, true},       // U+00A0 is White_Space
+      {"\xE3\x80\x80", 3, true},   // U+3000 too
+      {"\xE2\x80\x8B", 3, false},  // U+200B is not
+      {"\xEF\xBB\xBF", 3, false},  // nor U+FEFF
       {" x ", 3, false},
       {std::string_view("a\0b", 3), 3, false},
   };
@@ -107,9 +114,14 @@ TEST(IntroOutroTest, AppendAndPrependStandOutsideEverything) {
       {"append in call order", "x", {append("a"), append("b")}, "xab"},
       {"prepend in front", "x", {prepend("a"), prepend("b")}, "bax"},
       {"appended empty text", "\xC3\xA9", {append("")}, "\xC3\xA9"},
-      {"object intro before chunk outro at 0", "abc", {prepend_left(0, "X"), prepend("P")}, "PXabc"},
-      {"chunk texts inside object texts", "abc",
-       {append("Z"), append_right(1, "r"), append_left(1, "l"), prepend("A")}, "AalrbcZ"},
+      {"object intro before chunk outro at 0",
+       "abc",
+       {prepend_left(0, "X"), prepend("P")},
+       "PXabc"},
+      {"chunk texts inside object texts",
+       "abc",
+       {append("Z"), append_right(1, "r"), append_left(1, "l"), prepend("A")},
+       "AalrbcZ"},
   });
 }
 
@@ -129,17 +141,26 @@ TEST(InsertTest, FallbacksToTheObjectIntroAndOutro) {
   run_cases({
       {"left at 0 splits off an empty first chunk", "abc", {append_left(0, "X")}, "Xabc"},
       {"right at 0 after left at 0", "abc", {append_left(0, "X"), append_right(0, "Y")}, "XYabc"},
-      {"right inserts at the end go to the object outro", "abc",
-       {append_right(3, "X"), prepend_right(3, "Y")}, "abcYX"},
+      {"right inserts at the end go to the object outro",
+       "abc",
+       {append_right(3, "X"), prepend_right(3, "Y")},
+       "abcYX"},
       {"appendRight at the end then append", "abc", {append_right(3, "X"), append("Z")}, "abcXZ"},
       {"append then appendRight at the end", "abc", {append("Z"), append_right(3, "X")}, "abcZX"},
-      {"left at the end goes to the last chunk", "abc", {append_left(3, "X"), append("Z")}, "abcXZ"},
+      {"left at the end goes to the last chunk",
+       "abc",
+       {append_left(3, "X"), append("Z")},
+       "abcXZ"},
       {"left past the end goes to the object intro", "abc", {append_left(7, "X")}, "Xabc"},
       {"right past the end goes to the object outro", "abc", {append_right(7, "Y")}, "abcY"},
-      {"empty text: left at 0 before right at 0", "",
-       {append_right(0, "R"), append_left(0, "L"), prepend_left(5, "I")}, "ILR"},
-      {"many prepends at one offset", "ab",
-       {prepend_right(1, "1"), prepend_right(1, "2"), prepend_right(1, "3")}, "a321b"},
+      {"empty text: left at 0 before right at 0",
+       "",
+       {append_right(0, "R"), append_left(0, "L"), prepend_left(5, "I")},
+       "ILR"},
+      {"many prepends at one offset",
+       "ab",
+       {prepend_right(1, "1"), prepend_right(1, "2"), prepend_right(1, "3")},
+       "a321b"},
   });
   Quillet q{"abc"};
   ASSERT_TRUE(q.append_left(0, "X"));
@@ -166,15 +187,28 @@ TEST(OverwriteTest, RangesAndInsertsAtTheirEnds) {
       {"overwrite drops inner inserts", "abcdef", with_inserts(overwrite(2, 4, "X")), "abLXNef"},
       {"contentOnly keeps them", "abcdef", with_inserts(overwrite(2, 4, "X", true)), "abLRXMNef"},
       {"remove drops inner inserts", "abcdef", with_inserts(remove(2, 4)), "abLNef"},
-      {"overwrite the same range again", "abcdef", {overwrite(1, 3, "X"), overwrite(1, 3, "Z")}, "aZdef"},
-      {"overwrite across an overwritten range", "abcdef", {overwrite(1, 3, "X"), overwrite(0, 6, "W")}, "W"},
+      {"overwrite the same range again",
+       "abcdef",
+       {overwrite(1, 3, "X"), overwrite(1, 3, "Z")},
+       "aZdef"},
+      {"overwrite across an overwritten range",
+       "abcdef",
+       {overwrite(1, 3, "X"), overwrite(0, 6, "W")},
+       "W"},
       {"overwrite inside a removed range", "abcdef", {remove(1, 3), overwrite(2, 5, "Y")}, "aYf"},
       {"insert inside a removed range", "abcd", {remove(1, 3), append_left(2, "X")}, "aXd"},
-      {"inserts at the ends of an overwritten range", "abcd",
-       {overwrite(1, 3, "Q"), append_left(3, "X"), append_right(1, "Y")}, "aYQXd"},
-      {"content set back to the original is unedited", "abcd",
-       {overwrite(1, 3, "bc"), append_left(2, "X")}, "abXcd"},
-      {"remove then append at 0 of a removed first chunk", "abc", {remove(0, 2), append_left(0, "X")}, "Xc"},
+      {"inserts at the ends of an overwritten range",
+       "abcd",
+       {overwrite(1, 3, "Q"), append_left(3, "X"), append_right(1, "Y")},
+       "aYQXd"},
+      {"content set back to the original is unedited",
+       "abcd",
+       {overwrite(1, 3, "bc"), append_left(2, "X")},
+       "abXcd"},
+      {"remove then append at 0 of a removed first chunk",
+       "abc",
+       {remove(0, 2), append_left(0, "X")},
+       "Xc"},
   });
 }
 
@@ -188,31 +222,58 @@ struct FailureCase {
 
 TEST(FailureTest, EveryFailureLeavesTextAndMapAsTheyWere) {
   const std::string_view out_of_range = "[quillet] Quillet Out of Range Error, index out of range";
-  const std::string_view inside = "[quillet] Quillet Out of Range Error, index is inside a multi-byte character";
+  const std::string_view inside =
+      "[quillet] Quillet Out of Range Error, index is inside a multi-byte character";
   const std::string_view double_split = "[quillet] Quillet Double Split Error";
   const FailureCase cases[] = {
       {"remove before the start", "abcdef", {}, remove(-7, 2), out_of_range},
       {"overwrite past the end", "abcdef", {}, overwrite(2, 7, "x"), out_of_range},
       {"range checked before equal ends", "abcdefghij", {}, remove(20, 20), out_of_range},
-      {"start after end", "abcdef", {}, remove(4, 2),
+      {"start after end",
+       "abcdef",
+       {},
+       remove(4, 2),
        "[quillet] Quillet Out of Range Error, Start must be greater than end."},
-      {"overwrite start after end", "abcdef", {}, overwrite(-1, 2, "x"),
+      {"overwrite start after end",
+       "abcdef",
+       {},
+       overwrite(-1, 2, "x"),
        "[quillet] Quillet Out of Range Error, Start must be greater than end."},
-      {"overwrite equal ends", "abcdef", {}, overwrite(3, 3, "x"),
-       "[quillet] Quillet Out of Range Error, Start and end should not be the same. Please consider "
+      {"overwrite equal ends",
+       "abcdef",
+       {},
+       overwrite(3, 3, "x"),
+       "[quillet] Quillet Out of Range Error, Start and end should not be the same. Please "
+       "consider "
        "using `append_(left|right)` or `prepend_(left|right)` instead"},
-      {"split inside an overwritten chunk", "abcdef", {overwrite(1, 3, "X")}, overwrite(2, 5, "Y"),
+      {"split inside an overwritten chunk",
+       "abcdef",
+       {overwrite(1, 3, "X")},
+       overwrite(2, 5, "Y"),
        double_split},
-      {"insert inside an overwritten chunk", "abcd", {overwrite(1, 3, "Q")}, append_left(2, "X"),
+      {"insert inside an overwritten chunk",
+       "abcd",
+       {overwrite(1, 3, "Q")},
+       append_left(2, "X"),
        double_split},
       // The start lies in an unedited chunk that could be cut; the end's refusal must come first.
-      {"overwrite ending inside an overwritten chunk", "abcdef", {overwrite(2, 4, "XY")},
-       overwrite(1, 3, "Z"), double_split},
-      {"remove ending inside an overwritten chunk", "abcdef", {overwrite(2, 4, "XY")}, remove(1, 3),
+      {"overwrite ending inside an overwritten chunk",
+       "abcdef",
+       {overwrite(2, 4, "XY")},
+       overwrite(1, 3, "Z"),
+       double_split},
+      {"remove ending inside an overwritten chunk",
+       "abcdef",
+       {overwrite(2, 4, "XY")},
+       remove(1, 3),
        double_split},
       {"insert inside a character", "a\xC3\xA9z", {}, prepend_right(2, "X"), inside},
       {"overwrite ending inside a character", "a\xE2\x82\xAC", {}, overwrite(0, -1, "X"), inside},
-      {"remove starting inside a four-byte character", "\xF0\x9F\x98\x80", {}, remove(1, 4), inside},
+      {"remove starting inside a four-byte character",
+       "\xF0\x9F\x98\x80",
+       {},
+       remove(1, 4),
+       inside},
   };
   for (const FailureCase& c : cases) {
     Quillet q{std::string(c.original)};
@@ -230,8 +291,10 @@ TEST(FailureTest, EveryFailureLeavesTextAndMapAsTheyWere) {
 
 TEST(InsertTest, CharacterBoundariesAndOffsetsAtTheEndAreAccepted) {
   run_cases({
-      {"before and after a two-byte character", "a\xC3\xA9z",
-       {append_left(1, "["), append_right(3, "]")}, "a[\xC3\xA9]z"},
+      {"before and after a two-byte character",
+       "a\xC3\xA9z",
+       {append_left(1, "["), append_right(3, "]")},
+       "a[\xC3\xA9]z"},
       {"past the end is no character", "\xC3\xA9", {append_right(9, "!")}, "\xC3\xA9!"},
   });
 }
@@ -245,18 +308,32 @@ TEST(ChainTest, RandomEditSequencesKeepTheChainSound) {
   for (int round = 0; round < 200; ++round) {
     Quillet q{original};
     for (int step = 0; step < 40; ++step) {
-      const std::int64_t a = std::uniform_int_distribution<std::int64_t>(-size - 2, size + 2)(random);
-      const std::int64_t b = std::uniform_int_distribution<std::int64_t>(-size - 2, size + 2)(random);
+      const std::int64_t a =
+          std::uniform_int_distribution<std::int64_t>(-size - 2, size + 2)(random);
+      const std::int64_t b =
+          std::uniform_int_distribution<std::int64_t>(-size - 2, size + 2)(random);
       const auto at = static_cast<std::uint32_t>(std::max<std::int64_t>(a, 0));
       const std::string before = q.render();
       Result<> done;
       switch (random() % 6) {
-        case 0: done = q.append_left(at, "<"); break;
-        case 1: done = q.append_right(at, ">"); break;
-        case 2: done = q.prepend_left(at, "("); break;
-        case 3: done = q.prepend_right(at, ")"); break;
-        case 4: done = q.overwrite(a, b, "#", {random() % 2 == 0}); break;
-        default: done = q.remove(a, b); break;
+        case 0:
+          done = q.append_left(at, "<");
+          break;
+        case 1:
+          done = q.append_right(at, ">");
+          break;
+        case 2:
+          done = q.prepend_left(at, "(");
+          break;
+        case 3:
+          done = q.prepend_right(at, ")");
+          break;
+        case 4:
+          done = q.overwrite(a, b, "#", {random() % 2 == 0});
+          break;
+        default:
+          done = q.remove(a, b);
+          break;
       }
       if (!done) {
         ASSERT_EQ(q.render(), before);
@@ -271,7 +348,8 @@ TEST(ChainTest, RandomEditSequencesKeepTheChainSound) {
     EXPECT_EQ(joined, original);
     std::vector<ChunkId> forward, backward;
     for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) forward.push_back(id);
-    for (ChunkId id = q.last_chunk(); id != kNoChunk; id = q.chunk(id).previous) backward.push_back(id);
+    for (ChunkId id = q.last_chunk(); id != kNoChunk; id = q.chunk(id).previous)
+      backward.push_back(id);
     std::reverse(backward.begin(), backward.end());
     EXPECT_EQ(forward, backward);
   }
@@ -393,10 +471,8 @@ TEST(OverwriteTest, UnreachableContentsAreGivenBackAfterEveryEditThatDropsThem) 
     std::int64_t at;  // the large content replaces [at, at + 2), a short one the other edge
     Edit drop;
   } cases[] = {
-      {"remove", large, 0, remove(0, 2)},
-      {"overwrite", large, 0, overwrite(0, 2, "y")},
-      {"trim", padded, 6, trim("[ L]")},
-      {"trimStart", padded, 0, trim_start("[ L]")},
+      {"remove", large, 0, remove(0, 2)},       {"overwrite", large, 0, overwrite(0, 2, "y")},
+      {"trim", padded, 6, trim("[ L]")},        {"trimStart", padded, 0, trim_start("[ L]")},
       {"trimEnd", padded, 6, trim_end("[ L]")},
   };
   for (const auto& c : cases) {
@@ -456,8 +532,11 @@ TEST(TrimTest, WalksFromTheEdgesInwardsAndStopsAtKeptText) {
       {"an intro that keeps text stops the walk", "  x", {prepend(" y"), trim_start()}, "y  x"},
       {"the outro after an emptied last chunk", "   ", {append("  z"), trim_start()}, "z"},
       {"the intro before an emptied first chunk", "   ", {prepend("z  "), trim_end()}, "z"},
-      {"across chunks and their inserts", "ab  cd", {append_left(2, " \n"), append_right(4, "\t"), overwrite(0, 2, " "),
-        overwrite(4, 6, " "), trim()}, ""},
+      {"across chunks and their inserts",
+       "ab  cd",
+       {append_left(2, " \n"), append_right(4, "\t"), overwrite(0, 2, " "), overwrite(4, 6, " "),
+        trim()},
+       ""},
       {"inner chunks keep their blanks", " a b ", {append_left(2, " "), trim()}, "a  b"},
       {"trimLines removes line feeds only", "\n\nabc\n", {trim_lines()}, "abc"},
       {"a carriage return stays", "\r\nabc", {trim_lines()}, "\r\nabc"},

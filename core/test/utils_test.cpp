@@ -10,9 +10,7 @@ TEST(LineOffsetsTest, OneEntryPerLineFeedPlusOne) {
     std::string_view text;
     std::vector<std::uint32_t> offsets;
   } cases[] = {
-      {"", {0}},
-      {"abc", {0}},
-      {"a\nb\n", {0, 2, 4}},
+      {"", {0}},           {"abc", {0}}, {"a\nb\n", {0, 2, 4}},
       {"a\r\nb", {0, 3}},  // a carriage return is no line end
       {"\n\n", {0, 1, 2}},
   };

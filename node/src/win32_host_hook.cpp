@@ -1,11 +1,10 @@
 // Windows only. The addon imports the Node-API functions from "node.exe", the name in the import
-// library, yet the host that loads it may have any name (a renamed node.exe, an embedder, Electron).
-// The import is delay-loaded, so that no DLL named node.exe is looked for when the addon loads;
-// the first call to a Node-API function asks this hook first, and the hook answers with the
+// library, yet the host that loads it may have any name (a renamed node.exe, an embedder,
+// Electron). The import is delay-loaded, so that no DLL named node.exe is looked for when the addon
+// loads; the first call to a Node-API function asks this hook first, and the hook answers with the
 // process's own executable, which is the module that exports those functions.
-#include <windows.h>
-
 #include <delayimp.h>
+#include <windows.h>
 
 #include <cstring>
 

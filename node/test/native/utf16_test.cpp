@@ -47,7 +47,8 @@ TEST(Utf16Test, FormsInsideAsciiTextAtEveryOffset) {
   const std::string ascii8 = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
   for (const auto& [units, bytes] : kForms) {
     for (std::size_t at = 0; at <= ascii16.size(); ++at) {
-      const std::u16string text = ascii16.substr(0, at) + std::u16string(units) + ascii16.substr(at);
+      const std::u16string text =
+          ascii16.substr(0, at) + std::u16string(units) + ascii16.substr(at);
       const std::string expected = ascii8.substr(0, at) + std::string(bytes) + ascii8.substr(at);
       ASSERT_EQ(to_utf8(text), expected) << "at " << at;
       ASSERT_EQ(utf8_length(text), expected.size()) << "at " << at;
@@ -57,8 +58,12 @@ TEST(Utf16Test, FormsInsideAsciiTextAtEveryOffset) {
 
 // A high surrogate at the end of a block pairs with the low one starting the next.
 TEST(Utf16Test, PairAcrossABlockBoundary) {
-  const std::u16string text = u"1234567\xD83D\xDE00" u"89abcde";
-  EXPECT_EQ(to_utf8(text), "1234567\xF0\x9F\x98\x80" "89abcde");
+  const std::u16string text =
+      u"1234567\xD83D\xDE00"
+      u"89abcde";
+  EXPECT_EQ(to_utf8(text),
+            "1234567\xF0\x9F\x98\x80"
+            "89abcde");
 }
 
 // Back from UTF-8: every form but the lone surrogates, which UTF-8 cannot carry, again at every
@@ -67,8 +72,9 @@ TEST(Utf16Test, FromUtf8GivesBackEveryCharacter) {
   const std::u16string ascii = u"abcdefghijklmnopqrstuvwxyz0123";
   EXPECT_EQ(from_utf8(""), u"");
   for (const std::u16string_view units :
-       {std::u16string_view(u"\0", 1), std::u16string_view(u"\u007F"), std::u16string_view(u"\u0080"),
-        std::u16string_view(u"\u07FF"), std::u16string_view(u"\u0800"), std::u16string_view(u"\uFFFF"),
+       {std::u16string_view(u"\0", 1), std::u16string_view(u"\u007F"),
+        std::u16string_view(u"\u0080"), std::u16string_view(u"\u07FF"),
+        std::u16string_view(u"\u0800"), std::u16string_view(u"\uFFFF"),
         std::u16string_view(u"\U0001F600"), std::u16string_view(u"\U0010FFFF")}) {
     for (std::size_t at = 0; at <= ascii.size(); ++at) {
       const std::u16string text = ascii.substr(0, at) + std::u16string(units) + ascii.substr(at);
