@@ -8,10 +8,13 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { checkBinary } = require('../scripts/binary-rules');
+const { checkoutModule, missingCommands, missingFiles } = require('./support/environment');
+
+const { checkBinary } = checkoutModule('scripts/binary-rules/index.js') ?? {};
+const noScript = missingFiles('scripts/binary-rules/index.js');
 
 const entry = path.join(__dirname, '..', 'scripts', 'binary-rules');
-const noReadelf = spawnSync('readelf', ['--version'], { stdio: 'ignore' }).error ? 'readelf is not installed' : false;
+const noReadelf = missingCommands('readelf');
 const emnapiExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1'];
 
 // A WebAssembly module of one empty function, one table and one memory, exported under `names`:
@@ -44,7 +47,7 @@ function file(name, content) {
   return at;
 }
 
-test('each file is checked by its format and its target', async (t) => {
+test('each file is checked by its format and its target', { skip: noScript }, async (t) => {
   const cases = [
     { name: 'a module exporting what emnapi needs', content: wasmModule(emnapiExports), target: 'wasm32-wasi', problems: [] },
     { name: 'a module exporting too little', content: wasmModule(['memory']), target: 'wasm32-wasi', problems: [/^exports nothing more and lacks __indirect_function_table, _initialize, malloc, free, napi_register_wasm_v1, node_api_module_get_api_version_v1$/] },
@@ -67,7 +70,7 @@ test('each file is checked by its format and its target', async (t) => {
   }
 });
 
-test('the command line prints the summary, each problem and where the rules come from', async (t) => {
+test('the command line prints the summary, each problem and where the rules come from', { skip: noScript }, async (t) => {
   const run = (args, env = process.env) => spawnSync(process.execPath, [entry, ...args], { encoding: 'utf8', env });
   // The magic bytes alone: the format is told, and readelf finds no header after them.
   const elf = () => file('fake.node', Buffer.from('\x7fELF', 'latin1'));

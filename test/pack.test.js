@@ -3,17 +3,20 @@
 // building anything: what a package manager reads to choose, fetch and install the packages.
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { installHazards, mainManifest, platformManifest, platformTargets } = require('../scripts/pack.js');
+const { checkoutModule, missingFiles } = require('./support/environment');
+
+const { installHazards, mainManifest, platformManifest, platformTargets } = checkoutModule('scripts/pack.js') ?? {};
+const noScript = missingFiles('scripts/pack.js');
 const checkout = require('../package.json');
 
-test('every packed package.json lets a package manager install without running or fetching anything', () => {
+test('every packed package.json lets a package manager install without running or fetching anything', { skip: noScript }, () => {
   const manifests = [mainManifest(checkout), ...platformTargets.map((target) => platformManifest(target, checkout))];
   for (const manifest of manifests) assert.deepEqual(installHazards(manifest, ['package.json', 'quillet.node']), [], manifest.name);
   assert.deepEqual(mainManifest(checkout).scripts, { build: 'node scripts/build.js' });
   assert.equal(mainManifest(checkout).devDependencies, undefined);
 });
 
-test('what would run at install is found', () => {
+test('what would run at install is found', { skip: noScript }, () => {
   const cases = [
     { manifest: { scripts: { postinstall: 'node install.js', test: 'node --test' } }, hazards: ['the postinstall script'] },
     { manifest: { scripts: { preinstall: 'x', install: 'y', prepare: 'z' } }, hazards: ['the preinstall script', 'the install script', 'the prepare script'] },
@@ -23,7 +26,7 @@ test('what would run at install is found', () => {
   for (const { manifest, files = [], hazards } of cases) assert.deepEqual(installHazards(manifest, files), hazards, JSON.stringify(manifest));
 });
 
-test('quillet lists every platform package at its own version, each fetched only where it runs', () => {
+test('quillet lists every platform package at its own version, each fetched only where it runs', { skip: noScript }, () => {
   const { optionalDependencies } = mainManifest(checkout);
   assert.deepEqual(Object.keys(optionalDependencies), platformTargets.map((target) => `@quillet/${target}`));
   assert.ok(Object.values(optionalDependencies).every((version) => version === checkout.version));
