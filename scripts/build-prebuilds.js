@@ -134,12 +134,15 @@ function prebuild(name) {
 }
 
 // The licenses of what the prebuilds link in, from the very sources that were built: RE2 in
-// every one, and LLVM's libc++, libc++abi and libunwind in those the pinned Zig builds.
+// every one, wasi-libc in the WebAssembly one, and LLVM's libc++, libc++abi and libunwind in those
+// the pinned Zig builds.
 function copyLicenses(built) {
   const licenses = path.join(prebuilds, 'licenses');
   fs.mkdirSync(licenses, { recursive: true });
   fs.copyFileSync(path.join(debianRe2(), 'LICENSE'), path.join(licenses, 'RE2-LICENSE.txt'));
   fs.rmSync(path.join(licenses, 'Abseil-LICENSE.txt'), { force: true });
+  // The WebAssembly build links Debian's wasi-libc, whose copyright file holds its licenses.
+  if (built.includes('wasm32-wasi')) fs.copyFileSync('/usr/share/doc/wasi-libc/copyright', path.join(licenses, 'wasi-libc-copyright.txt'));
   if (!built.some((name) => targets[name].zig)) return;
   const zig = spawnSync(process.execPath, [path.join(__dirname, 'fetch-zig.js')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
   if (zig.status !== 0) process.exit(1);
