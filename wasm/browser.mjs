@@ -10,7 +10,7 @@ import { ByteOffsets } from '../lib/byte-offsets.js';
 import { defineQuillet } from '../lib/quillet.js';
 import { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
 
-const { instantiateNapiModule, createContext } = emnapiRuntime;
+const { instantiateNapiModule, createContext, WASI } = emnapiRuntime;
 const wasmUrl = new URL('../prebuilds/wasm32-wasi/quillet.wasm', import.meta.url);
 
 // Engines differ in the longest string they make (UTF-16 code units) and none tells it. Past it,
@@ -56,7 +56,10 @@ const response = await fetch(wasmUrl);
 if (!response.ok) throw new Error(`Quillet could not fetch ${wasmUrl}: HTTP ${response.status}`);
 const { napiModule } = await instantiateNapiModule(
   await response.arrayBuffer(),
-  instantiateOptions(createContext({ onExternalMemoryChange: mirrorExternalMemory() }), probeMaxStringLength, utf8Length),
+  {
+    ...instantiateOptions(createContext({ onExternalMemoryChange: mirrorExternalMemory() }), probeMaxStringLength, utf8Length),
+    wasi: new WASI({ version: 'preview1' }),
+  },
 );
 
 export const Quillet = defineQuillet(napiModule.exports);

@@ -3,7 +3,6 @@
 // instantiation, with the module's own "quillet" imports, and the mirror of the memory that
 // instances report. CommonJS, so that the synchronous Node.js loader can require it; bundlers turn
 // it into an ES module for the browser entry.
-const { WASI } = require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
 
 // emnapi reads `memory.buffer` several times in every Node-API call, and the host's getter is
 // slow; this view of the memory keeps the buffer until growing the memory detaches it (its
@@ -200,7 +199,6 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   };
   return {
     context,
-    wasi: new WASI({ version: 'preview1' }),
     asyncWorkPoolSize: 0,
     getMemory: (exports) => (memory = cachedBufferMemory(exports.memory)),
     overwriteImports: (imports) => ({

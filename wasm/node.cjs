@@ -6,12 +6,14 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { constants } = require('node:buffer');
-const { instantiateNapiModuleSync, createContext } = require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
 const { defineQuillet } = require('../lib/quillet.js');
 
-// One context for every instance: emnapi's handles and the memory reported are the process's.
-const context = createContext({ onExternalMemoryChange: mirrorExternalMemory() });
+// emnapi and its WASI, bundled beside the build when it is made, and one context for every
+// instance (emnapi's handles and the memory reported are the process's); loaded at the first
+// instantiation, so that this file can be required, for WASM_PATH, where the build is not made.
+let runtime;
+let context;
 
 const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
 
@@ -19,8 +21,13 @@ const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quille
 // over its native functions: its objects never mix with another instance's. Returns the
 // package's exports of it ({ Quillet }) and its memory.
 function instantiate(wasmPath = WASM_PATH) {
-  const options = instantiateOptions(context, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8'));
-  const { instance, napiModule } = instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
+  runtime ??= require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
+  context ??= runtime.createContext({ onExternalMemoryChange: mirrorExternalMemory() });
+  const options = {
+    ...instantiateOptions(context, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8')),
+    wasi: new runtime.WASI({ version: 'preview1' }),
+  };
+  const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
   return { exports: { Quillet: defineQuillet(napiModule.exports) }, memory: instance.exports.memory };
 }
 
