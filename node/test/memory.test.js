@@ -1,6 +1,6 @@
 'use strict';
 // Instances are freed when collected: a child process with an exposed collector makes instances,
-// drops them, and reports its resident size after each round. If the native side kept what the
+// drops them, and reports its resident size, less the collector's heap, after each round. If the native side kept what the
 // instances hold, the size would rise by a round's worth of memory every round.
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -24,7 +24,10 @@ function residentSizes(makeRound, rounds) {
       for (let round = 0; round < ${rounds}; round++) {
         makeRound(Quillet);
         await collect();
-        sizes.push(process.memoryUsage().rss);
+        // The native side's share: the collector's own heap grows and shrinks by its own
+        // rules, the more so when it gets little processor time.
+        const { rss, heapTotal } = process.memoryUsage();
+        sizes.push(rss - heapTotal);
       }
       console.log(JSON.stringify(sizes));
     })();
