@@ -3,8 +3,9 @@
 // Electron). The import is delay-loaded, so that no DLL named node.exe is looked for when the addon
 // loads; the first call to a Node-API function asks this hook first, and the hook answers with the
 // process's own executable, which is the module that exports those functions.
-#include <delayimp.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <delayimp.h>
 
 #include <cstring>
 
