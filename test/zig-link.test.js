@@ -51,7 +51,7 @@ test('a link line gives its output, inputs and linker flags', { skip: missingFil
 
 // The links are shell scripts, run where the prebuilds are built: x86-64 Linux.
 const noShell = process.platform === 'win32' && 'the compiler links are shell scripts, which Windows does not run';
-test('each compiler link runs Zig as the tool and for the target its name says', { skip: noShell }, () => {
+test('each compiler link runs Zig as the tool and for the target its name says', { skip: noShell || missingFiles('scripts/zig-wrapper.sh') }, () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-zig-wrapper-'));
   try {
     // A stand-in for Zig that prints its arguments, one a line.
