@@ -275,7 +275,7 @@ function loadWithWarnings(dir, env = {}) {
   return JSON.parse(child.stdout);
 }
 
-test('the platform package is found from quillet\'s own folder, and checked before it loads', { skip: process.platform === 'win32' && 'symbolic links need rights on Windows' }, async (t) => {
+test('the platform package is found from quillet\'s own folder, and checked before it loads', { skip: (process.platform === 'win32' && 'symbolic links need rights on Windows') || cannotStartItself() }, async (t) => {
   const size = fs.statSync(workingAddon).size;
   const cases = [
     { name: 'beside quillet (npm, Yarn\'s node-modules linker, Bun)', layout: { platform: { addon: 'working' } }, loaded: platformPackage },
@@ -296,7 +296,7 @@ test('the platform package is found from quillet\'s own folder, and checked befo
   }
 });
 
-test('a platform package that is missing though made for this machine gives the WebAssembly build with one warning, or the coded error', { skip: !fs.existsSync(wasmBuild) && 'the WebAssembly build is not built' }, async (t) => {
+test('a platform package that is missing though made for this machine gives the WebAssembly build with one warning, or the coded error', { skip: (!fs.existsSync(wasmBuild) && 'the WebAssembly build is not built') || cannotStartItself() }, async (t) => {
   const libcFlag = { '-gnu': ' --libc=glibc', '-musl': ' --libc=musl', '': '' }[libc];
   const advice = `${platformPackage}, made for this machine, is not installed: optional dependencies were left out ` +
     '(--omit=optional, or optional=false in .npmrc), or the lockfile was made on another platform. ' +
