@@ -12,6 +12,7 @@ suite_copy "$(package_tarball)" "$copy"
 tests="$(suite_tests "$copy" | tr '\n' ' ')"
 
 fetch_node_lines "${lines[@]}"
+heavy_tests_on_newest "${lines[@]}"
 
 # One version's run: what it loads and its Node-API version, then the suite. The versions run one
 # after another: node --test already runs its files side by side, and limits.test.js of two

@@ -15,6 +15,7 @@ need_packages "${wasm_packages[@]}" "${native_packages[@]}"
 [ -d node_modules/emnapi ] || npm ci --ignore-scripts --no-audit --no-fund
 
 fetch_node_lines "${lines[@]}"
+heavy_tests_on_newest "${lines[@]}"
 
 # The prebuilds and the source build each go through Node.js 20 or later, as the package needs.
 node20="$work/node-x64-${lines[0]}/bin/node"

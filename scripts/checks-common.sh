@@ -157,12 +157,28 @@ suite_tests() {
   done
 }
 
+# How many test files the suite runs at once. node --test's own choice, one fewer than the
+# processors, runs them one at a time on two, and one processor then idles while a file waits on
+# its child processes, workers or the collector: two at once finish the suite a third sooner there.
+suite_concurrency() {
+  local processors
+  processors="$(nproc)"
+  echo $((processors > 2 ? processors - 1 : 2))
+}
+
+# For a check that runs the suite on each of the Node.js lines given (oldest first): the
+# differential test and the size limits, whose outcome is the engine's and the build's alone and
+# which take most of a run, run on the newest line only (test/support/environment.js).
+heavy_tests_on_newest() {
+  export QUILLET_HEAVY_TESTS_ON="${!#}"
+}
+
 # Runs the JavaScript suite files given after $1 and $2 with the Node.js binary $1, its TAP output
 # into the log file $2, and prints the counts, or the first failures; fails when the suite fails.
 run_suite() {
   local node="$1" log="$2"
   shift 2
-  if "$node" --test --test-reporter=tap "$@" >"$log" 2>&1; then
+  if "$node" --test --test-concurrency="$(suite_concurrency)" --test-reporter=tap "$@" >"$log" 2>&1; then
     echo "Node.js $("$node" --version): $(grep -E '^# (tests|pass|fail|skipped) ' "$log" | tr '\n' ' ')"
   else
     echo "Node.js $("$node" --version) failed; from $log:"

@@ -3,7 +3,7 @@
 # into build-sanitize/, then runs the GoogleTest suite (leaks detected) and the JavaScript suite
 # against that addon. Any sanitizer report fails the run.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/checks-common.sh"
 build="$root/build-sanitize"
 cd "$root"
 
@@ -34,4 +34,4 @@ cd "$stage"
 LD_PRELOAD="$runtime" \
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=16 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  node --test node/test/*.test.js
+  node --test --test-concurrency="$(suite_concurrency)" node/test/*.test.js

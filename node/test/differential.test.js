@@ -11,6 +11,7 @@ const { Quillet: Native } = require('../..');
 const { Model } = require('../../test/support/peers');
 const { randomDraws, outcome } = require('../../test/support/random');
 const { METHODS } = require('../../test/support/members');
+const { heavyTestsElsewhere } = require('../../test/support/environment');
 
 const SHORT = { sequences: 2000, calls: 50, maxLength: 40, observeEvery: 1, weights: {}, shortRanges: false };
 // Long texts and many calls, mostly inserts and short ranges, grow chains past a thousand chunks,
@@ -157,7 +158,7 @@ function runSequence(seed, { calls, maxLength, observeEvery, weights, shortRange
 }
 
 for (const [name, shape] of Object.entries({ SHORT, LONG })) {
-  test(`${shape.sequences} seeded sequences of ${shape.calls} calls agree with the model (${name.toLowerCase()})`, () => {
+  test(`${shape.sequences} seeded sequences of ${shape.calls} calls agree with the model (${name.toLowerCase()})`, { skip: heavyTestsElsewhere() }, () => {
     for (let seed = 1; seed <= shape.sequences; seed++) runSequence(seed, shape);
   });
 }

@@ -1,16 +1,17 @@
 'use strict';
 // Results past what JavaScript can hold: a text longer than the longest string, and a length
 // past 2^32 - 1 bytes. Both need real texts of that size, so each runs only where the machine
-// has the memory for it.
+// has the memory for it, and on one Node.js line of a check that runs several.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const os = require('node:os');
 const { constants } = require('node:buffer');
 
 const { Quillet, loaded } = require('../..');
+const { heavyTestsElsewhere } = require('../../test/support/environment');
 
 const GIB = 2 ** 30;
-const needs = (bytes) => (os.freemem() < bytes ? `needs ${bytes / GIB} GiB of free memory` : false);
+const needs = (bytes) => heavyTestsElsewhere() || (os.freemem() < bytes && `needs ${bytes / GIB} GiB of free memory`);
 
 test('a text longer than the longest JavaScript string throws a clear Error', { skip: needs(4 * GIB) }, () => {
   const piece = 'x'.repeat(2 ** 27);

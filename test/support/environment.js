@@ -51,6 +51,16 @@ function missingRollup() {
   }
 }
 
+// The checks that run the suite on several Node.js lines run the heavy tests whose outcome is the
+// engine's and the build's alone (the differential test against the model, the size limits), which
+// take most of a run's time, on the one line QUILLET_HEAVY_TESTS_ON names (20, 22, ...). Elsewhere,
+// and wherever the variable is unset, they run.
+function heavyTestsElsewhere() {
+  const line = process.env.QUILLET_HEAVY_TESTS_ON;
+  return line !== undefined && line !== process.versions.node.split('.')[0]
+    && `this check runs its heavy, line-independent tests on Node.js ${line} alone (QUILLET_HEAVY_TESTS_ON)`;
+}
+
 module.exports = {
   ROOT,
   FOREIGN_ADDON,
@@ -60,4 +70,5 @@ module.exports = {
   missingCommands,
   cannotStartItself,
   missingRollup,
+  heavyTestsElsewhere,
 };
