@@ -6,19 +6,17 @@
 set -euo pipefail
 source "$(dirname "$0")/checks-common.sh"
 
-read -r -a lines <<<"${QUILLET_NODE_LINES:-20 22 24 26}"
 copy="$work/versions-package"
 suite_copy "$(package_tarball)" "$copy"
 tests="$(suite_tests "$copy" | tr '\n' ' ')"
 
-fetch_node_lines "${lines[@]}"
-heavy_tests_on_newest "${lines[@]}"
+fetch_node_lines "${node_lines[@]}"
+heavy_tests_on_newest "${node_lines[@]}"
 
 # One version's run: what it loads and its Node-API version, then the suite. The versions run one
-# after another: node --test already runs its files side by side, and limits.test.js of two
-# versions at once would each take the memory that the other counted on.
+# after another: node --test already runs its files side by side.
 failed=0
-for line in "${lines[@]}"; do
+for line in "${node_lines[@]}"; do
   node="$work/node-x64-$line/bin/node"
   log="$work/node-$line.log"
   "$node" -e "
@@ -29,4 +27,4 @@ for line in "${lines[@]}"; do
   (cd "$copy" && run_suite "$node" "$log" $tests) || failed=1
 done
 [ "$failed" -eq 0 ] || { echo "check-node-versions: failed" >&2; exit 1; }
-echo "check-node-versions: passed on Node.js ${lines[*]} in $SECONDS s"
+echo "check-node-versions: passed on Node.js ${node_lines[*]} in $SECONDS s"

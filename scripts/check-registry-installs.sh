@@ -193,12 +193,14 @@ else
 fi
 echo "installs: $((SECONDS - started)) s"
 
-# The npm install's suite, inside the root.
+# The npm install's suite, inside the root. Its differential test and size limits, whose outcome is
+# the prebuild's and the engine's alone, run on this very prebuild in check-node-versions.sh, on the
+# newest of its lines.
 installed="$projects/npm/node_modules/quillet"
 add_suite "$installed"
 suite_packages "$clean_rootfs/suite-packages" "$installed/node_modules" /suite-packages
 tests="$(suite_tests "$installed" | sed "s|^$clean_rootfs||" | tr '\n' ' ')"
-inside "cd /projects/npm && node --test --test-concurrency=$(suite_concurrency) $tests" >"$reg/suite.log" 2>&1 \
+inside "cd /projects/npm && QUILLET_HEAVY_TESTS_ON=${node_lines[-1]} node --test --test-concurrency=$(suite_concurrency) $tests" >"$reg/suite.log" 2>&1 \
   || { grep -E -A 12 '^not ok' "$reg/suite.log" | head -n 40; echo "check-registry-installs: the suite failed" >&2; exit 1; }
 echo "npm: suite $(grep -E '^# (pass|fail|skipped) ' "$reg/suite.log" | tr '\n' ' ')"
 

@@ -8,24 +8,23 @@ set -euo pipefail
 source "$(dirname "$0")/checks-common.sh"
 cd "$root"
 
-read -r -a lines <<<"${QUILLET_NODE_LINES:-20 22 24 26}"
 wasm_packages=(clang-16 lld-16 wasi-libc libc++-16-dev-wasm32 libc++abi-16-dev-wasm32 libclang-rt-16-dev-wasm32)
 native_packages=(cmake make g++ libre2-dev libgtest-dev chromium)
 need_packages "${wasm_packages[@]}" "${native_packages[@]}"
 [ -d node_modules/emnapi ] || npm ci --ignore-scripts --no-audit --no-fund
 
-fetch_node_lines "${lines[@]}"
-heavy_tests_on_newest "${lines[@]}"
+fetch_node_lines "${node_lines[@]}"
+heavy_tests_on_newest "${node_lines[@]}"
 
 # The prebuilds and the source build each go through Node.js 20 or later, as the package needs.
-node20="$work/node-x64-${lines[0]}/bin/node"
+node20="$work/node-x64-${node_lines[0]}/bin/node"
 "$node20" scripts/build-prebuilds.js wasm32-wasi
 "$node20" scripts/build.js quillet_addon foreign_addon
 tests=(node/test/*.test.js test/model/*.test.js test/*.test.js)
 
 # The versions run one after another: node --test already runs its files side by side.
 failed=0
-for line in "${lines[@]}"; do
+for line in "${node_lines[@]}"; do
   node="$work/node-x64-$line/bin/node"
   log="$work/wasm-node-$line.log"
   (export QUILLET_FORCE_WASM=1 && run_suite "$node" "$log" "${tests[@]}") || failed=1
@@ -33,4 +32,4 @@ done
 [ "$failed" -eq 0 ] || { echo "check-wasm: failed" >&2; exit 1; }
 # The browser test runs the same build in Chromium, whatever Node.js drives it.
 "$node20" --test test/browser.test.js
-echo "check-wasm: the suite passed against the WebAssembly build on Node.js ${lines[*]}, and in Chromium, in $SECONDS s"
+echo "check-wasm: the suite passed against the WebAssembly build on Node.js ${node_lines[*]}, and in Chromium, in $SECONDS s"

@@ -7,6 +7,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$root/build-checks"
 mkdir -p "$work"
 
+# The Node.js lines the checks run the suite on, oldest first: those QUILLET_NODE_LINES names, or
+# every line the package supports.
+read -r -a node_lines <<<"${QUILLET_NODE_LINES:-20 22 24 26}"
+
 # Installs the Debian packages named.
 apt_install() {
   echo "installing: $*"
