@@ -11,7 +11,6 @@ suite_copy "$(package_tarball)" "$copy"
 tests="$(suite_tests "$copy" | tr '\n' ' ')"
 
 fetch_node_lines "${node_lines[@]}"
-heavy_tests_on_newest "${node_lines[@]}"
 
 # One version's run: what it loads and its Node-API version, then the suite. The versions run one
 # after another: node --test already runs its files side by side.
@@ -24,7 +23,7 @@ for line in "${node_lines[@]}"; do
     if (Number(process.versions.napi) < 8) throw new Error('Node-API 8 is needed');" || failed=1
   expect_loaded '@quillet/linux-x64-gnu' "$copy" "$node" || failed=1
   # shellcheck disable=SC2086
-  (cd "$copy" && run_suite "$node" "$log" $tests) || failed=1
+  (cd "$copy" && heavy_tests_only_on "${node_lines[-1]}" "$line" run_suite "$node" "$log" $tests) || failed=1
 done
 [ "$failed" -eq 0 ] || { echo "check-node-versions: failed" >&2; exit 1; }
 echo "check-node-versions: passed on Node.js ${node_lines[*]} in $SECONDS s"

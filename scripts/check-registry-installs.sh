@@ -200,7 +200,7 @@ installed="$projects/npm/node_modules/quillet"
 add_suite "$installed"
 suite_packages "$clean_rootfs/suite-packages" "$installed/node_modules" /suite-packages
 tests="$(suite_tests "$installed" | sed "s|^$clean_rootfs||" | tr '\n' ' ')"
-inside "cd /projects/npm && QUILLET_HEAVY_TESTS_ON=${node_lines[-1]} node --test --test-concurrency=$(suite_concurrency) $tests" >"$reg/suite.log" 2>&1 \
+inside "cd /projects/npm && QUILLET_HEAVY_TESTS_ELSEWHERE='on Node.js ${node_lines[-1]} in check-node-versions.sh' node --test --test-concurrency=$(suite_concurrency) $tests" >"$reg/suite.log" 2>&1 \
   || { grep -E -A 12 '^not ok' "$reg/suite.log" | head -n 40; echo "check-registry-installs: the suite failed" >&2; exit 1; }
 echo "npm: suite $(grep -E '^# (pass|fail|skipped) ' "$reg/suite.log" | tr '\n' ' ')"
 

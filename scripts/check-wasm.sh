@@ -14,7 +14,6 @@ need_packages "${wasm_packages[@]}" "${native_packages[@]}"
 [ -d node_modules/emnapi ] || npm ci --ignore-scripts --no-audit --no-fund
 
 fetch_node_lines "${node_lines[@]}"
-heavy_tests_on_newest "${node_lines[@]}"
 
 # The prebuilds and the source build each go through Node.js 20 or later, as the package needs.
 node20="$work/node-x64-${node_lines[0]}/bin/node"
@@ -27,7 +26,7 @@ failed=0
 for line in "${node_lines[@]}"; do
   node="$work/node-x64-$line/bin/node"
   log="$work/wasm-node-$line.log"
-  (export QUILLET_FORCE_WASM=1 && run_suite "$node" "$log" "${tests[@]}") || failed=1
+  (export QUILLET_FORCE_WASM=1 && heavy_tests_only_on "${node_lines[-1]}" "$line" run_suite "$node" "$log" "${tests[@]}") || failed=1
 done
 [ "$failed" -eq 0 ] || { echo "check-wasm: failed" >&2; exit 1; }
 # The browser test runs the same build in Chromium, whatever Node.js drives it.

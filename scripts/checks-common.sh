@@ -170,11 +170,18 @@ suite_concurrency() {
   echo $((processors > 2 ? processors - 1 : 2))
 }
 
-# For a check that runs the suite on each of the Node.js lines given (oldest first): the
-# differential test and the size limits, whose outcome is the engine's and the build's alone and
-# which take most of a run, run on the newest line only (test/support/environment.js).
-heavy_tests_on_newest() {
-  export QUILLET_HEAVY_TESTS_ON="${!#}"
+# Runs the command after $1 and $2, a run of the suite on the Node.js line $2 of a check that runs
+# it on several, with the suite's heavy tests (the differential test and the size limits, whose
+# outcome is the engine's and the build's alone and which take most of a run) only when $2 is the
+# line $1 that runs them (test/support/environment.js).
+heavy_tests_only_on() {
+  local heavy_line="$1" line="$2"
+  shift 2
+  if [ "$line" = "$heavy_line" ]; then
+    "$@"
+  else
+    QUILLET_HEAVY_TESTS_ELSEWHERE="on Node.js $heavy_line in this check" "$@"
+  fi
 }
 
 # Runs the JavaScript suite files given after $1 and $2 with the Node.js binary $1, its TAP output

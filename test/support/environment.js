@@ -51,14 +51,13 @@ function missingRollup() {
   }
 }
 
-// The checks that run the suite on several Node.js lines run the heavy tests whose outcome is the
-// engine's and the build's alone (the differential test against the model, the size limits), which
-// take most of a run's time, on the one line QUILLET_HEAVY_TESTS_ON names (20, 22, ...). Elsewhere,
-// and wherever the variable is unset, they run.
+// The two heavy tests whose outcome is the engine's and the build's alone (the differential test
+// against the model, the size limits) take most of a run's time: a check that runs the suite more
+// than once on one build runs them once, and elsewhere sets QUILLET_HEAVY_TESTS_ELSEWHERE to where
+// they run, which is the reason they skip with.
 function heavyTestsElsewhere() {
-  const line = process.env.QUILLET_HEAVY_TESTS_ON;
-  return line !== undefined && line !== process.versions.node.split('.')[0]
-    && `this check runs its heavy, line-independent tests on Node.js ${line} alone (QUILLET_HEAVY_TESTS_ON)`;
+  const where = process.env.QUILLET_HEAVY_TESTS_ELSEWHERE;
+  return Boolean(where) && `the heavy tests of this build run elsewhere: ${where}`;
 }
 
 module.exports = {
