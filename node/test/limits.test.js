@@ -1,7 +1,7 @@
 'use strict';
 // Results past what JavaScript can hold: a text longer than the longest string, and a length
 // past 2^32 - 1 bytes. Both need real texts of that size, so each runs only where the machine
-// has the memory for it, and on one Node.js line of a check that runs several.
+// has the memory for it, and once per build in a check that runs the suite more than once.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const os = require('node:os');
