@@ -51,6 +51,11 @@ function missingRollup() {
   }
 }
 
+// Bun runs JavaScriptCore though it reports a V8 version for what reads it; V8's own limits,
+// flags and messages hold on V8 alone.
+const jsEngine = process.versions.bun === undefined ? 'V8' : 'JavaScriptCore';
+const notV8 = (what) => jsEngine !== 'V8' && `${what} is V8's alone; this host runs ${jsEngine}`;
+
 module.exports = {
   ROOT,
   FOREIGN_ADDON,
@@ -60,4 +65,5 @@ module.exports = {
   missingCommands,
   cannotStartItself,
   missingRollup,
+  notV8,
 };
