@@ -145,11 +145,11 @@ suite_packages() {
 
 # Unpacks the tarball $1 into the folder $2 as a copy of the package that runs the JavaScript
 # suite: no source build beside it, the platform packages and the suite's packages in its
-# node_modules.
+# node_modules. $3 is where a runtime sees $work/suite-packages, as for suite_packages.
 suite_copy() {
   unpack "$1" "$2"
   place_platform_packages "$1" "$2"
-  suite_packages "$work/suite-packages" "$2/node_modules"
+  suite_packages "$work/suite-packages" "$2/node_modules" "${3:-}"
   add_suite "$2"
 }
 

@@ -12,7 +12,8 @@ const addon = require('./loaded-addon.js');
 const entryPoints = ['napi_register_module_v1', 'node_api_module_get_api_version_v1'];
 // A glibc build needs glibc symbol versions; a musl build names none. The prebuilds link LLVM's
 // libc++ in, so only a source build made with g++ needs GLIBCXX ones.
-const musl = /musl/.test(addon ?? '');
+// Only the path inside the package tells: the folder it lies in may have any name.
+const musl = /musl/.test(path.relative(path.resolve(__dirname, '..'), addon ?? ''));
 const rules = { libraries: [], entryPoints, floor: musl ? {} : { GLIBC: '99' } };
 const skip = missingFiles('scripts/binary-rules/elf.js')
   || (addon === undefined && 'the WebAssembly build is no ELF file')

@@ -86,8 +86,9 @@ test('a working source build is preferred to a prebuild', () => {
 
 test('with nothing that loads, the entry throws QUILLET_NO_BINARY naming the host, every try and the fix', async (t) => {
   const missing = /Cannot find module/;
-  // The dynamic loader's own words for a file that is no shared object (wine's: Bad EXE format).
-  const unloadable = /file too short|invalid ELF header|not a valid Win32 application|Bad EXE format|slice is not valid/i;
+  // The dynamic loader's own words for a file that is no shared object (wine's: Bad EXE format;
+  // musl's: Exec format error).
+  const unloadable = /file too short|invalid ELF header|not a valid Win32 application|Bad EXE format|Exec format error|slice is not valid/i;
   const cases = [
     { name: 'no build and no prebuild', layout: {}, reasons: [missing, missing] },
     { name: 'a broken source build and no prebuild', layout: { sourceBuild: 'broken' }, reasons: [unloadable, missing] },

@@ -27,9 +27,11 @@ function standIn({ failing = false } = {}) {
   execFileSync('tar', ['-czf', tarball, '-C', dir, 'package']);
   const bin = path.join(dir, 'bin');
   fs.mkdirSync(bin);
-  // The tools the fetch and the stand-in use, and no npm of this machine.
+  // The tools the fetch and the stand-in use, and no npm of this machine. Found on the PATH here:
+  // a shell's `command -v` names a tool it has built in (BusyBox's sh has tar) by its name alone.
   for (const tool of ['tar', 'gzip', 'cp']) {
-    fs.symlinkSync(execFileSync('sh', ['-c', `command -v ${tool}`], { encoding: 'utf8' }).trim(), path.join(bin, tool));
+    const found = process.env.PATH.split(path.delimiter).map((folder) => path.join(folder, tool)).find((file) => fs.existsSync(file));
+    fs.symlinkSync(found, path.join(bin, tool));
   }
   const pack = failing
     ? 'echo "npm error 404 Not Found" >&2; exit 1'

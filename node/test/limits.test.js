@@ -8,12 +8,15 @@ const os = require('node:os');
 const { constants } = require('node:buffer');
 
 const { Quillet, loaded } = require('../..');
-const { heavyTestsElsewhere } = require('../../test/support/environment');
+const { heavyTestsElsewhere, notV8 } = require('../../test/support/environment');
 
 const GIB = 2 ** 30;
 const needs = (bytes) => heavyTestsElsewhere() || (os.freemem() < bytes && `needs ${bytes / GIB} GiB of free memory`);
+// The texts past the longest string are sized by V8's, 2^29 - 24 UTF-16 code units; JavaScriptCore
+// holds 2^31 - 1.
+const pastLongest = notV8('the longest string these texts are sized by') || needs(4 * GIB);
 
-test('a text longer than the longest JavaScript string throws a clear Error', { skip: needs(4 * GIB) }, () => {
+test('a text longer than the longest JavaScript string throws a clear Error', { skip: pastLongest }, () => {
   const piece = 'x'.repeat(2 ** 27);
   const q = new Quillet(piece);
   for (let i = 0; i < 4; i++) q.append(piece);
@@ -57,7 +60,7 @@ test('a rendered length past 2^32 - 1 bytes is refused, never wrapped', { skip: 
 // 180 million CJK characters are 540 million bytes of UTF-8, past the longest string's 2^29 - 24
 // units, but only a third of it in UTF-16 code units, which is what a string's length counts.
 // Two texts of 2^28 ASCII characters render one unit past the longest string.
-test('a result is measured against the host in UTF-16 code units, and a refusal leaks nothing', { skip: needs(4 * GIB) }, () => {
+test('a result is measured against the host in UTF-16 code units, and a refusal leaks nothing', { skip: pastLongest }, () => {
   const count = 180e6;
   const wide = new Quillet('中'.repeat(count));
   assert.ok(3 * count > constants.MAX_STRING_LENGTH && count < constants.MAX_STRING_LENGTH);

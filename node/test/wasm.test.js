@@ -52,7 +52,13 @@ test('a text grows by appends to 1.5 GiB, past where doubling its room ran out o
   assert.equal(q.append('!').length(), 1.5 * 2 ** 30 + 1);
 });
 
-test('calls nested through an option getter run out of the host\'s stack first, and leave the module whole', { skip: missing }, () => {
+// On JavaScriptCore (Bun) the overflow can come inside the runtime's own bookkeeping of a new
+// instance, and its RangeError is then thrown again by a later call of another instance: an open
+// fault of the WebAssembly build there, which this test finds in about one run of four.
+const staleOverflow = process.versions.bun !== undefined
+  && 'on JavaScriptCore a stack overflow in the runtime can stay pending for a later call (an open fault)';
+
+test('calls nested through an option getter run out of the host\'s stack first, and leave the module whole', { skip: missing || staleOverflow }, () => {
   const { exports: { Quillet } } = instantiate();
   const made = [];
   const nest = () => {

@@ -60,6 +60,11 @@ function heavyTestsElsewhere() {
   return Boolean(where) && `the heavy tests of this build run elsewhere: ${where}`;
 }
 
+// Bun runs JavaScriptCore though it reports a V8 version for what reads it; V8's own limits,
+// flags and messages hold on V8 alone.
+const jsEngine = process.versions.bun === undefined ? 'V8' : 'JavaScriptCore';
+const notV8 = (what) => jsEngine !== 'V8' && `${what} is V8's alone; this host runs ${jsEngine}`;
+
 module.exports = {
   ROOT,
   FOREIGN_ADDON,
@@ -70,4 +75,6 @@ module.exports = {
   cannotStartItself,
   missingRollup,
   heavyTestsElsewhere,
+
+  notV8,
 };
