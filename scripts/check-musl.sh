@@ -92,17 +92,32 @@ smoke() {
 
 # Runs each JavaScript suite file given after $1 and $2 in its own `bun test` with the Bun command
 # $1 (in_root), as Node.js's runner gives each file its own process: in one process the
-# resident sizes some tests measure would carry the gigabytes of the limits tests. The output
-# goes into the log file $2; prints the counts, or the failures, and fails when any file fails.
-# Bun's default limit of 5 s a test is far below what the heavier tests take under qemu; Node.js's
-# runner sets none.
+# resident sizes some tests measure would carry the gigabytes of the limits tests. The files run
+# side by side, as many at once as Node.js's runner would (suite_concurrency). The output goes
+# into the log file $2, file by file; prints the counts, or the failures, and fails when any file
+# fails. Bun's default limit of 5 s a test is far below what the heavier tests take under qemu;
+# Node.js's runner sets none.
 run_bun_suite() {
-  local bun="$1" log="$2" file failed=() counts
+  local bun="$1" log="$2" file failed=() counts index=0 running=0 parallel
   shift 2
-  : >"$log"
+  parallel="$(suite_concurrency)"
+  rm -f "$log".*
   for file in "$@"; do
-    NO_COLOR=1 "$bun" test --timeout 600000 "$file" >>"$log" 2>&1 || failed+=("$file")
+    index=$((index + 1))
+    (NO_COLOR=1 "$bun" test --timeout 600000 "$file" >"$log.$index" 2>&1 || echo "$file" >"$log.$index.failed") &
+    running=$((running + 1))
+    if [ "$running" -ge "$parallel" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
   done
+  wait
+  : >"$log"
+  for index in $(seq "$#"); do
+    cat "$log.$index" >>"$log"
+    [ ! -e "$log.$index.failed" ] || failed+=("$(cat "$log.$index.failed")")
+  done
+  rm -f "$log".*
   counts="$(awk '/^ *[0-9]+ (pass|skip|fail)$/ { n[$2] += $1 } END { printf "%d pass, %d skip, %d fail", n["pass"], n["skip"], n["fail"] }' "$log")"
   if [ "${#failed[@]}" -eq 0 ]; then
     echo "bun test: $# files, $counts"
