@@ -33,8 +33,10 @@ arm64_node "$root/test/smoke/smoke.cjs" "$copy"
 arm64_node "$root/test/smoke/smoke.mjs" "$copy"
 
 # node --test would run each file in a child process: each file runs on its own instead, side by
-# side, and reports its own counts.
-mapfile -t files < <(suite_tests "$copy")
+# side, and reports its own counts. The size limits are left out: their texts of 4 to 5 GiB take
+# minutes of emulation, and what they check (the engine's 64-bit size arithmetic, V8's longest
+# string) every x64 run checks; the differential test runs the arm64 engine against the model.
+mapfile -t files < <(suite_tests "$copy" | grep -v '/node/test/limits\.test\.js$')
 echo "test files: ${files[*]#"$copy/"}"
 export -f arm64_node
 export sysroot work node_line

@@ -9,7 +9,8 @@ const path = require('node:path');
 const { execFile } = require('node:child_process');
 const { promisify } = require('node:util');
 
-const { cannotStartItself } = require('../../test/support/environment');
+const { loaded } = require('../..');
+const { cannotStartItself, heavyTestsElsewhere } = require('../../test/support/environment');
 
 const entry = path.resolve(__dirname, '../..');
 
@@ -30,7 +31,12 @@ const loop = (call) => `
   console.log('done');
 `;
 
-test('no throwing member ends the process while dropped instances await collection', { skip: cannotStartItself() }, async () => {
+// The WebAssembly build's runtime runs finalizers as tasks of their own, never inside a call, on
+// every Node.js line: there the outcome is the build's alone, and a check that runs the suite on
+// several lines runs this, its longest test, once.
+const onceOnWasm = loaded === 'wasm' && heavyTestsElsewhere();
+
+test('no throwing member ends the process while dropped instances await collection', { skip: cannotStartItself() || onceOnWasm }, async () => {
   await Promise.all(Object.entries(THROWS).map(async ([kind, call]) => {
     const { stdout } = await promisify(execFile)(process.execPath, ['-e', loop(call), entry]).catch((error) => {
       assert.fail(`${kind}: exit ${error.code ?? error.signal}\n${error.stderr.slice(0, 400)}`);
