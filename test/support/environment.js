@@ -51,10 +51,10 @@ function missingRollup() {
   }
 }
 
-// The two heavy tests whose outcome is the engine's and the build's alone (the differential test
-// against the model, the size limits) take most of a run's time: a check that runs the suite more
-// than once on one build runs them once, and elsewhere sets QUILLET_HEAVY_TESTS_ELSEWHERE to where
-// they run, which is the reason they skip with.
+// The heavy tests whose outcome is the engine's and the build's alone (the differential test
+// against the model, the size limits; on WebAssembly the finalizer test too) take most of a run's
+// time: a check that runs the suite more than once on one build runs them once, and elsewhere
+// sets QUILLET_HEAVY_TESTS_ELSEWHERE to where they run, which is the reason they skip with.
 function heavyTestsElsewhere() {
   const where = process.env.QUILLET_HEAVY_TESTS_ELSEWHERE;
   return Boolean(where) && `the heavy tests of this build run elsewhere: ${where}`;
