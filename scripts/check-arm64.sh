@@ -36,7 +36,9 @@ arm64_node "$root/test/smoke/smoke.mjs" "$copy"
 # side, and reports its own counts. The size limits are left out: their texts of 4 to 5 GiB take
 # minutes of emulation, and what they check (the engine's 64-bit size arithmetic, V8's longest
 # string) every x64 run checks; the differential test runs the arm64 engine against the model.
-mapfile -t files < <(suite_tests "$copy" | grep -v '/node/test/limits\.test\.js$')
+# That test, longer than all the others together, starts first, and they run beside it.
+list="$(suite_tests "$copy" | grep -v '/node/test/limits\.test\.js$')"
+mapfile -t files < <(grep '/differential\.test\.js$' <<<"$list"; grep -v '/differential\.test\.js$' <<<"$list")
 echo "test files: ${files[*]#"$copy/"}"
 export -f arm64_node
 export sysroot work node_line
