@@ -11,8 +11,8 @@
 #     test passes;
 #   npm install --omit=optional, and npm ci from a lockfile made with --os=darwin --cpu=arm64:
 #     the WebAssembly build loads with one QUILLET_WASM_FALLBACK warning, the smoke test passes;
-#   npm install --os=linux --cpu=arm64 --libc=glibc: only the arm64 package is placed, and
-#     scripts/check-arm64.sh runs against it under qemu.
+#   npm install --os=linux --cpu=arm64 --libc=glibc: only the arm64 package is placed, and it
+#     loads under qemu, the smoke test passes (scripts/check-arm64.sh runs the suite on it).
 # Usage: [QUILLET_TARBALL=build-pack/quillet-x.y.z.tgz] [QUILLET_NODE=20] check-registry-installs.sh
 set -euo pipefail
 source "$(dirname "$0")/checks-common.sh"
@@ -209,6 +209,8 @@ arm64="$(project arm64 "$reg")"
 (cd "$arm64" && logged arm64 local_npm install --os=linux --cpu=arm64 --libc=glibc quillet)
 placed="$(ls -d "$arm64"/node_modules/@quillet/* | xargs -n 1 basename | tr '\n' ' ')"
 [ "$placed" = 'linux-arm64-gnu ' ] || { echo "check-registry-installs: --cpu=arm64 placed @quillet/ $placed" >&2; exit 1; }
-QUILLET_ARM64_COPY="$arm64/node_modules/quillet" bash "$root/scripts/check-arm64.sh"
+need_arm64_node
+expect_loaded '@quillet/linux-arm64-gnu' "$arm64/node_modules/quillet" arm64_node
+arm64_node "$root/test/smoke/smoke.cjs" "$arm64/node_modules/quillet"
 [ -z "$too_large" ] || { echo "check-registry-installs: $too_large" >&2; exit 1; }
 echo "check-registry-installs: passed in $SECONDS s"
