@@ -95,7 +95,10 @@ test('instances that make no garbage on the JavaScript heap are still collected 
     }
     return { peak: process.resourceUsage().maxRSS * 1024 };
   }`);
-  assert.ok(peak < 600 * 2 ** 20, `peak resident size ${peak} bytes`);
+  // JavaScriptCore collects on its own schedule, later than V8 when processors are busy (718 MiB
+  // seen beside eleven other test files): still far below the untold 2 GiB.
+  const bound = process.versions.bun === undefined ? 600 * 2 ** 20 : 1024 * 2 ** 20;
+  assert.ok(peak < bound, `peak resident size ${peak} bytes`);
 });
 
 // The native addon's finalizers run during the collection that finds an instance dropped (see
