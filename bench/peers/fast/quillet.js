@@ -172,12 +172,18 @@ function mappingsOf(quillet, hires) {
 
 const FLATTEN = /^/;
 
+// The class that turns the positions an edit is given into string indices, by the class of the
+// instance: byte offsets here, string indices in the peer of quillet/utf16 (./utf16.js).
+const POSITIONS = Symbol('positions');
+
 // The operations above are functions, not methods, so the class has exactly the native members.
 class Quillet {
+  static [POSITIONS] = ByteOffsets;
+
   constructor(text) {
     const original = readText(text);
     this.original = original;
-    this.offsets = new ByteOffsets(original);
+    this.offsets = new new.target[POSITIONS](original);
     // String index at which each line of the original begins; made by the first map.
     this.lineStarts = null;
     this.intro = '';
@@ -327,4 +333,4 @@ class Quillet {
   }
 }
 
-module.exports = { Quillet };
+module.exports = { Quillet, POSITIONS };
