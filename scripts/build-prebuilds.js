@@ -107,15 +107,20 @@ function recordInManifest(file) {
   fs.writeFileSync(manifest, `${JSON.stringify(sorted, null, 2)}\n`);
 }
 
-function prebuild(name) {
-  const target = targets[name];
-  const buildDir = path.join(root, `build-${name}`);
-  configure(root, buildDir, [
+// The configure arguments of the prebuild of target `name`.
+function prebuildArgs(name) {
+  return [
     `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', `${name}.cmake`)}`,
     '-DCMAKE_BUILD_TYPE=Release',
     '-DQUILLET_BUILD_TESTS=OFF',
-    ...(target.configure ?? addonArgs)(),
-  ]);
+    ...(targets[name].configure ?? addonArgs)(),
+  ];
+}
+
+function prebuild(name) {
+  const target = targets[name];
+  const buildDir = path.join(root, `build-${name}`);
+  configure(root, buildDir, prebuildArgs(name));
   build(buildDir, [target.cmakeTarget ?? 'quillet_addon']);
   const file = path.join(prebuilds, name, target.output);
   fs.mkdirSync(path.dirname(file), { recursive: true });
@@ -149,8 +154,9 @@ function copyLicenses(built) {
   fs.copyFileSync(path.join(zig.stdout, 'lib', 'libcxx', 'LICENSE.TXT'), path.join(licenses, 'LLVM-LICENSE.txt'));
 }
 
-// scripts/pack.js reads the table and checks each packed binary by the same rules.
-module.exports = { targets };
+// scripts/pack.js reads the table and checks each packed binary by the same rules;
+// scripts/build-wasm-profiling.js builds the WebAssembly target as its prebuild is built.
+module.exports = { targets, prebuildArgs };
 
 if (require.main === module) {
   const requested = process.argv.slice(2);

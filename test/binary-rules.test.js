@@ -18,8 +18,9 @@ const noReadelf = missingCommands('readelf');
 const emnapiExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1'];
 
 // A WebAssembly module of one empty function, one table and one memory, exported under `names`:
-// each name takes the memory or the table when it is named so, the function otherwise.
-function wasmModule(names) {
+// each name takes the memory or the table when it is named so, the function otherwise. With
+// `functionNames`, a name section names the function, as a build for profiling keeps it.
+function wasmModule(names, { functionNames = false } = {}) {
   const bytes = (text) => [text.length, ...Buffer.from(text, 'latin1')];
   const uleb = (n) => (n < 0x80 ? [n] : [(n & 0x7f) | 0x80, ...uleb(n >>> 7)]);
   const section = (id, body) => [id, ...uleb(body.length), ...body];
@@ -32,6 +33,7 @@ function wasmModule(names) {
     ...section(5, [1, 0, 1]),
     ...section(7, [names.length, ...names.flatMap((name) => [...bytes(name), ...kind(name)])]),
     ...section(10, [1, 2, 0, 0x0b]),
+    ...(functionNames ? section(0, [...bytes('name'), ...section(1, [1, 0, ...bytes('f')])]) : []),
   ]);
 }
 
@@ -52,6 +54,7 @@ test('each file is checked by its format and its target', { skip: noScript }, as
     { name: 'a module exporting what emnapi needs', content: wasmModule(emnapiExports), target: 'wasm32-wasi', problems: [] },
     { name: 'a module exporting too little', content: wasmModule(['memory']), target: 'wasm32-wasi', problems: [/^exports nothing more and lacks __indirect_function_table, _initialize, malloc, free, napi_register_wasm_v1, node_api_module_get_api_version_v1$/] },
     { name: 'a module exporting more', content: wasmModule([...emnapiExports, 'leak']), target: 'wasm32-wasi', problems: [/^exports leak more and lacks nothing$/] },
+    { name: 'a module that keeps its function names', content: wasmModule(emnapiExports, { functionNames: true }), target: 'wasm32-wasi', problems: [/^keeps its name section: it was linked without -s$/] },
     { name: 'a module that does not compile', content: Buffer.from('\0asm\x01\0\0\0\x01\xff', 'latin1'), target: 'wasm32-wasi', problems: [/^is no valid WebAssembly module \(/] },
     { name: 'a module for a Linux target', content: wasmModule(emnapiExports), target: 'linux-x64-gnu', problems: [/^is WebAssembly; the linux-x64-gnu prebuild must be ELF$/] },
     { name: 'a PE file for a macOS target', content: Buffer.from('MZ'), target: 'darwin-arm64', problems: [/^is PE; the darwin-arm64 prebuild must be Mach-O$/] },

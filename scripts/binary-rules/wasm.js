@@ -1,6 +1,6 @@
 'use strict';
 // Reads a linked WebAssembly module with the engine's own compiler: the names it exports and the
-// modules it imports from, and lists what breaks the rule on exports.
+// modules it imports from, and lists what breaks the rules on exports and on stripping.
 const fs = require('node:fs');
 
 // What emnapi needs of the module, and nothing of the engine besides.
@@ -18,6 +18,8 @@ function checkWasm(file) {
   const extra = names.filter((name) => !wasmExports.includes(name));
   const missing = wasmExports.filter((name) => !names.includes(name));
   const problems = extra.length || missing.length ? [`exports ${extra.join(', ') || 'nothing'} more and lacks ${missing.join(', ') || 'nothing'}`] : [];
+  // The function names are for profiling builds (scripts/build-wasm-profiling.js) only.
+  if (WebAssembly.Module.customSections(module, 'name').length) problems.push('keeps its name section: it was linked without -s');
   const imports = new Set(WebAssembly.Module.imports(module).map(({ module: from }) => from));
   return { problems, summary: `imports from ${[...imports].join(', ') || 'nothing'}` };
 }
