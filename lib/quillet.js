@@ -251,4 +251,4 @@ function defineQuillet(native) {
   return Quillet;
 }
 
-module.exports = { defineQuillet };
+module.exports = { defineQuillet, refuseCloning };

@@ -11,6 +11,7 @@
 // the byte class's error for an offset inside a character, in words that name the pair.
 
 const { ByteOffsets } = require('./byte-offsets.js');
+const { refuseCloning } = require('./quillet.js');
 
 const NON_ASCII = /[^\x00-\x7f]/;
 const INSIDE_CHARACTER = '[quillet] Quillet Out of Range Error, index is inside a multi-byte character';
@@ -64,6 +65,8 @@ function utf16Class(ByteQuillet) {
       if (!this.#asciiOriginal) this.#text = text;
       this.#ascii = this.#asciiOriginal;
       this.#units = text.length;
+      // A clone would carry none of the private fields, only an empty object every member refuses.
+      refuseCloning(this);
     }
 
     static {

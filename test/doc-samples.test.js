@@ -124,6 +124,22 @@ test('a stated result across comment lines and after a chain of lines is checked
   assert.throws(() => new Function('check', code)(check), /line 7/);
 });
 
+// The README's first example is the one users copy: the map it asks for must lead a stack trace
+// (`node --enable-source-maps`) to the column that threw, after an edit on the same line too,
+// which a map of one segment per line and edit leads to the end of the edit instead.
+test("the README's first example asks for a map that leads stack traces to the throw", () => {
+  const { TraceMap, originalPositionFor } = require('@jridgewell/trace-mapping');
+  const [first] = jsBlocks(fs.readFileSync(path.join(root, 'README.md'), 'utf8'));
+  const options = /toSourcemapString\((\{[^}]*\})\)/.exec(first.code)?.[1];
+  assert.ok(options, `the README's first block, from line ${first.line}, makes no map with options`);
+  const { Quillet } = require(root);
+  const original = 'const answer = 42; throw new Error();';
+  const q = new Quillet(original).overwrite(6, 12, 'result', { contentOnly: false });
+  const map = new TraceMap(q.toSourcemapString(new Function(`return ${options}`)()));
+  const { line, column } = originalPositionFor(map, { line: 1, column: q.toString().indexOf('new Error') });
+  assert.deepEqual({ line, column }, { line: 1, column: original.indexOf('new Error') }, `with ${options}`);
+});
+
 for (const page of pages) {
   const blocks = jsBlocks(fs.readFileSync(path.join(root, page), 'utf8'));
   if (blocks.length === 0) continue;

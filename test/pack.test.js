@@ -2,8 +2,11 @@
 // The package.json files that scripts/pack.js writes into the tarballs, made here without
 // building anything: what a package manager reads to choose, fetch and install the packages.
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const { test } = require('node:test');
-const { checkoutModule, missingFiles } = require('./support/environment');
+const zlib = require('node:zlib');
+const { ROOT, checkoutModule, missingFiles } = require('./support/environment');
 
 const { installHazards, mainManifest, platformManifest, platformTargets } = checkoutModule('scripts/pack.js') ?? {};
 const noScript = missingFiles('scripts/pack.js');
@@ -40,4 +43,60 @@ test('quillet lists every platform package at its own version, each fetched only
   for (const [target, expected] of Object.entries(cases)) {
     assert.deepEqual(fields(platformManifest(target, checkout)), { name: `@quillet/${target}`, version: checkout.version, ...expected });
   }
+});
+
+// The main tarball that `npm run packages` made, which the checks of the installed packages name
+// in QUILLET_TARBALL, with the platform packages beside it; else the checkout's own build-pack/.
+const mainTarball = process.env.QUILLET_TARBALL || path.join(ROOT, 'build-pack', `quillet-${checkout.version}.tgz`);
+const noTarball = !fs.existsSync(mainTarball) && `no packed tarball at ${mainTarball}: run npm run packages, or name one in QUILLET_TARBALL`;
+
+// The regular files of a .tgz, by path without npm's package/ folder, with their sizes in bytes.
+function tarballFiles(tarball) {
+  const tar = zlib.gunzipSync(fs.readFileSync(tarball));
+  const files = new Map();
+  for (let at = 0; at + 512 <= tar.length && tar[at] !== 0;) {
+    const field = (start, length) => tar.toString('latin1', at + start, at + start + length).replace(/\0.*$/s, '');
+    const size = parseInt(field(124, 12).trim() || '0', 8);
+    const type = field(156, 1);
+    if (type === '0' || type === '') files.set([field(345, 155), field(0, 100)].filter(Boolean).join('/').replace(/^package\//, ''), size);
+    at += 512 + Math.ceil(size / 512) * 512;
+  }
+  return files;
+}
+
+const sum = (sizes) => [...sizes].reduce((total, size) => total + size, 0);
+
+// The bytes of the files under `folder`, as a package manager writes them.
+function folderBytes(folder) {
+  return sum(fs.readdirSync(folder, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => fs.statSync(path.join(entry.parentPath ?? entry.path, entry.name)).size));
+}
+
+// The sizes are in MB of 10^6 bytes of the packages' files, as npm's unpacked size counts them:
+// `du` adds the folders' own sizes, which depend on the file system.
+test("the README's install sizes are the packed packages'", { skip: noTarball }, () => {
+  const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8').replace(/\s+/g, ' ');
+  const mb = (bytes) => bytes / 1e6;
+  const main = tarballFiles(mainTarball);
+  const platform = tarballFiles(path.join(path.dirname(mainTarball), `quillet-linux-x64-gnu-${checkout.version}.tgz`));
+  const dependencies = Object.keys(checkout.dependencies);
+  const measured = {
+    quillet: mb(sum(main.values())),
+    '@quillet/linux-x64-gnu': mb(sum(platform.values())),
+    ...Object.fromEntries(dependencies.map((name) => [name, mb(folderBytes(path.dirname(require.resolve(`${name}/package.json`, { paths: [ROOT] }))))])),
+  };
+  const install = /writes (\d+) packages, ([\d.]+) MB of files: (.*?), for a source build/.exec(readme);
+  assert.ok(install, 'README.md states no size of the install');
+  const [, count, total, parts] = install;
+  const stated = Object.fromEntries([...parts.matchAll(/`([@\w/-]+)` ([\d.]+) MB/g)].map(([, name, size]) => [name, Number(size)]));
+  assert.deepEqual(Object.keys(stated).sort(), Object.keys(measured).sort());
+  assert.equal(Number(count), Object.keys(measured).length);
+  // A figure, to the nearest hundredth, may lag its package by a hundredth.
+  const near = (figure, megabytes) => Math.abs(figure - megabytes) <= 0.015;
+  for (const [name, size] of Object.entries(measured)) assert.ok(near(stated[name], size), `README.md: ${name} ${stated[name]} MB, packed ${size.toFixed(3)} MB`);
+  assert.ok(Math.abs(Number(total) - sum(Object.values(stated))) < 0.015, `README.md: ${total} MB in all, its parts ${sum(Object.values(stated)).toFixed(2)} MB`);
+  const runtime = /\(([\d.]+) MB of it the WebAssembly build's runtime/.exec(parts)?.[1];
+  const runtimeBytes = main.get('prebuilds/wasm32-wasi/emnapi-runtime.cjs');
+  assert.ok(near(Number(runtime), mb(runtimeBytes)), `README.md: the WebAssembly build's runtime ${runtime} MB, packed ${mb(runtimeBytes).toFixed(3)} MB`);
 });

@@ -1,3 +1,2 @@
-// Type declarations of `quillet/wasm`: the package entry's classes, from the WebAssembly build.
-export * from '../index.js';
-export declare const loaded: 'wasm';
+// Type declarations of `quillet/wasm` as an ES module, which re-exports the CommonJS ones.
+export * from './index.js';

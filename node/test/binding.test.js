@@ -60,6 +60,8 @@ test('the package resolves by name, for require and for import', { skip: cannotS
     run(['--input-type=module', '-e', "import { Quillet } from 'quillet/utf16'; import cjs from 'quillet/utf16'; console.log(new Quillet('é').length(), cjs.Quillet === Quillet)"]),
     '1 true',
   );
+  // Tools read the package's version and fields through its name.
+  assert.equal(run(['-e', "console.log(require('quillet/package.json').version)"]), require('../../package.json').version);
 });
 
 test('the package exports the class alone', () => {

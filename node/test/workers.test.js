@@ -158,25 +158,27 @@ test('a terminated worker frees what its instances held', { skip: cannotStartIts
 
 // A clone would copy no native object, only an empty shell that every member refuses.
 test('instances refuse structured cloning where the host lets them, and are empty shells elsewhere', async () => {
-  const { Quillet } = require(entry);
-  const q = new Quillet('abc');
-  const { port1, port2 } = new MessageChannel();
-  try {
-    if (markAsUncloneable) {
-      assert.throws(() => structuredClone(q), { name: 'DataCloneError' });
-      assert.throws(() => port1.postMessage(q), { name: 'DataCloneError' });
-    } else {
-      const clone = structuredClone(q);
-      assert.deepEqual(Object.keys(clone), []);
-      assert.throws(() => Quillet.prototype.toString.call(clone), { code: 'InvalidArg' });
-      port1.postMessage(q);
-      const [message] = await Promise.all([new Promise((resolve) => port2.once('message', resolve))]);
-      assert.deepEqual(message, {});
+  for (const file of [entry, path.join(entry, 'utf16.js')]) {
+    const { Quillet } = require(file);
+    const q = new Quillet('abc');
+    const { port1, port2 } = new MessageChannel();
+    try {
+      if (markAsUncloneable) {
+        assert.throws(() => structuredClone(q), { name: 'DataCloneError' }, file);
+        assert.throws(() => port1.postMessage(q), { name: 'DataCloneError' }, file);
+      } else {
+        const clone = structuredClone(q);
+        assert.deepEqual(Object.keys(clone), []);
+        assert.throws(() => Quillet.prototype.toString.call(clone), { code: 'InvalidArg' });
+        port1.postMessage(q);
+        const [message] = await Promise.all([new Promise((resolve) => port2.once('message', resolve))]);
+        assert.deepEqual(message, {});
+      }
+    } finally {
+      port1.close();
     }
-  } finally {
-    port1.close();
+    // The mark leaves the instance as it was: no own keys, every member at work.
+    assert.deepEqual(Object.keys(q), []);
+    assert.equal(q.append('d').toString(), 'abcd');
   }
-  // The mark leaves the instance as it was: no own keys, every member at work.
-  assert.deepEqual(Object.keys(q), []);
-  assert.equal(q.append('d').toString(), 'abcd');
 });
