@@ -24,6 +24,9 @@ function buildWasmRuntime(outfile, licenses) {
     // Neither Node.js nor a browser: the bundle must reach for no built-in module of either.
     platform: 'neutral',
     mainFields: ['main', 'module'],
+    // tslib's UMD wrapper registers with an AMD loader where it finds one, and webpack gives
+    // every CommonJS module one: tslib's helpers would then be missing from its exports.
+    define: { define: 'undefined' },
     minify: true,
     legalComments: 'none',
     metafile: true,
