@@ -32,12 +32,10 @@ function yell(text) {
 `;
 
 // The example page in a folder of its own, with the package's files under node_modules/quillet
-// (bundlers treat CommonJS there as dependencies' code) and its dependencies beside it. The
-// page's Vite configuration, which serves the checkout, is left out: an app needs none.
+// and its dependencies beside it.
 function installedApp(work) {
   const app = path.join(work, 'app');
-  const kept = (file) => !file.endsWith('.png') && path.basename(file) !== 'vite.config.js';
-  fs.cpSync(path.join(root, 'examples', 'browser'), app, { recursive: true, filter: kept });
+  fs.cpSync(path.join(root, 'examples', 'browser'), app, { recursive: true, filter: (file) => !file.endsWith('.png') });
   const installed = path.join(app, 'node_modules', 'quillet');
   for (const file of ['package.json', 'index.js', 'index.mjs', 'lib', 'wasm', path.join('prebuilds', 'wasm32-wasi')]) {
     fs.cpSync(path.join(root, file), path.join(installed, file), { recursive: true });
