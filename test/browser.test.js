@@ -169,6 +169,8 @@ test('the example page works in Chromium through every bundler, with nothing fet
     viewport: { width: 1100, height: 640 },
   });
   t.after(() => context.close());
+  // The code of what the page throws, which the test's side of a page error lacks.
+  await context.addInitScript(() => addEventListener('error', (event) => { window.thrownCode = event.error?.code; }));
   const elsewhere = [];
   await context.route('**/*', (route) => {
     const { hostname } = new URL(route.request().url());
@@ -212,6 +214,7 @@ test('the example page works in Chromium through every bundler, with nothing fet
           const [error] = failed.errors;
           assert.match(error?.message ?? 'no error', new RegExp(`^Quillet could not load its WebAssembly module from ${origin}/assets/quillet-[\\w-]+\\.wasm: ${reason}`));
           assert.match(error.message, /optimizeDeps: \{ exclude: \['quillet'\] \}.*loader: \{ '\.wasm': 'file' \}.*importMetaAssets\(\)/);
+          assert.equal(await failed.page.evaluate(() => window.thrownCode), 'QUILLET_NO_BINARY');
           await failed.page.close();
         }
         await page.close();
