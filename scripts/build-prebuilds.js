@@ -128,10 +128,11 @@ function prebuild(name) {
   const summary = checkRules(name, file);
   checkNoBuildFolder(file);
   if (name === 'wasm32-wasi') {
-    const runtime = path.join(prebuilds, name, 'emnapi-runtime.cjs');
-    const bundled = buildWasmRuntime(runtime, path.join(prebuilds, 'licenses'));
-    recordInManifest(runtime);
-    console.log(`prebuilds/${name}/emnapi-runtime.cjs: ${fs.statSync(runtime).size} bytes; ${bundled.join(', ')}`);
+    const { files, bundled } = buildWasmRuntime(path.join(prebuilds, name), path.join(prebuilds, 'licenses'));
+    for (const runtime of files) {
+      recordInManifest(runtime);
+      console.log(`prebuilds/${name}/${path.basename(runtime)}: ${fs.statSync(runtime).size} bytes; ${bundled.join(', ')}`);
+    }
   }
   checkLoads(name, file);
   recordInManifest(file);

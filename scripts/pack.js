@@ -146,7 +146,7 @@ function checkTarballs(main, platforms, licenses) {
   if (hazards.length) problems.push(`quillet has ${hazards.join(', ')}`);
   const addons = packed.files.filter((file) => file.endsWith('.node'));
   if (addons.length) problems.push(`quillet carries native addons: ${addons.join(', ')}`);
-  for (const file of ['prebuilds/wasm32-wasi/quillet.wasm', 'prebuilds/wasm32-wasi/emnapi-runtime.cjs']) {
+  for (const file of ['prebuilds/wasm32-wasi/quillet.wasm', 'prebuilds/wasm32-wasi/emnapi-runtime.cjs', 'prebuilds/wasm32-wasi/browser-runtime.mjs']) {
     if (!packed.files.includes(file)) problems.push(`quillet lacks ${file}`);
   }
   const unshipped = packed.files.filter((file) => /^(build|build-[^/]*|core\/test)\//.test(file));

@@ -1,17 +1,18 @@
-// The package for browsers and bundlers: the WebAssembly build, fetched from beside this file
-// (bundlers see the `new URL(..., import.meta.url)` and ship the file as an asset) and set up
-// before the first import resolves. emnapi gives it Node-API, and @tybys/wasm-util's WASI the few
-// system calls its C library imports; it runs on one thread, so the page needs no cross-origin
-// isolation.
-// CommonJS, which bundlers turn into ES modules: emnapi and the WASI bundled beside the build,
-// the helpers and the shared instantiation options.
-import emnapiRuntime from '../prebuilds/wasm32-wasi/emnapi-runtime.cjs';
-import { ByteOffsets } from '../lib/byte-offsets.js';
-import { defineQuillet } from '../lib/quillet.js';
-import { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
-
-const { instantiateNapiModule, createContext, WASI } = emnapiRuntime;
-const wasmUrl = new URL('../prebuilds/wasm32-wasi/quillet.wasm', import.meta.url);
+// The package for browsers and bundlers: the WebAssembly build, fetched from the URL that the
+// bundler gives the file it ships (`#wasm-url`: a module for each kind of bundler, which
+// package.json's `imports` chooses by its conditions) and set up before the first import
+// resolves. emnapi gives it Node-API, and @tybys/wasm-util's WASI the few system calls its C
+// library imports; it runs on one thread, so the page needs no cross-origin isolation.
+import {
+  ByteOffsets,
+  WASI,
+  createContext,
+  defineQuillet,
+  instantiateNapiModule,
+  instantiateOptions,
+  mirrorExternalMemory,
+} from '../prebuilds/wasm32-wasi/browser-runtime.mjs';
+import wasmUrl from '#wasm-url';
 
 // Engines differ in the longest string they make (UTF-16 code units) and none tells it. Past it,
 // building a string throws a RangeError before any character is copied; a two-character string
@@ -52,10 +53,39 @@ function utf8Length(text) {
   return length;
 }
 
-const response = await fetch(wasmUrl);
-if (!response.ok) throw new Error(`Quillet could not fetch ${wasmUrl}: HTTP ${response.status}`);
+// The Error for a module that could not be had from `url`, for the reason given: most often a
+// bundler that did not ship the file, whose dev server then answers with its HTML page.
+function noModule(url, reason, cause) {
+  const error = new Error(
+    `Quillet could not load its WebAssembly module from ${url}: ${reason}. The bundler must ship the package's ` +
+      "prebuilds/wasm32-wasi/quillet.wasm and serve it there (docs/runtimes.md in the package): Vite's dev server " +
+      "with `optimizeDeps: { exclude: ['quillet'] }`, esbuild with `loader: { '.wasm': 'file' }`, Rollup with " +
+      '`importMetaAssets()` of @web/rollup-plugin-import-meta-assets',
+    { cause },
+  );
+  error.code = 'QUILLET_NO_BINARY';
+  return error;
+}
+
+// The bytes of the module at `url`; a WebAssembly module starts with "\0asm".
+async function fetchModule(url) {
+  let response;
+  try {
+    response = await fetch(url);
+  } catch (error) {
+    throw noModule(url, `the request failed (${error.message})`, error);
+  }
+  if (!response.ok) throw noModule(url, `the server answered HTTP ${response.status}`);
+  const bytes = await response.arrayBuffer();
+  const magic = new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength));
+  if (String.fromCharCode(...magic) !== '\0asm') {
+    throw noModule(url, `the server answered with ${response.headers.get('content-type') || 'a file of no type'}, not a WebAssembly module`);
+  }
+  return bytes;
+}
+
 const { napiModule } = await instantiateNapiModule(
-  await response.arrayBuffer(),
+  await fetchModule(wasmUrl),
   {
     ...instantiateOptions(createContext({ onExternalMemoryChange: mirrorExternalMemory() }), probeMaxStringLength, utf8Length),
     wasi: new WASI({ version: 'preview1' }),

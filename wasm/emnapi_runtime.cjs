@@ -2,8 +2,9 @@
 // What the WebAssembly build takes from emnapi and @tybys/wasm-util: the instantiation with
 // Node-API in JavaScript, the context of its handles and the WASI of the few system calls its C
 // library imports. scripts/build-wasm-runtime.js bundles this file with those packages into
-// prebuilds/wasm32-wasi/emnapi-runtime.cjs, which the package ships, so that an install fetches
-// no runtime packages beside it.
+// prebuilds/wasm32-wasi/emnapi-runtime.cjs for Node.js, and through browser_runtime.mjs into
+// browser-runtime.mjs for browsers, which the package ships, so that an install fetches no
+// runtime packages beside it.
 const { instantiateNapiModule, instantiateNapiModuleSync } = require('@emnapi/core');
 const { createContext } = require('@emnapi/runtime');
 const { WASI } = require('@tybys/wasm-util');

@@ -1,5 +1,6 @@
 // Edits a small source text with Quillet and draws its map: every character of the output
 // that comes from the original leads, when pointed at, to the original character it comes from.
+import { loaded } from 'quillet';
 import { Quillet } from 'quillet/utf16';
 
 const original = `const greeting = "héllo 🌍";
@@ -103,7 +104,8 @@ for (const [method, ...args] of edits) {
   list.append(item);
 }
 document.getElementById('mappings').textContent = map.mappings;
+document.getElementById('loaded').textContent = loaded;
 
 // For the browser test: what the page computed, and the class to try more texts with.
-window.quilletExample = { original, output, map, Quillet };
+window.quilletExample = { original, output, map, Quillet, loaded };
 document.body.dataset.ready = 'true';

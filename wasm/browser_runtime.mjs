@@ -1,0 +1,10 @@
+// What the browser entries take from CommonJS: emnapi and its WASI, the classes and the shared
+// instantiation options. scripts/build-wasm-runtime.js bundles this file into
+// prebuilds/wasm32-wasi/browser-runtime.mjs, one ES module with a single copy of each, so that
+// what loads the entries' imports as they are (Vite's dev server for a package it does not
+// pre-bundle, a browser) finds no CommonJS.
+export { instantiateNapiModule, createContext, WASI } from './emnapi_runtime.cjs';
+export { ByteOffsets } from '../lib/byte-offsets.js';
+export { defineQuillet } from '../lib/quillet.js';
+export { utf16Class } from '../lib/utf16.js';
+export { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
