@@ -20,14 +20,24 @@ function cachedBufferMemory(memory) {
 // napi_adjust_external_memory (the running total, a BigInt) is mirrored by one ArrayBuffer of
 // about that size, which the host counts as memory held outside its heap. It grows and shrinks in
 // steps of 64 MiB, sizes that the C allocator maps afresh rather than clearing memory it holds,
-// so its pages are never touched and it takes address space only.
+// so its pages are never touched and it takes address space only. It is a hint and nothing more:
+// where the host cannot make it (a process whose address space is capped), there is none until
+// the total moves by a step, and the call that reported goes on. A throw from here would leave
+// through the module's frames as an uncoded RangeError, or out of a finalizer, and since emnapi
+// counts the change before it calls this, every later report would have tried again and thrown.
 const MIRROR_STEP = 64 * 2 ** 20;
 
 function mirrorExternalMemory() {
   let mirror = null;
+  let mirrored = 0; // bytes: the size last tried, made or not
   return (total) => {
     const size = Math.floor(Number(total) / MIRROR_STEP) * MIRROR_STEP;
-    if (size !== (mirror?.byteLength ?? 0)) mirror = size > 0 ? new ArrayBuffer(size) : null;
+    if (size === mirrored) return;
+    mirrored = size;
+    mirror = null;
+    try {
+      if (size > 0) mirror = new ArrayBuffer(size);
+    } catch {}
   };
 }
 

@@ -43,6 +43,50 @@ test('a failed allocation throws a coded Error, and the instance refuses every l
   assert.equal(new (instantiate().exports.Quillet)('fresh').toString(), 'fresh');
 });
 
+// Linux's /proc tells a process its address space; `ulimit -v` caps a child's.
+const noAddressSpaceCap = (process.platform !== 'linux' || !fs.existsSync('/proc/self/status') || !fs.existsSync('/bin/sh'))
+  && 'needs Linux: /proc for the address space, and a shell for ulimit -v';
+
+// Runs `body` (the source of an async function of the instantiation) in a child, first uncapped
+// to measure the address space the loaded build takes (kB), then with `headroom` kB more than that
+// as its cap. Returns the child's status, its output and what it printed as JSON.
+function underAddressSpaceCap(body, headroom) {
+  const script = `
+    (async () => {
+      const loaded = require(${JSON.stringify(path.join(root, 'wasm', 'node.cjs'))}).instantiate();
+      if (process.argv.includes('measure')) return console.log(require('node:fs').readFileSync('/proc/self/status', 'utf8').match(/^VmSize:\\s*(\\d+)/m)[1]);
+      console.log(JSON.stringify(await (${body})(loaded)));
+    })();`;
+  const base = Number(execFileSync(process.execPath, ['-e', script, 'measure'], { encoding: 'utf8' }));
+  // Node.js gives the child's body its collector as globalThis.gc; Bun has Bun.gc.
+  const command = process.versions.bun ? 'exec "$0" -e "$2"' : 'exec "$0" --expose-gc -e "$2"';
+  const child = spawnSync('/bin/sh', ['-c', `ulimit -v "$1" && ${command}`, process.execPath, String(base + headroom), script], { encoding: 'utf8' });
+  return { status: child.status, stderr: child.stderr, result: child.status === 0 ? JSON.parse(child.stdout) : undefined };
+}
+
+test('under a capped address space, instances are made while the memory lasts, and their finalizers throw nothing', { skip: missing || noAddressSpaceCap }, () => {
+  // 128 MiB above what the loaded build takes, and 384 MiB of instances: the mirror of the memory
+  // they hold, an ArrayBuffer made anew at each 64 MiB, fails first. Its RangeError left the
+  // constructor uncoded, then every later construction; and out of a finalizer, the process.
+  const { status, stderr, result } = underAddressSpaceCap(`async ({ exports: { Quillet } }) => {
+    const text = 'x'.repeat(8 * 2 ** 20);
+    let held = [];
+    const outcome = (make) => { try { return make(); } catch (error) { return error.code ?? String(error); } };
+    const made = outcome(() => { for (let i = 0; i < 48; i++) held.push(new Quillet(text)); return held.length; });
+    const small = outcome(() => new Quillet('a').append('!').toString());
+    held = [];
+    for (let i = 0; i < 4; i++) {
+      globalThis.gc?.();
+      globalThis.Bun?.gc(true);
+      await new Promise(setImmediate);
+    }
+    return { made, small, after: outcome(() => new Quillet('b').toString()) };
+  }`, 128 * 1024);
+  assert.equal(stderr, '');
+  assert.equal(status, 0);
+  assert.deepEqual(result, { made: 48, small: 'a!', after: 'b' });
+});
+
 test('a text grows by appends to 1.5 GiB, past where doubling its room ran out of memory', { skip: missing || (os.freemem() < 6 * 2 ** 30 && 'needs 6 GiB of free memory') }, () => {
   const { exports: { Quillet } } = instantiate();
   const piece = 'x'.repeat(256 * MIB);
