@@ -166,6 +166,11 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   const encoder = new TextEncoder();
   const string = (value) => context.handleStore.get(value).value;
   let memory = null;
+  // The module's stack pointer (a byte address), and its value where every call starts: no call
+  // into the module nests in another, since the binding calls no JavaScript function and the
+  // class reads every argument before its one native call.
+  let stackPointer = null;
+  let stackTop = 0;
   // A view of the whole memory, kept until growing the memory detaches its buffer.
   let bytes = new Uint8Array(0);
   const memoryBytes = () => (bytes.byteLength === 0 ? (bytes = new Uint8Array(memory.buffer)) : bytes);
@@ -199,10 +204,12 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
     number: (value) => context.handleStore.get(value).value,
     flag: (value) => context.handleStore.get(value).value,
     external: (value) => context.handleStore.get(value).data(),
-    out_of_memory(bytes) {
-      const error = new Error(
-        `Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB), so the objects of this module can no longer be used`,
-      );
+    // The throw leaves the frames of the failed call behind, and with them the stack they took,
+    // which would run out after some thousands of failures: the stack pointer goes back first.
+    out_of_memory(bytes, instanceLost) {
+      stackPointer.value = stackTop;
+      const lost = instanceLost ? ', so this instance can no longer be used' : '';
+      const error = new Error(`Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB)${lost}`);
       error.code = 'QUILLET_OUT_OF_MEMORY';
       throw error;
     },
@@ -210,7 +217,11 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   return {
     context,
     asyncWorkPoolSize: 0,
-    getMemory: (exports) => (memory = cachedBufferMemory(exports.memory)),
+    getMemory: (exports) => {
+      stackPointer = exports.__stack_pointer;
+      stackTop = stackPointer.value;
+      return (memory = cachedBufferMemory(exports.memory));
+    },
     overwriteImports: (imports) => ({
       ...imports,
       napi: { ...imports.napi, ...callImports(context, dataView), napi_create_string_utf8: createStringUtf8(context, () => memory, dataView) },
