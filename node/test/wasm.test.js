@@ -77,29 +77,32 @@ const noAddressSpaceCap = (process.platform !== 'linux' || !fs.existsSync('/proc
 
 // Runs `body` (the source of an async function of the instantiation) in a child, first uncapped
 // to measure the address space the loaded build takes (kB), then with `headroom` kB more than that
-// as its cap. Returns the child's status, its output and what it printed as JSON.
+// as its cap. Returns the child's status, its output and what it printed as JSON. glibc reserves
+// 64 MiB of address space for each arena its allocator adds when threads contend, which they do
+// or not as they are scheduled: held to one, the measure holds for the capped run.
 function underAddressSpaceCap(body, headroom) {
+  const env = { ...process.env, MALLOC_ARENA_MAX: '1' };
   const script = `
     (async () => {
       const loaded = require(${JSON.stringify(path.join(root, 'wasm', 'node.cjs'))}).instantiate();
       if (process.argv.includes('measure')) return console.log(require('node:fs').readFileSync('/proc/self/status', 'utf8').match(/^VmSize:\\s*(\\d+)/m)[1]);
       console.log(JSON.stringify(await (${body})(loaded)));
     })();`;
-  const base = Number(execFileSync(process.execPath, ['-e', script, 'measure'], { encoding: 'utf8' }));
+  const base = Number(execFileSync(process.execPath, ['-e', script, 'measure'], { encoding: 'utf8', env }));
   // Node.js gives the child's body its collector as globalThis.gc; Bun has Bun.gc.
   const command = process.versions.bun ? 'exec "$0" -e "$2"' : 'exec "$0" --expose-gc -e "$2"';
-  const child = spawnSync('/bin/sh', ['-c', `ulimit -v "$1" && ${command}`, process.execPath, String(base + headroom), script], { encoding: 'utf8' });
+  const child = spawnSync('/bin/sh', ['-c', `ulimit -v "$1" && ${command}`, process.execPath, String(base + headroom), script], { encoding: 'utf8', env });
   return { status: child.status, stderr: child.stderr, result: child.status === 0 ? JSON.parse(child.stdout) : undefined };
 }
 
 test('under a capped address space, an instance that does not fit fails with the coded Error, and later ones are made', { skip: missing || noAddressSpaceCap }, () => {
-  // 128 MiB above what the loaded build takes, and 320 MiB of room in the module's memory: the
+  // 256 MiB above what the loaded build takes, and 448 MiB of room in the module's memory: the
   // mirror of the memory instances hold, an ArrayBuffer made anew at each 64 MiB, fails first.
   // Its RangeError left the constructor uncoded, then every later construction, and out of a
   // finalizer ended the process.
   const { status, stderr, result } = underAddressSpaceCap(`async ({ exports: { Quillet }, memory }) => {
     const kept = new Quillet('kept');
-    memory.grow(2 ** 16 - memory.buffer.byteLength / 2 ** 16 - 320 * 16);
+    memory.grow(2 ** 16 - memory.buffer.byteLength / 2 ** 16 - 448 * 16);
     const text = 'x'.repeat(8 * 2 ** 20);
     let held = [];
     const outcome = (make) => { try { return make(); } catch (error) { return error.code ?? String(error); } };
@@ -113,7 +116,7 @@ test('under a capped address space, an instance that does not fit fails with the
       await new Promise(setImmediate);
     }
     return { failure, made: made > 16, small, after: outcome(() => new Quillet('b').toString() + kept.toString()) };
-  }`, 128 * 1024);
+  }`, 256 * 1024);
   assert.equal(stderr, '');
   assert.equal(status, 0);
   assert.deepEqual(result, { failure: 'QUILLET_OUT_OF_MEMORY', made: true, small: 'a!', after: 'bkept' });
