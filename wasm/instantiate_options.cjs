@@ -22,13 +22,12 @@ function cachedBufferMemory(memory) {
 // steps of 64 MiB, sizes that the C allocator maps afresh rather than clearing memory it holds,
 // so its pages are never touched and it takes address space only. It is a hint and nothing more:
 // where the host cannot make it (a process whose address space is capped), there is none until
-// the total moves by a step, and the call that reported goes on. A throw from here would leave
-// through the module's frames as an uncoded RangeError, or out of a finalizer, and since emnapi
-// counts the change before it calls this, every later report would have tried again and thrown.
+// the total moves by a step, and the call that reported goes on: a throw from here would leave
+// through the module's frames as an uncoded RangeError, or out of a finalizer.
 const MIRROR_STEP = 64 * 2 ** 20;
 
 function mirrorExternalMemory() {
-  let mirror = null;
+  let mirror = null; // held for the host to count, never read
   let mirrored = 0; // bytes: the size last tried, made or not
   return (total) => {
     const size = Math.floor(Number(total) / MIRROR_STEP) * MIRROR_STEP;
