@@ -46,7 +46,7 @@ export type QuilletErrorCode =
   | 'DetachableArraybufferExpected'
   | 'WouldDeadlock'
   | 'Unknown'
-  /** The WebAssembly build only: its memory (at most 4 GiB) could not grow; the module's objects are unusable from then on. */
+  /** The WebAssembly build only: its memory (at most 4 GiB) could not grow; an instance whose call failed so is unusable from then on, the others and new ones are not. */
   | 'QUILLET_OUT_OF_MEMORY';
 
 /**

@@ -15,7 +15,8 @@ const noScript = missingFiles('scripts/binary-rules/index.js');
 
 const entry = path.join(__dirname, '..', 'scripts', 'binary-rules');
 const noReadelf = missingCommands('readelf');
-const emnapiExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1'];
+// What emnapi needs, and the stack pointer the host puts back after a failed allocation.
+const emnapiExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1', '__stack_pointer'];
 
 // A WebAssembly module of one empty function, one table and one memory, exported under `names`:
 // each name takes the memory or the table when it is named so, the function otherwise. With
@@ -52,7 +53,7 @@ function file(name, content) {
 test('each file is checked by its format and its target', { skip: noScript }, async (t) => {
   const cases = [
     { name: 'a module exporting what emnapi needs', content: wasmModule(emnapiExports), target: 'wasm32-wasi', problems: [] },
-    { name: 'a module exporting too little', content: wasmModule(['memory']), target: 'wasm32-wasi', problems: [/^exports nothing more and lacks __indirect_function_table, _initialize, malloc, free, napi_register_wasm_v1, node_api_module_get_api_version_v1$/] },
+    { name: 'a module exporting too little', content: wasmModule(['memory']), target: 'wasm32-wasi', problems: [/^exports nothing more and lacks __indirect_function_table, _initialize, malloc, free, napi_register_wasm_v1, node_api_module_get_api_version_v1, __stack_pointer$/] },
     { name: 'a module exporting more', content: wasmModule([...emnapiExports, 'leak']), target: 'wasm32-wasi', problems: [/^exports leak more and lacks nothing$/] },
     { name: 'a module that keeps its function names', content: wasmModule(emnapiExports, { functionNames: true }), target: 'wasm32-wasi', problems: [/^keeps its name section: it was linked without -s$/] },
     { name: 'a module that does not compile', content: Buffer.from('\0asm\x01\0\0\0\x01\xff', 'latin1'), target: 'wasm32-wasi', problems: [/^is no valid WebAssembly module \(/] },

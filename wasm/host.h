@@ -1,12 +1,11 @@
 // What the WebAssembly build needs from the JavaScript that instantiates it (the "quillet"
-// import module), and the allocation failure that outlives the call it happened in.
+// import module), and the mark an allocation failure leaves on the object of its call.
 #pragma once
 
 #include <node_api.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 extern "C" {
 // The longest string the JavaScript engine can make, in UTF-16 code units. Making a longer one
@@ -47,16 +46,17 @@ __attribute__((import_module("quillet"), import_name("flag"))) bool quillet_host
     napi_value value);
 
 // Throws the coded Error of a failed allocation of `bytes` bytes (a double: sizes near 2^32 stay
-// exact, and JavaScript reads it as a plain number).
+// exact, and JavaScript reads it as a plain number), which says whether the instance the call was
+// on is lost. The throw leaves through the module's frames: the host puts the stack pointer back
+// where calls start.
 __attribute__((import_module("quillet"), import_name("out_of_memory"))) void
-quillet_host_out_of_memory(double bytes);
+quillet_host_out_of_memory(double bytes, bool instance_lost);
 }
 
 namespace quillet::binding {
 
-void record_allocation_failure(std::size_t size);
-
-// The size of the allocation that failed, once one has.
-std::optional<std::size_t> failed_allocation();
+// Marks the object of the running call, if any, with the size of an allocation that failed in
+// it (see call_guard.h); returns whether there was one.
+bool record_allocation_failure(std::size_t size);
 
 }  // namespace quillet::binding

@@ -20,14 +20,23 @@ function cachedBufferMemory(memory) {
 // napi_adjust_external_memory (the running total, a BigInt) is mirrored by one ArrayBuffer of
 // about that size, which the host counts as memory held outside its heap. It grows and shrinks in
 // steps of 64 MiB, sizes that the C allocator maps afresh rather than clearing memory it holds,
-// so its pages are never touched and it takes address space only.
+// so its pages are never touched and it takes address space only. It is a hint and nothing more:
+// where the host cannot make it (a process whose address space is capped), there is none until
+// the total moves by a step, and the call that reported goes on: a throw from here would leave
+// through the module's frames as an uncoded RangeError, or out of a finalizer.
 const MIRROR_STEP = 64 * 2 ** 20;
 
 function mirrorExternalMemory() {
-  let mirror = null;
+  let mirror = null; // held for the host to count, never read
+  let mirrored = 0; // bytes: the size last tried, made or not
   return (total) => {
     const size = Math.floor(Number(total) / MIRROR_STEP) * MIRROR_STEP;
-    if (size !== (mirror?.byteLength ?? 0)) mirror = size > 0 ? new ArrayBuffer(size) : null;
+    if (size === mirrored) return;
+    mirrored = size;
+    mirror = null;
+    try {
+      if (size > 0) mirror = new ArrayBuffer(size);
+    } catch {}
   };
 }
 
@@ -156,6 +165,11 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   const encoder = new TextEncoder();
   const string = (value) => context.handleStore.get(value).value;
   let memory = null;
+  // The module's stack pointer (a byte address), and its value where every call starts: no call
+  // into the module nests in another, since the binding calls no JavaScript function and the
+  // class reads every argument before its one native call.
+  let stackPointer = null;
+  let stackTop = 0;
   // A view of the whole memory, kept until growing the memory detaches its buffer.
   let bytes = new Uint8Array(0);
   const memoryBytes = () => (bytes.byteLength === 0 ? (bytes = new Uint8Array(memory.buffer)) : bytes);
@@ -189,10 +203,12 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
     number: (value) => context.handleStore.get(value).value,
     flag: (value) => context.handleStore.get(value).value,
     external: (value) => context.handleStore.get(value).data(),
-    out_of_memory(bytes) {
-      const error = new Error(
-        `Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB), so the objects of this module can no longer be used`,
-      );
+    // The throw leaves the frames of the failed call behind, and with them the stack they took,
+    // which would run out after some thousands of failures: the stack pointer goes back first.
+    out_of_memory(bytes, instanceLost) {
+      stackPointer.value = stackTop;
+      const lost = instanceLost ? ', so this instance can no longer be used' : '';
+      const error = new Error(`Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB)${lost}`);
       error.code = 'QUILLET_OUT_OF_MEMORY';
       throw error;
     },
@@ -200,7 +216,11 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   return {
     context,
     asyncWorkPoolSize: 0,
-    getMemory: (exports) => (memory = cachedBufferMemory(exports.memory)),
+    getMemory: (exports) => {
+      stackPointer = exports.__stack_pointer;
+      stackTop = stackPointer.value;
+      return (memory = cachedBufferMemory(exports.memory));
+    },
     overwriteImports: (imports) => ({
       ...imports,
       napi: { ...imports.napi, ...callImports(context, dataView), napi_create_string_utf8: createStringUtf8(context, () => memory, dataView) },

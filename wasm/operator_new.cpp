@@ -1,33 +1,20 @@
 // Allocation for the WebAssembly build. Built without exceptions, libc++'s operator new returns
 // null when memory cannot grow, and address 0 is ordinary writable memory there: the caller
 // would write through the null pointer and silently corrupt the module. These replacements
-// instead record the failure and leave through the host, which throws a coded Error; the
-// binding refuses every later call, since the frames left behind may have been mid-edit.
+// instead mark the object of the call and leave through the host, which throws a coded Error;
+// the binding refuses every later call on that object, since the frames left behind may have
+// been mid-edit.
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
 #include "host.h"
 
-namespace quillet::binding {
-
-namespace {
-std::optional<std::size_t> failed_size;
-}
-
-void record_allocation_failure(std::size_t size) {
-  if (!failed_size) failed_size = size;
-}
-
-std::optional<std::size_t> failed_allocation() { return failed_size; }
-
-}  // namespace quillet::binding
-
 namespace {
 
 [[noreturn]] void fail(std::size_t size) {
-  quillet::binding::record_allocation_failure(size);
-  quillet_host_out_of_memory(static_cast<double>(size));
+  const bool instance_lost = quillet::binding::record_allocation_failure(size);
+  quillet_host_out_of_memory(static_cast<double>(size), instance_lost);
   // The host throws; a host that returns instead must still not hand out a null pointer.
   __builtin_trap();
 }

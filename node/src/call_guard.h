@@ -1,13 +1,18 @@
-// Whether the module's memory can still be trusted at the start of a call: on a host where an
-// allocation can fail without ending the process (the WebAssembly build, whose memory holds at
-// most 4 GiB), a failed one left the frames of its call behind, an edit perhaps half done, and
-// every later call is refused.
+// Whether the object a call uses can still be trusted. On a host where an allocation can fail
+// without ending the process (the WebAssembly build, whose memory holds at most 4 GiB), a failed
+// one leaves the frames of its call behind, and the object of that call perhaps half edited: that
+// object is refused from then on. The call touched no other object, so they, and new ones, go on.
 #pragma once
 
+#include "held_quillet.h"
 #include "napi_support.h"
 
 namespace quillet::binding {
 
-Binding<void> check_memory_intact();
+// Every native function starts with this: the call uses no object yet.
+void start_call();
+
+// A member's object, checked before the member uses it; it is the call's object from then on.
+Binding<void> check_object_intact(HeldQuillet& held);
 
 }  // namespace quillet::binding

@@ -1,8 +1,10 @@
-// Natively a failed allocation ends the process, so memory is always intact.
+// Natively a failed allocation ends the process, so every object is always intact.
 #include "call_guard.h"
 
 namespace quillet::binding {
 
-Binding<void> check_memory_intact() { return {}; }
+void start_call() {}
+
+Binding<void> check_object_intact(HeldQuillet&) { return {}; }
 
 }  // namespace quillet::binding

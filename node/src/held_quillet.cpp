@@ -24,7 +24,7 @@ void finalize_held_quillet(napi_env env, void* object, void*) {
   auto* held = static_cast<HeldQuillet*>(object);
   std::int64_t total = 0;
   if (held->reported != 0) napi_adjust_external_memory(env, -held->reported, &total);
-  delete held;
+  if (held->failed_allocation == 0) delete held;
 }
 
 }  // namespace quillet::binding

@@ -11,6 +11,7 @@
 
 #include <node_api.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -24,6 +25,10 @@ struct HeldQuillet {
 
   Quillet engine;
   std::int64_t reported = 0;  // bytes
+  // Bytes of an allocation that failed in a call on the object, 0 while none has (only where an
+  // allocation can fail without ending the process, see call_guard.h): the engine may then be
+  // half edited, so every member refuses it and it is never freed.
+  std::size_t failed_allocation = 0;
 };
 
 // Reports how far the object's held bytes moved since the last report, if by more than a step;
@@ -31,10 +36,11 @@ struct HeldQuillet {
 // made the edit still succeeds.
 void report_held_bytes(napi_env env, HeldQuillet& held);
 
-// Gives back what was reported and frees the object, from the finalizer of the instance's handle
-// (an external). Node.js runs it during the collection that finds the instance dropped (see
-// module_version.cpp), so it calls nothing but napi_adjust_external_memory, which Node-API
-// allows there; the WebAssembly build's host runs it between tasks.
+// Gives back what was reported and frees the object, unless a failed allocation left it in an
+// unknown state (its destructor could free what it no longer owns), from the finalizer of the
+// instance's handle (an external). Node.js runs it during the collection that finds the instance
+// dropped (see module_version.cpp), so it calls nothing but napi_adjust_external_memory, which
+// Node-API allows there; the WebAssembly build's host runs it between tasks.
 void finalize_held_quillet(napi_env env, void* object, void* hint);
 
 }  // namespace quillet::binding

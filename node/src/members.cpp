@@ -41,7 +41,7 @@ using Arguments = std::array<napi_value, Count>;
 template <std::size_t Count, Binding<napi_value> (*body)(napi_env, const Arguments<Count>&)>
 napi_value native_function(napi_env env, napi_callback_info info) {
   Binding<napi_value> result = [&]() -> Binding<napi_value> {
-    if (Binding<void> intact = check_memory_intact(); !intact) return forward(intact);
+    start_call();
     Arguments<Count> args{};
     std::size_t count = Count;
     const napi_status status = napi_get_cb_info(env, info, &count, args.data(), nullptr, nullptr);
@@ -62,6 +62,7 @@ template <std::size_t Count, MemberBody<Count> body, bool reports = false>
 Binding<napi_value> with_held(napi_env env, const Arguments<Count>& args) {
   Binding<HeldQuillet*> held = read_handle(env, args[0]);
   if (!held) return forward(held);
+  if (Binding<void> intact = check_object_intact(**held); !intact) return forward(intact);
   Binding<napi_value> done = body(env, **held, args);
   if constexpr (reports) report_held_bytes(env, **held);
   return done;

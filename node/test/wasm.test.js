@@ -22,25 +22,104 @@ const nativeAddon = require('../../test/loaded-addon.js') ?? path.join(root, 'bu
 const PAGE = 65536;
 const MIB = 2 ** 20;
 
-test('a failed allocation throws a coded Error, and the instance refuses every later call', { skip: missing }, () => {
+// The memory grown from outside, up to `room` bytes short of 4 GiB, which the host only reserves:
+// the allocator, which took its first memory when the instances made before were, never hands it
+// out, so the tests need no real memory.
+function leaveRoom(memory, room) {
+  memory.grow(2 ** 32 / PAGE - memory.buffer.byteLength / PAGE - room / PAGE);
+}
+
+const failedAllocation = (lost) => ({
+  code: 'QUILLET_OUT_OF_MEMORY',
+  message: new RegExp(`^Out of memory: could not allocate \\d+ bytes \\(WebAssembly memory holds at most 4 GiB\\)${lost ? ', so this instance can no longer be used' : ''}$`),
+});
+
+test('a failed allocation throws a coded Error; the instance it was on is refused from then on, and the others and new ones go on', { skip: missing }, () => {
   const { exports: { Quillet }, memory } = instantiate();
-  const earlier = new Quillet('kept');
-  // Memory grown from outside is not the allocator's: it is left with the last mebibyte of
-  // 4 GiB, which the host only reserves, so the test needs no real memory.
-  memory.grow(2 ** 32 / PAGE - memory.buffer.byteLength / PAGE - MIB / PAGE);
-  assert.throws(() => new Quillet('x'.repeat(64 * MIB)), {
-    code: 'QUILLET_OUT_OF_MEMORY',
-    message: /^Out of memory: could not allocate \d+ bytes \(WebAssembly memory holds at most 4 GiB\), so the objects of this module can no longer be used$/,
-  });
+  const [kept, edited] = [new Quillet('kept'), new Quillet('edited')];
+  leaveRoom(memory, MIB);
+  const text = 'x'.repeat(64 * MIB);
+  assert.throws(() => new Quillet(text), failedAllocation(false));
+  assert.throws(() => edited.append(text), failedAllocation(true));
   const refusal = {
     code: 'QUILLET_OUT_OF_MEMORY',
-    message: /^Out of memory: an earlier call could not allocate \d+ bytes \(WebAssembly memory holds at most 4 GiB\), so the objects of this module can no longer be used$/,
+    message: /^Out of memory: an earlier call on this instance could not allocate \d+ bytes \(WebAssembly memory holds at most 4 GiB\), so it can no longer be used$/,
   };
-  for (const call of [() => earlier.toString(), () => earlier.append('x'), () => earlier.length(), () => new Quillet('')]) {
+  for (const call of [() => edited.toString(), () => edited.append('x'), () => edited.length(), () => edited.toSourcemapString()]) {
     assert.throws(call, refusal);
   }
-  // Another instance has memory of its own.
-  assert.equal(new (instantiate().exports.Quillet)('fresh').toString(), 'fresh');
+  assert.equal(kept.append('!').toString(), 'kept!');
+  assert.equal(new Quillet('fresh').prepend('a ').toString(), 'a fresh');
+});
+
+test('thousands of failed allocations leave the module whole', { skip: missing }, () => {
+  const { exports: { Quillet }, memory } = instantiate();
+  const kept = new Quillet('kept');
+  leaveRoom(memory, 0);
+  // The allocator's first memory, taken by instances of a mebibyte until none fits: what is left
+  // holds no text of two.
+  const filler = [];
+  assert.throws(() => {
+    for (;;) filler.push(new Quillet('x'.repeat(MIB)));
+  }, failedAllocation(false));
+  // Each failure leaves the frames of its call behind, over a kilobyte of the module's 8 MiB of
+  // stack: unless the stack pointer goes back, the stack runs past its end after about 7,000 and
+  // every call traps, finalizers too.
+  const text = 'x'.repeat(2 * MIB);
+  for (let i = 0; i < 8000; i++) assert.throws(() => new Quillet(text), failedAllocation(false));
+  assert.equal(kept.append('!').toString(), 'kept!');
+  assert.equal(new Quillet('after').toString(), 'after');
+});
+
+// Linux's /proc tells a process its address space; `ulimit -v` caps a child's.
+const noAddressSpaceCap = (process.platform !== 'linux' || !fs.existsSync('/proc/self/status') || !fs.existsSync('/bin/sh'))
+  && 'needs Linux: /proc for the address space, and a shell for ulimit -v';
+
+// Runs `body` (the source of an async function of the instantiation) in a child, first uncapped
+// to measure the address space the loaded build takes (kB), then with `headroom` kB more than that
+// as its cap. Returns the child's status, its output and what it printed as JSON. glibc reserves
+// 64 MiB of address space for each arena its allocator adds when threads contend, which they do
+// or not as they are scheduled: held to one, the measure holds for the capped run.
+function underAddressSpaceCap(body, headroom) {
+  const env = { ...process.env, MALLOC_ARENA_MAX: '1' };
+  const script = `
+    (async () => {
+      const loaded = require(${JSON.stringify(path.join(root, 'wasm', 'node.cjs'))}).instantiate();
+      if (process.argv.includes('measure')) return console.log(require('node:fs').readFileSync('/proc/self/status', 'utf8').match(/^VmSize:\\s*(\\d+)/m)[1]);
+      console.log(JSON.stringify(await (${body})(loaded)));
+    })();`;
+  const base = Number(execFileSync(process.execPath, ['-e', script, 'measure'], { encoding: 'utf8', env }));
+  // Node.js gives the child's body its collector as globalThis.gc; Bun has Bun.gc.
+  const command = process.versions.bun ? 'exec "$0" -e "$2"' : 'exec "$0" --expose-gc -e "$2"';
+  const child = spawnSync('/bin/sh', ['-c', `ulimit -v "$1" && ${command}`, process.execPath, String(base + headroom), script], { encoding: 'utf8', env });
+  return { status: child.status, stderr: child.stderr, result: child.status === 0 ? JSON.parse(child.stdout) : undefined };
+}
+
+test('under a capped address space, an instance that does not fit fails with the coded Error, and later ones are made', { skip: missing || noAddressSpaceCap }, () => {
+  // 256 MiB above what the loaded build takes, and 448 MiB of room in the module's memory: the
+  // mirror of the memory instances hold, an ArrayBuffer made anew at each 64 MiB, fails first.
+  // Its RangeError left the constructor uncoded, then every later construction, and out of a
+  // finalizer ended the process.
+  const { status, stderr, result } = underAddressSpaceCap(`async ({ exports: { Quillet }, memory }) => {
+    const kept = new Quillet('kept');
+    memory.grow(2 ** 16 - memory.buffer.byteLength / 2 ** 16 - 448 * 16);
+    const text = 'x'.repeat(8 * 2 ** 20);
+    let held = [];
+    const outcome = (make) => { try { return make(); } catch (error) { return error.code ?? String(error); } };
+    const failure = outcome(() => { for (;;) held.push(new Quillet(text)); });
+    const made = held.length;
+    const small = outcome(() => new Quillet('a').append('!').toString());
+    held = [];
+    for (let i = 0; i < 4; i++) {
+      globalThis.gc?.();
+      globalThis.Bun?.gc(true);
+      await new Promise(setImmediate);
+    }
+    return { failure, made: made > 16, small, after: outcome(() => new Quillet('b').toString() + kept.toString()) };
+  }`, 256 * 1024);
+  assert.equal(stderr, '');
+  assert.equal(status, 0);
+  assert.deepEqual(result, { failure: 'QUILLET_OUT_OF_MEMORY', made: true, small: 'a!', after: 'bkept' });
 });
 
 test('a text grows by appends to 1.5 GiB, past where doubling its room ran out of memory', { skip: missing || (os.freemem() < 6 * 2 ** 30 && 'needs 6 GiB of free memory') }, () => {

@@ -3,8 +3,9 @@
 // modules it imports from, and lists what breaks the rules on exports and on stripping.
 const fs = require('node:fs');
 
-// What emnapi needs of the module, and nothing of the engine besides.
-const wasmExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1'];
+// What emnapi needs of the module, and the stack pointer, which the host puts back after a failed
+// allocation's throw: nothing of the engine besides.
+const wasmExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1', '__stack_pointer'];
 
 function checkWasm(file) {
   let module;
