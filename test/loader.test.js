@@ -30,12 +30,8 @@ test.after(() => copies.forEach((dir) => {
 }));
 
 const { FOREIGN_ADDON: foreignAddon, cannotStartItself, noForeignAddon } = require('./support/environment');
-const { halfZeroed, manifestEntry } = require('./support/shipped');
+const { halfZeroed, manifestEntry, reinstallAdvice: reinstall } = require('./support/shipped');
 const prebuildKey = `${target}/quillet.node`;
-
-// The advice that ends the error, or the warning, when the shipped `files` are damaged.
-const reinstall = (files) => `${files.join(' and ')} ${files.length === 1 ? 'is' : 'are'} not what the package shipped, by prebuilds/manifest.json: ` +
-  'a damaged or interrupted copy. Fix: reinstall the package: delete node_modules and run the install again (npm ci does both)';
 
 // The working addon's bytes as a build of the given kind: 'working', 'zeroed' (its second half
 // zeros) or a number (cut to that many bytes).

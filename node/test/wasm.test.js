@@ -11,7 +11,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const root = path.resolve(__dirname, '../..');
 const { WASM_PATH, instantiate } = require('../../wasm/node.cjs');
 const { cannotStartItself } = require('../../test/support/environment');
-const { halfZeroed, manifestEntry } = require('../../test/support/shipped');
+const { halfZeroed, manifestEntry, reinstallAdvice } = require('../../test/support/shipped');
 const missing = fs.existsSync(WASM_PATH) ? false : 'the WebAssembly build is not built';
 // The tests of what the package entry picks load it in child processes.
 const entrySkip = missing || cannotStartItself();
@@ -173,12 +173,10 @@ test('with prebuilds/manifest.json, a damaged prebuild gives way to the WebAssem
   const shipped = fs.readFileSync(wasmFile);
   const manifest = { [path.relative(path.join(dir, 'prebuilds'), prebuild).split(path.sep).join('/')]: manifestEntry(fs.readFileSync(nativeAddon)), 'wasm32-wasi/quillet.wasm': manifestEntry(shipped) };
   fs.writeFileSync(path.join(dir, 'prebuilds', 'manifest.json'), JSON.stringify(manifest));
-  const fix = (file) => `${file} is not what the package shipped, by prebuilds/manifest.json: a damaged or interrupted copy. ` +
-    'Fix: reinstall the package: delete node_modules and run the install again (npm ci does both)';
   const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, ...env } = process.env;
   const fallback = spawnSync(process.execPath, ['-p', `require(${JSON.stringify(dir)}).loaded`], { env, encoding: 'utf8' });
   assert.equal(fallback.stdout, 'wasm\n');
-  assert.ok(fallback.stderr.includes(`[QUILLET_DAMAGED_BINARY] Warning: Quillet runs its WebAssembly build, slower than the native addon: ${fix(prebuild)}\n`), fallback.stderr);
+  assert.ok(fallback.stderr.includes(`[QUILLET_DAMAGED_BINARY] Warning: Quillet runs its WebAssembly build, slower than the native addon: ${reinstallAdvice([prebuild])}\n`), fallback.stderr);
   const cases = [
     { name: 'cut short', content: shipped.subarray(0, 65536), reason: `65536 bytes where prebuilds/manifest.json lists ${shipped.length}: a damaged or partial copy, not loaded` },
     { name: 'its second half zeros', content: halfZeroed(shipped), reason: `SHA-256 ${manifestEntry(halfZeroed(shipped)).sha256} where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].sha256}: a damaged copy, not loaded` },
@@ -190,7 +188,7 @@ test('with prebuilds/manifest.json, a damaged prebuild gives way to the WebAssem
       const lines = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8', env: { ...process.env, QUILLET_FORCE_WASM: '1' } }).trim().split('\n');
       assert.equal(lines[0], 'QUILLET_NO_BINARY');
       assert.ok(lines.includes(`  ${wasmFile}: ${reason}`), lines.join('\n'));
-      assert.equal(lines.at(-1), fix(wasmFile));
+      assert.equal(lines.at(-1), reinstallAdvice([wasmFile]));
     });
   }
 });

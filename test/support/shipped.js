@@ -1,5 +1,6 @@
 'use strict';
-// Shipped files as prebuilds/manifest.json lists them, and as a damaged copy leaves them.
+// Shipped files as prebuilds/manifest.json lists them, as a damaged copy leaves them, and what the
+// loader advises for a damaged one.
 const crypto = require('node:crypto');
 
 // The entry prebuilds/manifest.json holds for a file of content `bytes`.
@@ -15,4 +16,10 @@ function halfZeroed(bytes) {
   return damaged;
 }
 
-module.exports = { halfZeroed, manifestEntry };
+// The advice that ends the loader's error, or its warning, when the shipped `files` are damaged.
+function reinstallAdvice(files) {
+  return `${files.join(' and ')} ${files.length === 1 ? 'is' : 'are'} not what the package shipped, by prebuilds/manifest.json: ` +
+    'a damaged or interrupted copy. Fix: reinstall the package: delete node_modules and run the install again (npm ci does both)';
+}
+
+module.exports = { halfZeroed, manifestEntry, reinstallAdvice };
