@@ -6,8 +6,10 @@
 // slower. When the WebAssembly build loads although a platform package exists for this machine,
 // one warning says which package is missing and how to install it. QUILLET_NO_WASM=1 leaves the
 // WebAssembly build out; QUILLET_FORCE_WASM=1 loads it alone, even where a native addon would
-// load. `loaded` names the one that loaded. A shipped binary is checked against
-// prebuilds/manifest.json before it loads, and a build that loads must export the class.
+// load. `loaded` names the one that loaded. A shipped binary is checked against the size and
+// SHA-256 that prebuilds/manifest.json lists before it loads; one that differs is not loaded, and
+// a warning names it when the WebAssembly build loads in its place. A build that loads must
+// export the class.
 const fs = require('node:fs');
 const path = require('node:path');
 
@@ -149,14 +151,13 @@ function once(make) {
   };
 }
 
-// The byte size of every binary the package ships, by its path under prebuilds/ with "/"
-// between folders, as scripts/build-prebuilds.js wrote them when the package was packed: loading a
-// native addon that was cut short (an interrupted copy, a damaged cache) can end the process
-// with SIGBUS, where a size that differs is refused first. Sizes only: reading and hashing the
-// 1 MiB addon would add some 2 ms to every load. Undefined without the file, as in a checkout
-// where no prebuild was made: binaries put there by hand then load unchecked; an Error when the
-// file cannot be read or parsed.
-function shippedSizes() {
+// What scripts/build-prebuilds.js recorded of every binary the package ships when it was packed,
+// by its path under prebuilds/ with "/" between folders: its byte size and SHA-256. Loading a
+// native addon that was cut short or is partly zeros (an interrupted or preallocated copy, a
+// damaged cache) can end the process with SIGBUS or SIGSEGV, where a file that differs is refused
+// first. Undefined without the file, as in a checkout where no prebuild was made: binaries put
+// there by hand then load unchecked; an Error when the file cannot be read or parsed.
+function shippedManifest() {
   let text;
   try {
     text = fs.readFileSync(path.join(prebuilds, 'manifest.json'), 'utf8');
@@ -171,20 +172,51 @@ function shippedSizes() {
   }
 }
 
+// The SHA-256 of the file `file`, in hex, read through one 64 KiB buffer, which spares the fresh
+// pages of a buffer the file's size (some 0.2 ms for the 1 MiB addon in a fresh process).
+// node:crypto is loaded here, where a shipped binary is first checked, and not before.
+function sha256(file) {
+  const hash = require('node:crypto').createHash('sha256');
+  const piece = Buffer.allocUnsafe(1 << 16);
+  const fd = fs.openSync(file, 'r');
+  try {
+    for (let length; (length = fs.readSync(fd, piece, 0, piece.length, null)) > 0;) hash.update(piece.subarray(0, length));
+  } finally {
+    fs.closeSync(fd);
+  }
+  return hash.digest('hex');
+}
+
 // Throws, with the reason, when the shipped binary `file` is not the one prebuilds/manifest.json
-// lists under `key`. A missing file is left to the load, which says so in the host's words.
-function checkShipped(sizes, file, key) {
-  if (sizes === undefined) return;
+// lists under `key`; the error is marked `damaged`, since reinstalling the package is the fix.
+// A missing file is left to the load, which says so in the host's words.
+function checkShipped(manifest, file, key) {
+  if (manifest === undefined) return;
   let size;
   try {
     size = fs.statSync(file).size;
   } catch {
     return;
   }
-  if (sizes instanceof Error) throw new Error(`prebuilds/manifest.json cannot be read (${sizes.message}), so this file cannot be checked`);
-  const listed = Object.hasOwn(sizes, key) ? sizes[key].size : undefined;
-  if (listed === undefined) throw new Error(`not listed in prebuilds/manifest.json, so not a file this package shipped`);
-  if (size !== listed) throw new Error(`${size} bytes where prebuilds/manifest.json lists ${listed}: a damaged or partial copy, not loaded`);
+  const refuse = (reason) => Object.assign(new Error(reason), { damaged: true });
+  if (manifest instanceof Error) throw refuse(`prebuilds/manifest.json cannot be read (${manifest.message}), so this file cannot be checked`);
+  const listed = Object.hasOwn(manifest, key) ? manifest[key] : undefined;
+  if (listed === undefined) throw refuse('not listed in prebuilds/manifest.json, so not a file this package shipped');
+  if (size !== listed.size) throw refuse(`${size} bytes where prebuilds/manifest.json lists ${listed.size}: a damaged or partial copy, not loaded`);
+  const digest = sha256(file);
+  if (digest !== listed.sha256) throw refuse(`SHA-256 ${digest} where prebuilds/manifest.json lists ${listed.sha256}: a damaged copy, not loaded`);
+}
+
+// The files of the failed tries that are not what the package shipped.
+function damagedFiles(failures) {
+  return failures.filter(({ error }) => error.damaged).map(({ file }) => file);
+}
+
+// What the damaged shipped `files` are, and how to replace them.
+function reinstallAdvice(files) {
+  return `${files.join(' and ')} ${files.length === 1 ? 'is' : 'are'} not what the package shipped, ` +
+    'by prebuilds/manifest.json: a damaged or interrupted copy. ' +
+    'Fix: reinstall the package: delete node_modules and run the install again (npm ci does both)';
 }
 
 // The platform packages made for this machine that are not installed, by the failures of the
@@ -220,8 +252,10 @@ function noBinary(libcs, failures, packageJson) {
     .map(({ error }) => /run again with the (--allow-[a-z-]+) flag/.exec(error.message)?.[1])
     .filter(Boolean);
   const missing = missingPlatformPackages(failures, packageJson);
+  const damaged = damagedFiles(failures);
   const fix = refused.length
     ? `The runtime refused what these builds need: run again with ${[...new Set(refused)].join(' or ')}`
+    : damaged.length ? reinstallAdvice(damaged)
     : missing.length ? installAdvice(missing) : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
   const error = new Error([
     `Quillet has no build that loads on ${host} (Node.js ${process.version}, ` +
@@ -236,20 +270,22 @@ function noBinary(libcs, failures, packageJson) {
 
 function load() {
   const libcs = once(cLibraries);
-  const sizes = once(shippedSizes);
+  const manifest = once(shippedManifest);
   const packageJson = once(ownPackageJson);
   const failures = [];
   for (const { loaded, file: find, key, platform, load = require } of candidates(libcs, packageJson)) {
     let file = typeof find === 'function' ? platform.name : find;
     try {
       if (typeof find === 'function') file = find();
-      if (key) checkShipped(sizes(), file, key);
+      if (key) checkShipped(manifest(), file, key);
       const binding = load(file);
       if (typeof binding?.Quillet !== 'function') throw new Error('loads, but is not Quillet\'s addon: its exports hold no Quillet class');
       const missing = loaded === wasm.loaded ? missingPlatformPackages(failures, packageJson()) : [];
       if (missing.length) {
         process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${installAdvice(missing)}`, { code: 'QUILLET_WASM_FALLBACK' });
       }
+      const damaged = loaded === wasm.loaded ? damagedFiles(failures) : [];
+      if (damaged.length) process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${reinstallAdvice(damaged)}`, { code: 'QUILLET_DAMAGED_BINARY' });
       return { binding, loaded };
     } catch (error) {
       failures.push({ file, error, platform });

@@ -5,6 +5,7 @@
 // inside the addon), stripped, and checked after linking.
 // Usage: node scripts/build-prebuilds.js [target ...]   (all targets when none is named)
 const { spawnSync } = require('node:child_process');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
@@ -97,13 +98,19 @@ function checkNoBuildFolder(file) {
   if (fs.readFileSync(file).includes(root)) fail(`${file} names the build folder ${root}: build it with -ffile-prefix-map (cmake/)`);
 }
 
-// Records the byte size of the shipped `file` in prebuilds/manifest.json, which the package
-// entry checks each binary against before it loads one; entries of other targets stay.
+// What prebuilds/manifest.json records of the shipped `file`, and what the package entry checks
+// it against before it loads it: its byte size and the SHA-256 of its bytes, in hex.
+function manifestEntry(file) {
+  const bytes = fs.readFileSync(file);
+  return { size: bytes.length, sha256: crypto.createHash('sha256').update(bytes).digest('hex') };
+}
+
+// Records the shipped `file` in prebuilds/manifest.json; entries of other targets stay.
 function recordInManifest(file) {
   const manifest = path.join(prebuilds, 'manifest.json');
-  const sizes = fs.existsSync(manifest) ? JSON.parse(fs.readFileSync(manifest, 'utf8')) : {};
-  sizes[path.relative(prebuilds, file).split(path.sep).join('/')] = { size: fs.statSync(file).size };
-  const sorted = Object.fromEntries(Object.entries(sizes).sort(([a], [b]) => a.localeCompare(b)));
+  const entries = fs.existsSync(manifest) ? JSON.parse(fs.readFileSync(manifest, 'utf8')) : {};
+  entries[path.relative(prebuilds, file).split(path.sep).join('/')] = manifestEntry(file);
+  const sorted = Object.fromEntries(Object.entries(entries).sort(([a], [b]) => a.localeCompare(b)));
   fs.writeFileSync(manifest, `${JSON.stringify(sorted, null, 2)}\n`);
 }
 
@@ -155,9 +162,10 @@ function copyLicenses(built) {
   fs.copyFileSync(path.join(zig.stdout, 'lib', 'libcxx', 'LICENSE.TXT'), path.join(licenses, 'LLVM-LICENSE.txt'));
 }
 
-// scripts/pack.js reads the table and checks each packed binary by the same rules;
-// scripts/build-wasm-profiling.js builds the WebAssembly target as its prebuild is built.
-module.exports = { targets, prebuildArgs };
+// scripts/pack.js reads the table, checks each packed binary by the same rules and each packed
+// addon against the main package's manifest; scripts/build-wasm-profiling.js builds the
+// WebAssembly target as its prebuild is built.
+module.exports = { manifestEntry, prebuildArgs, targets };
 
 if (require.main === module) {
   const requested = process.argv.slice(2);

@@ -6,14 +6,15 @@
 // has inside, nothing else. The main package lists every platform package under
 // optionalDependencies at its own version, so that a package manager fetches only the one whose
 // os, cpu and libc fit. Each tarball is read back and checked before the command succeeds: its
-// files, its package.json, and each addon by the rules it passed after linking.
+// files, its package.json, and each addon by the rules it passed after linking and against the
+// size and SHA-256 that the main package's prebuilds/manifest.json lists for it.
 // Usage: node scripts/pack.js [--prebuilt]   (--prebuilt: pack prebuilds/ as they are)
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { fail } = require('./cmake.js');
-const { targets } = require('./build-prebuilds.js');
+const { manifestEntry, targets } = require('./build-prebuilds.js');
 const { checkBinary } = require('./binary-rules');
 
 const root = path.resolve(__dirname, '..');
@@ -151,7 +152,7 @@ function checkTarballs(main, platforms, licenses) {
   }
   const unshipped = packed.files.filter((file) => /^(build|build-[^/]*|core\/test)\//.test(file));
   if (unshipped.length) problems.push(`quillet carries build output or tests: ${unshipped.join(', ')}`);
-  const sizes = JSON.parse(run('tar', ['-xOzf', main, 'package/prebuilds/manifest.json']));
+  const shipped = JSON.parse(run('tar', ['-xOzf', main, 'package/prebuilds/manifest.json']));
 
   const unpacked = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-pack-'));
   try {
@@ -165,11 +166,12 @@ function checkTarballs(main, platforms, licenses) {
       const addon = path.join(unpacked, target, 'quillet.node');
       fs.mkdirSync(path.dirname(addon));
       fs.writeFileSync(addon, run('tar', ['-xOzf', tarball, 'package/quillet.node'], { encoding: 'buffer' }));
-      const size = fs.statSync(addon).size;
-      if (sizes[`${target}/quillet.node`]?.size !== size) problems.push(`${manifest.name}'s addon is ${size} bytes; quillet's prebuilds/manifest.json lists ${sizes[`${target}/quillet.node`]?.size}`);
+      const entry = manifestEntry(addon);
+      const listed = shipped[`${target}/quillet.node`];
+      if (JSON.stringify(listed) !== JSON.stringify(entry)) problems.push(`${manifest.name}'s addon is ${JSON.stringify(entry)}; quillet's prebuilds/manifest.json lists ${JSON.stringify(listed)}`);
       const { problems: broken, summary, where } = checkBinary(addon, target);
       if (broken.length) problems.push(`${manifest.name}'s addon: ${broken.join('; ')} (${where})`);
-      console.log(`${path.basename(tarball)}: ${fs.statSync(tarball).size} bytes; quillet.node ${size} bytes; ${summary}`);
+      console.log(`${path.basename(tarball)}: ${fs.statSync(tarball).size} bytes; quillet.node ${entry.size} bytes; ${summary}`);
     }
   } finally {
     fs.rmSync(unpacked, { recursive: true, force: true });

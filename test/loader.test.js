@@ -30,11 +30,19 @@ test.after(() => copies.forEach((dir) => {
 }));
 
 const { FOREIGN_ADDON: foreignAddon, cannotStartItself, noForeignAddon } = require('./support/environment');
+const { halfZeroed, manifestEntry, reinstallAdvice: reinstall } = require('./support/shipped');
 const prebuildKey = `${target}/quillet.node`;
 
-// A package copy; each build is 'working', 'broken' (no shared object), 'foreign' (another
-// module's addon) or a number (the working addon cut to that many bytes). `manifest` is
-// prebuilds/manifest.json's text, if any.
+// The working addon's bytes as a build of the given kind: 'working', 'zeroed' (its second half
+// zeros) or a number (cut to that many bytes).
+function addonBytes(kind) {
+  const bytes = fs.readFileSync(workingAddon);
+  if (kind === 'zeroed') return halfZeroed(bytes);
+  return typeof kind === 'number' ? bytes.subarray(0, kind) : bytes;
+}
+
+// A package copy; each build is 'broken' (no shared object), 'foreign' (another module's addon)
+// or a kind of addonBytes. `manifest` is prebuilds/manifest.json's text, if any.
 function packageCopy({ sourceBuild, prebuild, manifest }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-loader-'));
   copies.push(dir);
@@ -43,9 +51,8 @@ function packageCopy({ sourceBuild, prebuild, manifest }) {
   const place = (relative, content) => {
     const file = path.join(dir, relative);
     fs.mkdirSync(path.dirname(file), { recursive: true });
-    if (content === 'working') fs.copyFileSync(workingAddon, file);
-    else if (content === 'foreign') fs.copyFileSync(foreignAddon, file);
-    else if (typeof content === 'number') fs.writeFileSync(file, fs.readFileSync(workingAddon).subarray(0, content));
+    if (content === 'foreign') fs.copyFileSync(foreignAddon, file);
+    else if (content === 'working' || content === 'zeroed' || typeof content === 'number') fs.writeFileSync(file, addonBytes(content));
     else fs.writeFileSync(file, content);
   };
   if (sourceBuild) place(path.join('build', 'quillet.node'), sourceBuild === 'broken' ? 'not a shared object' : sourceBuild);
@@ -190,12 +197,17 @@ test('on Linux a load that succeeds asks for no diagnostic report, the slowest s
   assert.equal(reports, 0);
 });
 
-test('a shipped prebuild that is not what prebuilds/manifest.json lists is refused with the reason', { skip: cannotStartItself() }, async (t) => {
-  const size = fs.statSync(workingAddon).size;
-  const listing = JSON.stringify({ [prebuildKey]: { size } });
+test('a shipped prebuild that is not what prebuilds/manifest.json lists is refused with the reason and the fix', { skip: cannotStartItself() }, async (t) => {
+  const shipped = manifestEntry(addonBytes('working'));
+  const { size } = shipped;
+  const listing = JSON.stringify({ [prebuildKey]: shipped });
+  const zeroed = manifestEntry(addonBytes('zeroed')).sha256;
   const cases = [
     // Cut short, the file maps past its end, and loading it would end the process with SIGBUS.
     ...[4096, 65536, size - 4096].map((cut) => ({ name: `cut to ${cut} bytes`, prebuild: cut, manifest: listing, reason: `${cut} bytes where prebuilds/manifest.json lists ${size}: a damaged or partial copy, not loaded` })),
+    // Of the right size, it passes the size check, and loading it would end the process with SIGSEGV.
+    { name: 'its second half zeros', prebuild: 'zeroed', manifest: listing, reason: `SHA-256 ${zeroed} where prebuilds/manifest.json lists ${shipped.sha256}: a damaged copy, not loaded` },
+    { name: 'listed without a SHA-256', prebuild: 'working', manifest: JSON.stringify({ [prebuildKey]: { size } }), reason: `SHA-256 ${shipped.sha256} where prebuilds/manifest.json lists undefined: a damaged copy, not loaded` },
     { name: 'not listed', prebuild: 'working', manifest: '{}', reason: 'not listed in prebuilds/manifest.json, so not a file this package shipped' },
     { name: 'with a manifest that is no JSON', prebuild: 'working', manifest: '{"', reason: /^prebuilds\/manifest\.json cannot be read \(.*JSON.*\), so this file cannot be checked$/ },
   ];
@@ -204,13 +216,16 @@ test('a shipped prebuild that is not what prebuilds/manifest.json lists is refus
       const dir = packageCopy(layout);
       const { code, message } = loadInChild(dir);
       assert.equal(code, 'QUILLET_NO_BINARY');
-      const line = message.split('\n').find((candidate) => candidate.startsWith(`  ${path.join(dir, 'prebuilds', target, 'quillet.node')}: `));
+      const prebuild = path.join(dir, 'prebuilds', target, 'quillet.node');
+      const lines = message.split('\n');
+      const line = lines.find((candidate) => candidate.startsWith(`  ${prebuild}: `));
       assert.match(line.slice(line.indexOf(': ') + 2), reason instanceof RegExp ? reason : new RegExp(`^${reason.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`));
+      assert.equal(lines.at(-1), reinstall([prebuild]));
     });
   }
   // A checkout has no manifest: its prebuilds, made there or put there by hand, load unchecked
-  // (the tests above without one). With one, a listed prebuild of the listed size loads.
-  await t.test('listed with its size', () => {
+  // (the tests above without one). With one, a listed prebuild of the listed size and SHA-256 loads.
+  await t.test('listed with its size and SHA-256', () => {
     assert.deepEqual(loadInChild(packageCopy({ prebuild: 'working', manifest: listing })), { loaded: `prebuild ${target}` });
   });
 });
@@ -229,9 +244,10 @@ const platformPackage = `@quillet/${target}`;
 // A project whose node_modules holds quillet as a package manager installs it: 'npm' puts the
 // platform package beside it; 'pnpm' puts both in a store, linked from there, and only quillet
 // in the project's node_modules. `platform` is the platform package, if installed: its version and
-// addon (as packageCopy's builds). `listed` puts it in quillet's optionalDependencies; `wasm` adds
-// the WebAssembly build. Returns the path the project requires quillet by.
-function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, sizes }) {
+// addon (a kind of addonBytes). `listed` puts it in quillet's optionalDependencies; `wasm` adds
+// the WebAssembly build; `manifest` is prebuilds/manifest.json's content, if any. Returns the
+// path the project requires quillet by.
+function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, manifest }) {
   const project = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-install-'));
   copies.push(project);
   const modules = layout === 'npm' ? path.join(project, 'node_modules') : path.join(project, 'node_modules', '.pnpm', 'quillet@0.1.0', 'node_modules');
@@ -244,17 +260,15 @@ function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, 
     // The build with its bundled runtime, which needs no package beside it.
     fs.cpSync(path.dirname(wasmBuild), path.join(dir, 'prebuilds', 'wasm32-wasi'), { recursive: true });
   }
-  if (sizes) {
+  if (manifest) {
     fs.mkdirSync(path.join(dir, 'prebuilds'), { recursive: true });
-    fs.writeFileSync(path.join(dir, 'prebuilds', 'manifest.json'), JSON.stringify(sizes));
+    fs.writeFileSync(path.join(dir, 'prebuilds', 'manifest.json'), JSON.stringify(manifest));
   }
   if (platform) {
     const at = path.join(modules, '@quillet', target);
     fs.mkdirSync(at, { recursive: true });
     fs.writeFileSync(path.join(at, 'package.json'), JSON.stringify({ name: platformPackage, version: platform.version ?? '0.1.0' }));
-    const { addon } = platform;
-    if (typeof addon === 'number') fs.writeFileSync(path.join(at, 'quillet.node'), fs.readFileSync(workingAddon).subarray(0, addon));
-    else if (addon === 'working') fs.copyFileSync(workingAddon, path.join(at, 'quillet.node'));
+    if (platform.addon) fs.writeFileSync(path.join(at, 'quillet.node'), addonBytes(platform.addon));
   }
   if (layout === 'npm') return dir;
   fs.symlinkSync(dir, path.join(project, 'node_modules', 'quillet'), 'dir');
@@ -282,7 +296,7 @@ test('the platform package is found from quillet\'s own folder, and checked befo
     { name: 'beside quillet (npm, Yarn\'s node-modules linker, Bun)', layout: { platform: { addon: 'working' } }, loaded: platformPackage },
     { name: 'in pnpm\'s store, linked from the project', layout: { layout: 'pnpm', platform: { addon: 'working' } }, loaded: platformPackage },
     { name: 'of another version', layout: { platform: { addon: 'working', version: '0.0.9' } }, reason: 'version 0.0.9, where quillet is 0.1.0: install both at one version', file: platformPackage },
-    { name: 'cut short', layout: { platform: { addon: 4096 }, sizes: { [prebuildKey]: { size } } }, reason: `4096 bytes where prebuilds/manifest.json lists ${size}: a damaged or partial copy, not loaded`, file: 'addon' },
+    { name: 'cut short', layout: { platform: { addon: 4096 }, manifest: { [prebuildKey]: manifestEntry(addonBytes('working')) } }, reason: `4096 bytes where prebuilds/manifest.json lists ${size}: a damaged or partial copy, not loaded`, file: 'addon' },
     { name: 'not installed', layout: {}, reason: 'not installed', file: platformPackage },
   ];
   for (const { name, layout, loaded, reason, file } of cases) {
@@ -321,4 +335,20 @@ test('a platform package that is missing though made for this machine gives the 
     assert.equal(lines.at(-1), advice);
     assert.deepEqual(warnings, []);
   });
+});
+
+test('a damaged platform package gives the WebAssembly build with a warning that names it and the fix, or the coded error', { skip: (!fs.existsSync(wasmBuild) && 'the WebAssembly build is not built') || cannotStartItself() }, async (t) => {
+  const manifest = { [prebuildKey]: manifestEntry(addonBytes('working')), 'wasm32-wasi/quillet.wasm': manifestEntry(fs.readFileSync(wasmBuild)) };
+  for (const addon of ['zeroed', 4096]) {
+    await t.test(addon === 'zeroed' ? 'its second half zeros' : 'cut short', () => {
+      const dir = installedCopy({ platform: { addon }, wasm: true, manifest });
+      const damaged = path.join(fs.realpathSync(dir), '..', '@quillet', target, 'quillet.node');
+      const warning = { code: 'QUILLET_DAMAGED_BINARY', message: `Quillet runs its WebAssembly build, slower than the native addon: ${reinstall([damaged])}` };
+      assert.deepEqual(loadWithWarnings(dir), { loaded: 'wasm', warnings: [warning] });
+      const { code, message, warnings } = loadWithWarnings(dir, { QUILLET_NO_WASM: '1' });
+      assert.equal(code, 'QUILLET_NO_BINARY');
+      assert.equal(message.split('\n').at(-1), reinstall([damaged]));
+      assert.deepEqual(warnings, []);
+    });
+  }
 });

@@ -11,6 +11,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const root = path.resolve(__dirname, '../..');
 const { WASM_PATH, instantiate } = require('../../wasm/node.cjs');
 const { cannotStartItself } = require('../../test/support/environment');
+const { halfZeroed, manifestEntry, reinstallAdvice } = require('../../test/support/shipped');
 const missing = fs.existsSync(WASM_PATH) ? false : 'the WebAssembly build is not built';
 // The tests of what the package entry picks load it in child processes.
 const entrySkip = missing || cannotStartItself();
@@ -241,20 +242,34 @@ test('the entry falls back to the WebAssembly build, and the switches pick or le
   }
 });
 
-test('with prebuilds/manifest.json, a cut prebuild gives way to the WebAssembly build, and a cut .wasm is refused', { skip: entrySkip }, (t) => {
+test('with prebuilds/manifest.json, a damaged prebuild gives way to the WebAssembly build, and a damaged .wasm is refused with the fix', { skip: entrySkip }, async (t) => {
   const dir = packageWith({ native: false });
   t.after(() => fs.rmSync(dir, { recursive: true }));
   const wasmFile = path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
   const prebuild = path.join(dir, 'prebuilds', `${process.platform}-${process.arch}${process.platform === 'linux' ? '-gnu' : ''}`, 'quillet.node');
   fs.mkdirSync(path.dirname(prebuild), { recursive: true });
   fs.writeFileSync(prebuild, fs.readFileSync(nativeAddon).subarray(0, 4096));
-  const manifest = { [path.relative(path.join(dir, 'prebuilds'), prebuild).split(path.sep).join('/')]: { size: fs.statSync(nativeAddon).size }, 'wasm32-wasi/quillet.wasm': { size: fs.statSync(wasmFile).size } };
+  const shipped = fs.readFileSync(wasmFile);
+  const manifest = { [path.relative(path.join(dir, 'prebuilds'), prebuild).split(path.sep).join('/')]: manifestEntry(fs.readFileSync(nativeAddon)), 'wasm32-wasi/quillet.wasm': manifestEntry(shipped) };
   fs.writeFileSync(path.join(dir, 'prebuilds', 'manifest.json'), JSON.stringify(manifest));
-  assert.equal(load(dir, {}), 'wasm é!');
-  fs.truncateSync(wasmFile, 65536);
-  const script = `try { require(${JSON.stringify(dir)}) } catch (error) { console.log(error.message) }`;
-  const message = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8', env: { ...process.env, QUILLET_FORCE_WASM: '1' } });
-  assert.ok(message.includes(`  ${wasmFile}: 65536 bytes where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].size}: a damaged or partial copy, not loaded\n`), message);
+  const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, ...env } = process.env;
+  const fallback = spawnSync(process.execPath, ['-p', `require(${JSON.stringify(dir)}).loaded`], { env, encoding: 'utf8' });
+  assert.equal(fallback.stdout, 'wasm\n');
+  assert.ok(fallback.stderr.includes(`[QUILLET_DAMAGED_BINARY] Warning: Quillet runs its WebAssembly build, slower than the native addon: ${reinstallAdvice([prebuild])}\n`), fallback.stderr);
+  const cases = [
+    { name: 'cut short', content: shipped.subarray(0, 65536), reason: `65536 bytes where prebuilds/manifest.json lists ${shipped.length}: a damaged or partial copy, not loaded` },
+    { name: 'its second half zeros', content: halfZeroed(shipped), reason: `SHA-256 ${manifestEntry(halfZeroed(shipped)).sha256} where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].sha256}: a damaged copy, not loaded` },
+  ];
+  for (const { name, content, reason } of cases) {
+    await t.test(name, () => {
+      fs.writeFileSync(wasmFile, content);
+      const script = `try { require(${JSON.stringify(dir)}) } catch (error) { console.log(error.code + '\\n' + error.message) }`;
+      const lines = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8', env: { ...process.env, QUILLET_FORCE_WASM: '1' } }).trim().split('\n');
+      assert.equal(lines[0], 'QUILLET_NO_BINARY');
+      assert.ok(lines.includes(`  ${wasmFile}: ${reason}`), lines.join('\n'));
+      assert.equal(lines.at(-1), reinstallAdvice([wasmFile]));
+    });
+  }
 });
 
 test('a runtime that refuses a permission the WebAssembly build needs gets the flag as the fix', { skip: entrySkip }, (t) => {
