@@ -230,10 +230,15 @@ const platformPackage = `@quillet/${target}`;
 // platform package beside it; 'pnpm' puts both in a store, linked from there, and only quillet
 // in the project's node_modules. `platform` is the platform package, if installed: its version and
 // addon (as packageCopy's builds). `listed` puts it in quillet's optionalDependencies; `wasm` adds
-// the WebAssembly build. Returns the path the project requires quillet by.
-function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, sizes }) {
+// the WebAssembly build. `marker` is a file the package manager leaves, by its path in the
+// project. Returns the path the project requires quillet by.
+function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, sizes, marker }) {
   const project = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-install-'));
   copies.push(project);
+  if (marker) {
+    fs.mkdirSync(path.join(project, path.dirname(marker)), { recursive: true });
+    fs.writeFileSync(path.join(project, marker), '');
+  }
   const modules = layout === 'npm' ? path.join(project, 'node_modules') : path.join(project, 'node_modules', '.pnpm', 'quillet@0.1.0', 'node_modules');
   const dir = path.join(modules, 'quillet');
   fs.mkdirSync(dir, { recursive: true });
@@ -262,15 +267,17 @@ function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, 
 }
 
 // What requiring `dir` under the switches `env` gives in a child process: `loaded` or the error's
-// code and message, and the process warnings it emitted.
-function loadWithWarnings(dir, env = {}) {
-  const script = `const warnings = [];
+// code and message, and the process warnings it emitted. The child has the user agent of a
+// package manager only as `env` gives it; `pnp` makes it a process that Yarn's PnP runtime set up.
+function loadWithWarnings(dir, env = {}, { pnp = false } = {}) {
+  const script = `${pnp ? "process.versions.pnp = '3';" : ''}
+    const warnings = [];
     process.on('warning', ({ code, message }) => warnings.push({ code, message }));
     let result;
     try { result = { loaded: require(${JSON.stringify(dir)}).loaded } }
     catch (error) { result = { code: error.code, message: error.message } }
     setImmediate(() => console.log(JSON.stringify({ ...result, warnings })));`;
-  const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, ...rest } = process.env;
+  const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, npm_config_user_agent, ...rest } = process.env;
   const child = spawnSync(process.execPath, ['-e', script], { env: { ...rest, ...env }, encoding: 'utf8' });
   assert.equal(child.signal, null, `the child ended with ${child.signal}`);
   return JSON.parse(child.stdout);
@@ -321,4 +328,51 @@ test('a platform package that is missing though made for this machine gives the 
     assert.equal(lines.at(-1), advice);
     assert.deepEqual(warnings, []);
   });
+});
+
+test('the fallback warning gives the fix in the flags and settings of the package manager that made the install', { skip: (!fs.existsSync(wasmBuild) && 'the WebAssembly build is not built') || (process.platform === 'win32' && 'symbolic links need rights on Windows') || cannotStartItself() }, async (t) => {
+  const libcName = { '-gnu': 'glibc', '-musl': 'musl', '': undefined }[libc];
+  const fields = Object.entries({ os: process.platform, cpu: process.arch, libc: libcName }).filter(([, value]) => value);
+  const flags = fields.map(([field, value]) => `--${field}=${value}`).join(' ');
+  const lists = fields.map(([field, value]) => `${field}: [current, ${value}]`).join(', ');
+  const fixes = {
+    npm: `run npm install --include=optional; for an image or a lockfile made elsewhere, npm install ${flags}`,
+    pnpm: 'run pnpm install without --no-optional; for an image made elsewhere, add this platform to ' +
+      `supportedArchitectures in pnpm-workspace.yaml (${lists}), then run pnpm install`,
+    yarn1: 'run yarn install --check-files without --ignore-optional; for an image made elsewhere, ' +
+      'yarn install --check-files --ignore-platform, which installs the package of every platform',
+    yarn: `run yarn install on this machine; for an image made elsewhere, set supportedArchitectures in .yarnrc.yml (${lists}), then run yarn install`,
+    bun: `run bun install without --omit=optional; for an image or a lockfile made elsewhere, bun install ${flags}`,
+  };
+  // The user agents as each manager hands them to the scripts it runs.
+  const agents = {
+    npm: 'npm/11.6.2 node/v24.11.0 linux x64 workspaces/false',
+    pnpm: 'pnpm/10.34.11 npm/? node/v24.11.0 linux x64',
+    yarn1: 'yarn/1.22.22 npm/? node/v24.11.0 linux x64',
+    yarn: 'yarn/4.19.0 npm/? node/v24.11.0 linux x64',
+    bun: 'bun/1.5.0 npm/? node/v24.3.0 linux x64',
+  };
+  const cases = [
+    { name: 'npm', layout: { marker: 'node_modules/.package-lock.json' }, manager: 'npm' },
+    { name: 'pnpm, quillet in its store', layout: { layout: 'pnpm' }, manager: 'pnpm' },
+    { name: 'pnpm, hoisted', layout: { marker: 'node_modules/.modules.yaml' }, manager: 'pnpm' },
+    { name: 'Yarn 1', layout: { marker: 'node_modules/.yarn-integrity' }, manager: 'yarn1' },
+    { name: 'Yarn 4, node-modules linker', layout: { marker: 'node_modules/.yarn-state.yml' }, manager: 'yarn' },
+    { name: 'Yarn 4, PnP', layout: {}, pnp: true, manager: 'yarn' },
+    { name: 'Bun', layout: { marker: 'bun.lock' }, manager: 'bun' },
+    { name: 'Bun, its older binary lockfile', layout: { marker: 'bun.lockb' }, manager: 'bun' },
+    ...Object.keys(agents).map((manager) => ({ name: `no trace of the install, run by ${agents[manager].split(' ')[0]}`, layout: {}, agent: manager, manager })),
+    { name: 'no trace of the install and no user agent', layout: {}, manager: 'npm' },
+    { name: 'what the install left, before the user agent', layout: { marker: 'node_modules/.yarn-integrity' }, agent: 'npm', manager: 'yarn1' },
+  ];
+  for (const { name, layout, pnp, agent, manager } of cases) {
+    await t.test(name, () => {
+      const env = agent ? { npm_config_user_agent: agents[agent] } : {};
+      const { loaded, warnings } = loadWithWarnings(installedCopy({ ...layout, wasm: true }), env, { pnp });
+      assert.equal(loaded, 'wasm');
+      assert.equal(warnings.length, 1);
+      assert.equal(warnings[0].code, 'QUILLET_WASM_FALLBACK');
+      assert.ok(warnings[0].message.endsWith(`. Fix: ${fixes[manager]}`), warnings[0].message);
+    });
+  }
 });
