@@ -128,6 +128,9 @@ function platformAddon(name, packageJson) {
   return path.join(path.dirname(found), 'quillet.node');
 }
 
+// Required only when a native addon failed, as a load that succeeds never asks.
+const denoPermissions = () => require('./lib/deno-permissions.js');
+
 // The builds to try, in order. `libcs` is asked only once a source build has failed. `file` is
 // a path, or a function that finds one; `key` names the binary in prebuilds/manifest.json.
 function* candidates(libcs, packageJson) {
@@ -262,7 +265,19 @@ function installAdvice(missing) {
   return `${names}, made for this machine, is not installed: ${cause}. Fix: ${fix({ flags, lists })}`;
 }
 
+// Why the WebAssembly build loads where a native addon was expected, by the failures of the
+// native tries: Deno refused to load an addon that is there, or the platform package made for
+// this machine is missing. Undefined when none was expected.
+function fallbackReason(failures, packageJson) {
+  const { denoFlags, refusedByDeno } = denoPermissions();
+  const refused = failures.find(({ error }) => refusedByDeno(error));
+  if (refused) return `Deno refused to load ${refused.file}: ${denoFlags({ native: true })}`;
+  const missing = missingPlatformPackages(failures, packageJson);
+  return missing.length ? installAdvice(missing) : undefined;
+}
+
 function noBinary(libcs, failures, packageJson) {
+  const { denoFlags, refusedByDeno } = denoPermissions();
   const libc = libcs[0].name();
   const host = `${process.platform}-${process.arch}` + (libc ? ` with ${libc}` : '');
   const tried = failures.map(({ file, error }) => `  ${file}: ${error.message.split('\n')[0]}`);
@@ -270,15 +285,9 @@ function noBinary(libcs, failures, packageJson) {
     switchedOn('QUILLET_FORCE_WASM') && 'QUILLET_FORCE_WASM=1 left the native addons out',
     switchedOn('QUILLET_NO_WASM') && 'QUILLET_NO_WASM=1 left the WebAssembly build out',
   ].filter(Boolean).map((line) => `  ${line}`);
-  // Deno refuses a native addon without --allow-ffi and emnapi's reads of NODE_ENV without
-  // --allow-env, in errors that end "run again with the --allow-… flag": then the fix is the flag.
-  const refused = failures
-    .filter(({ error }) => error.name === 'NotCapable' || error.name === 'PermissionDenied')
-    .map(({ error }) => /run again with the (--allow-[a-z-]+) flag/.exec(error.message)?.[1])
-    .filter(Boolean);
   const missing = missingPlatformPackages(failures, packageJson);
-  const fix = refused.length
-    ? `The runtime refused what these builds need: run again with ${[...new Set(refused)].join(' or ')}`
+  const fix = failures.some(({ error }) => refusedByDeno(error))
+    ? `Deno refused what these builds need: ${denoFlags({ native: failures.some(({ file }) => file !== wasm.file), wasm: failures.some(({ file }) => file === wasm.file) })}`
     : missing.length ? installAdvice(missing) : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
   const error = new Error([
     `Quillet has no build that loads on ${host} (Node.js ${process.version}, ` +
@@ -303,10 +312,8 @@ function load() {
       if (key) checkShipped(sizes(), file, key);
       const binding = load(file);
       if (typeof binding?.Quillet !== 'function') throw new Error('loads, but is not Quillet\'s addon: its exports hold no Quillet class');
-      const missing = loaded === wasm.loaded ? missingPlatformPackages(failures, packageJson()) : [];
-      if (missing.length) {
-        process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${installAdvice(missing)}`, { code: 'QUILLET_WASM_FALLBACK' });
-      }
+      const reason = loaded === wasm.loaded && fallbackReason(failures, packageJson());
+      if (reason) process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${reason}`, { code: 'QUILLET_WASM_FALLBACK' });
       return { binding, loaded };
     } catch (error) {
       failures.push({ file, error, platform });

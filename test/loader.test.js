@@ -268,19 +268,56 @@ function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, 
 
 // What requiring `dir` under the switches `env` gives in a child process: `loaded` or the error's
 // code and message, and the process warnings it emitted. The child has the user agent of a
-// package manager only as `env` gives it; `pnp` makes it a process that Yarn's PnP runtime set up.
-function loadWithWarnings(dir, env = {}, { pnp = false } = {}) {
+// package manager only as `env` gives it; `pnp` makes it a process that Yarn's PnP runtime set up;
+// `deno` lists the permissions granted to a child that refuses the others as Deno does; `wasm`
+// imports `quillet/wasm` (wasm/node.mjs) in place of the package entry.
+function loadWithWarnings(dir, env = {}, { pnp = false, deno, wasm = false } = {}) {
+  const entry = wasm ? `await import(${JSON.stringify(pathToFileURL(path.join(dir, 'wasm', 'node.mjs')).href)})` : `require(${JSON.stringify(dir)})`;
   const script = `${pnp ? "process.versions.pnp = '3';" : ''}
+    ${deno ? denoRefusals(deno) : ''}
     const warnings = [];
     process.on('warning', ({ code, message }) => warnings.push({ code, message }));
-    let result;
-    try { result = { loaded: require(${JSON.stringify(dir)}).loaded } }
-    catch (error) { result = { code: error.code, message: error.message } }
-    setImmediate(() => console.log(JSON.stringify({ ...result, warnings })));`;
+    (async () => {
+      let result;
+      try { result = { loaded: (${entry}).loaded } }
+      catch (error) { result = { code: error.code, message: error.message } }
+      setImmediate(() => process.stdout.write(JSON.stringify({ ...result, warnings })));
+    })();`;
   const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, npm_config_user_agent, ...rest } = process.env;
   const child = spawnSync(process.execPath, ['-e', script], { env: { ...rest, ...env }, encoding: 'utf8' });
   assert.equal(child.signal, null, `the child ended with ${child.signal}`);
   return JSON.parse(child.stdout);
+}
+
+// Code that makes a Node.js refuse what Deno refuses without the permissions `granted` ('read',
+// 'env', 'ffi'), in Deno's errors: named NotCapable, their message naming the one flag that
+// grants the access. Without read, Deno still loads the modules a program requires, and refuses
+// the files it reads itself; without ffi, every native addon; without env, the environment (here
+// the variables that the package and emnapi read, as Node.js reads others for itself).
+function denoRefusals(granted) {
+  return `const granted = ${JSON.stringify(granted)};
+    const refusal = (kind, what) => Object.assign(new Error(\`Requires \${kind} access to "\${what}", run again with the --allow-\${kind} flag\`), { name: 'NotCapable' });
+    const fs = require('node:fs');
+    for (const name of ['readFileSync', 'openSync']) {
+      const original = fs[name];
+      fs[name] = (file, ...rest) => {
+        if (!granted.includes('read') && !/\\.[cm]?js$/.test(file)) throw refusal('read', file);
+        return original(file, ...rest);
+      };
+    }
+    const { dlopen } = process;
+    process.dlopen = (module, file, ...rest) => {
+      if (!granted.includes('ffi')) throw refusal('ffi', file);
+      return dlopen(module, file, ...rest);
+    };
+    if (!granted.includes('env')) {
+      process.env = new Proxy(process.env, {
+        get(env, name) {
+          if (typeof name === 'string' && /^(NODE_ENV$|QUILLET_|npm_)/.test(name)) throw refusal('env', name);
+          return env[name];
+        },
+      });
+    }`;
 }
 
 test('the platform package is found from quillet\'s own folder, and checked before it loads', { skip: (process.platform === 'win32' && 'symbolic links need rights on Windows') || cannotStartItself() }, async (t) => {
@@ -373,6 +410,29 @@ test('the fallback warning gives the fix in the flags and settings of the packag
       assert.equal(warnings.length, 1);
       assert.equal(warnings[0].code, 'QUILLET_WASM_FALLBACK');
       assert.ok(warnings[0].message.endsWith(`. Fix: ${fixes[manager]}`), warnings[0].message);
+    });
+  }
+});
+
+test('under Deno, a refusal names every flag of each build at once, and the WebAssembly build that runs for want of --allow-ffi warns', { skip: (!fs.existsSync(wasmBuild) && 'the WebAssembly build is not built') || (process.platform === 'win32' && 'symbolic links need rights on Windows') || cannotStartItself() }, async (t) => {
+  const fix = 'Deno refused what these builds need: run again with --allow-read --allow-ffi for the native addon, or --allow-read --allow-env for the WebAssembly build';
+  const refused = (dir) => `Quillet runs its WebAssembly build, slower than the native addon: Deno refused to load ${path.join(fs.realpathSync(dir), '..', '@quillet', target, 'quillet.node')}: ` +
+    'run again with --allow-read --allow-ffi for the native addon';
+  const cases = [
+    ...[[], ['read'], ['env'], ['ffi']].map((deno) => ({ deno, code: 'QUILLET_NO_BINARY', last: fix })),
+    { deno: ['read', 'env'], loaded: 'wasm', warning: refused },
+    { deno: ['read', 'ffi'], loaded: platformPackage },
+    { deno: [], wasm: true, code: 'QUILLET_NO_BINARY', last: 'Deno refused what it needs: run again with --allow-read --allow-env for the WebAssembly build' },
+    { deno: ['read'], wasm: true, code: 'QUILLET_NO_BINARY', last: 'Deno refused what it needs: run again with --allow-read --allow-env for the WebAssembly build' },
+    { deno: ['read', 'env'], wasm: true, loaded: 'wasm' },
+  ];
+  for (const { deno, wasm, code, last, loaded, warning } of cases) {
+    await t.test(`${wasm ? 'quillet/wasm' : 'quillet'} with ${deno.map((name) => `--allow-${name}`).join(' ') || 'no flag'}`, () => {
+      const dir = installedCopy({ platform: { addon: 'working' }, wasm: true });
+      const result = loadWithWarnings(dir, {}, { deno, wasm });
+      if (loaded) return assert.deepEqual(result, { loaded, warnings: warning ? [{ code: 'QUILLET_WASM_FALLBACK', message: warning(dir) }] : [] });
+      assert.equal(result.code, code, JSON.stringify(result));
+      assert.equal(result.message.split('\n').at(-1), last, result.message);
     });
   }
 });
