@@ -77,14 +77,19 @@ function cLibraries() {
   return [{ family: 'gnu', name: unknown }, { family: 'musl', name: unknown }];
 }
 
-// Whether the switch `name` is "1". A runtime may refuse to show the environment (Deno without
-// --allow-env): then no switch is set.
-function switchedOn(name) {
+// The value of the environment variable `name`. A runtime may refuse to show the environment
+// (Deno without --allow-env): then it is unset.
+function environment(name) {
   try {
-    return process.env[name] === '1';
+    return process.env[name];
   } catch {
-    return false;
+    return undefined;
   }
+}
+
+// Whether the switch `name` is "1".
+function switchedOn(name) {
+  return environment(name) === '1';
 }
 
 const prebuilds = path.join(__dirname, 'prebuilds');
@@ -124,6 +129,9 @@ function platformAddon(name, packageJson) {
   }
   return path.join(path.dirname(found), 'quillet.node');
 }
+
+// Required only when a native addon failed, as a load that succeeds never asks.
+const denoPermissions = () => require('./lib/deno-permissions.js');
 
 // The builds to try, in order. `libcs` is asked only once a source build has failed. `file` is
 // a path, or a function that finds one; `key` names the binary in prebuilds/manifest.json.
@@ -226,18 +234,82 @@ function missingPlatformPackages(failures, packageJson) {
   return failures.filter(({ platform, error }) => platform && error.missing && Object.hasOwn(made, platform.name)).map(({ platform }) => platform);
 }
 
-// Why the platform packages `missing` are not installed, and the commands that install them.
+// The package manager that installed this package, by what its install left: Yarn's PnP runtime,
+// pnpm's store (.pnpm) in this folder's path, or, in the nearest node_modules above this folder
+// that has one, the state file the manager writes there, or Bun's lockfile beside it. Else the
+// one that runs this process, from the user agent it hands on (`npm run` and its peers set it);
+// else npm. Yarn 1 is told apart from Yarn 2 and later, which differ in every setting.
+function packageManager() {
+  if (process.versions.pnp) return 'yarn';
+  const folders = __dirname.split(path.sep);
+  if (folders.includes('.pnpm')) return 'pnpm';
+  const marks = [['.modules.yaml', 'pnpm'], ['.yarn-state.yml', 'yarn'], ['.yarn-integrity', 'yarn1'], ['.package-lock.json', 'npm'], ['../bun.lock', 'bun'], ['../bun.lockb', 'bun']];
+  for (let end = folders.length - 1; end > 0; end -= 1) {
+    if (folders[end] !== 'node_modules') continue;
+    const modules = folders.slice(0, end + 1).join(path.sep);
+    const found = marks.find(([file]) => fs.existsSync(path.join(modules, file)));
+    if (found) return found[1];
+  }
+  const [, agent, major] = /^(npm|pnpm|yarn|bun)\/(\d+)/.exec(environment('npm_config_user_agent') ?? '') ?? [];
+  if (agent === 'yarn' && major === '1') return 'yarn1';
+  return agent ?? 'npm';
+}
+
+// For each package manager: what leaves its platform package out, and the fix in that manager's
+// own flags and settings (`pnpm install --include=optional` adds the registry's package named
+// "optional"). `flags` and `lists` name this machine's os, cpu and C library, as command line
+// flags and as the lists of supportedArchitectures, for an install made on another machine.
+const installFixes = {
+  npm: {
+    cause: 'optional dependencies were left out (--omit=optional, or optional=false in .npmrc), or the lockfile was made on another platform',
+    fix: ({ flags }) => `run npm install --include=optional; for an image or a lockfile made elsewhere, npm install ${flags}`,
+  },
+  pnpm: {
+    cause: 'optional dependencies were left out (--no-optional, or optional=false in .npmrc or pnpm-workspace.yaml), or the install was made on another platform',
+    fix: ({ lists }) => 'run pnpm install without --no-optional; for an image made elsewhere, add this platform to ' +
+      `supportedArchitectures in pnpm-workspace.yaml (${lists}), then run pnpm install`,
+  },
+  yarn1: {
+    cause: 'optional dependencies were left out (--ignore-optional, or ignore-optional in .yarnrc), or node_modules was installed on another platform',
+    // Without --check-files, Yarn 1 finds node_modules up to date and adds nothing.
+    fix: () => 'run yarn install --check-files without --ignore-optional; for an image made elsewhere, ' +
+      'yarn install --check-files --ignore-platform, which installs the package of every platform',
+  },
+  yarn: {
+    cause: 'supportedArchitectures in .yarnrc.yml leaves this platform out, or the install was made on another platform',
+    fix: ({ lists }) => `run yarn install on this machine; for an image made elsewhere, set supportedArchitectures in .yarnrc.yml (${lists}), then run yarn install`,
+  },
+  bun: {
+    cause: 'optional dependencies were left out (--omit=optional, or optional = false under [install] in bunfig.toml), or the install was made on another platform',
+    fix: ({ flags }) => `run bun install without --omit=optional; for an image or a lockfile made elsewhere, bun install ${flags}`,
+  },
+};
+
+// Why the platform packages `missing` are not installed, and how the package manager that made
+// the install installs them.
 function installAdvice(missing) {
   const names = missing.map(({ name }) => name).join(' or ');
-  const libc = { gnu: 'glibc', musl: 'musl' }[missing[0].family];
-  const flags = `--os=${process.platform} --cpu=${process.arch}${libc ? ` --libc=${libc}` : ''}`;
-  return `${names}, made for this machine, is not installed: optional dependencies were left out ` +
-    '(--omit=optional, or optional=false in .npmrc), or the lockfile was made on another platform. ' +
-    'Fix: run npm install --include=optional; for an image or a lockfile made elsewhere, ' +
-    `npm install ${flags}`;
+  const target = { os: process.platform, cpu: process.arch, libc: { gnu: 'glibc', musl: 'musl' }[missing[0].family] };
+  const fields = Object.entries(target).filter(([, value]) => value);
+  const flags = fields.map(([field, value]) => `--${field}=${value}`).join(' ');
+  const lists = fields.map(([field, value]) => `${field}: [current, ${value}]`).join(', ');
+  const { cause, fix } = installFixes[packageManager()];
+  return `${names}, made for this machine, is not installed: ${cause}. Fix: ${fix({ flags, lists })}`;
+}
+
+// Why the WebAssembly build loads where a native addon was expected, by the failures of the
+// native tries: Deno refused to load an addon that is there, or the platform package made for
+// this machine is missing. Undefined when none was expected.
+function fallbackReason(failures, packageJson) {
+  const { denoFlags, refusedByDeno } = denoPermissions();
+  const refused = failures.find(({ error }) => refusedByDeno(error));
+  if (refused) return `Deno refused to load ${refused.file}: ${denoFlags({ native: true })}`;
+  const missing = missingPlatformPackages(failures, packageJson);
+  return missing.length ? installAdvice(missing) : undefined;
 }
 
 function noBinary(libcs, failures, packageJson) {
+  const { denoFlags, refusedByDeno } = denoPermissions();
   const libc = libcs[0].name();
   const host = `${process.platform}-${process.arch}` + (libc ? ` with ${libc}` : '');
   const tried = failures.map(({ file, error }) => `  ${file}: ${error.message.split('\n')[0]}`);
@@ -245,16 +317,10 @@ function noBinary(libcs, failures, packageJson) {
     switchedOn('QUILLET_FORCE_WASM') && 'QUILLET_FORCE_WASM=1 left the native addons out',
     switchedOn('QUILLET_NO_WASM') && 'QUILLET_NO_WASM=1 left the WebAssembly build out',
   ].filter(Boolean).map((line) => `  ${line}`);
-  // Deno refuses a native addon without --allow-ffi and emnapi's reads of NODE_ENV without
-  // --allow-env, in errors that end "run again with the --allow-… flag": then the fix is the flag.
-  const refused = failures
-    .filter(({ error }) => error.name === 'NotCapable' || error.name === 'PermissionDenied')
-    .map(({ error }) => /run again with the (--allow-[a-z-]+) flag/.exec(error.message)?.[1])
-    .filter(Boolean);
   const missing = missingPlatformPackages(failures, packageJson);
   const damaged = damagedFiles(failures);
-  const fix = refused.length
-    ? `The runtime refused what these builds need: run again with ${[...new Set(refused)].join(' or ')}`
+  const fix = failures.some(({ error }) => refusedByDeno(error))
+    ? `Deno refused what these builds need: ${denoFlags({ native: failures.some(({ file }) => file !== wasm.file), wasm: failures.some(({ file }) => file === wasm.file) })}`
     : damaged.length ? reinstallAdvice(damaged)
     : missing.length ? installAdvice(missing) : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
   const error = new Error([
@@ -280,10 +346,8 @@ function load() {
       if (key) checkShipped(manifest(), file, key);
       const binding = load(file);
       if (typeof binding?.Quillet !== 'function') throw new Error('loads, but is not Quillet\'s addon: its exports hold no Quillet class');
-      const missing = loaded === wasm.loaded ? missingPlatformPackages(failures, packageJson()) : [];
-      if (missing.length) {
-        process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${installAdvice(missing)}`, { code: 'QUILLET_WASM_FALLBACK' });
-      }
+      const reason = loaded === wasm.loaded && fallbackReason(failures, packageJson());
+      if (reason) process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${reason}`, { code: 'QUILLET_WASM_FALLBACK' });
       const damaged = loaded === wasm.loaded ? damagedFiles(failures) : [];
       if (damaged.length) process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${reinstallAdvice(damaged)}`, { code: 'QUILLET_DAMAGED_BINARY' });
       return { binding, loaded };

@@ -7,8 +7,9 @@
 # Node.js from the npm package), where the project loads quillet:
 #   npm install quillet: the platform package loads; node_modules is at most 4.5 MB; the smoke
 #     test and the suite pass;
-#   pnpm 10, Yarn 4 (node-modules linker and PnP) and Bun: the platform package loads, the smoke
-#     test passes;
+#   pnpm 10, Yarn 4 (node-modules linker and PnP, with pnpEnableEsmLoader) and Bun: the platform
+#     package loads, the smoke test passes through require and import;
+#   pnpm add --no-optional: the WebAssembly build loads, its warning giving pnpm's own fix;
 #   npm install --omit=optional, and npm ci from a lockfile made with --os=darwin --cpu=arm64:
 #     the WebAssembly build loads with one QUILLET_WASM_FALLBACK warning, the smoke test passes;
 #   npm install --os=linux --cpu=arm64 --libc=glibc: only the arm64 package is placed, and it
@@ -115,7 +116,7 @@ EOF
 }
 
 # In the project $1 inside the root, run with `node $3`: quillet loads $2 with the warnings $4
-# (a JSON list), and the smoke test passes through require and, but under PnP, import.
+# (a JSON list), and the smoke test passes through require and import.
 loads() {
   local name="$1" expected="$2" flags="${3:-}" warnings="${4:-[]}" got package
   got="$(inside "cd /projects/$name && node $flags probe.cjs")"
@@ -125,7 +126,9 @@ loads() {
   fi
   package="$(inside "cd /projects/$name && node $flags -p \"require('node:path').dirname(require.resolve('quillet'))\"")"
   inside "cd /projects/$name && node $flags ../smoke/smoke.cjs $package" >/dev/null
-  [ -n "$flags" ] || inside "cd /projects/$name && node ../smoke/smoke.mjs $package" >/dev/null
+  # Under PnP ($3 its require hook), import goes through Yarn's ESM loader besides.
+  [ -z "$flags" ] || flags="$flags --loader ./.pnp.loader.mjs"
+  inside "cd /projects/$name && node $flags ../smoke/smoke.mjs $package" >/dev/null
   echo "$name: loads $expected, warnings $warnings; smoke test passed"
 }
 
@@ -156,14 +159,26 @@ dir="$(project pnpm)"
   --ignore-scripts --config.update-notifier=false)
 loads pnpm @quillet/linux-x64-gnu
 
+# A pnpm install without optional dependencies: the warning gives pnpm's own fix.
+dir="$(project pnpm-no-optional)"
+(cd "$dir" && logged pnpm-no-optional "${pnpm[@]}" add quillet --no-optional --registry="$registry/" \
+  --store-dir="$reg/pnpm-store" --ignore-scripts --config.update-notifier=false)
+loads pnpm-no-optional wasm '' '["QUILLET_WASM_FALLBACK"]'
+if ! inside "cd /projects/pnpm-no-optional && node -e \"require('quillet')\" 2>&1" | grep -qF 'Fix: run pnpm install without --no-optional;'; then
+  echo "check-registry-installs: pnpm-no-optional: the warning does not give pnpm's fix" >&2
+  exit 1
+fi
+
 # npmMinimalAgeGate: every package here was published a moment ago, and Yarn holds back
-# versions younger than that age.
+# versions younger than that age. pnpEnableEsmLoader, as README.md says: under PnP, `import
+# 'quillet'` is not found without Yarn's ESM loader. enableMirror: Yarn would otherwise keep each
+# package in a global folder and take it from there for the next run's package of that version.
 for linker in node-modules pnp; do
   dir="$(project "yarn-$linker")"
   touch "$dir/yarn.lock"
   printf '%s\n' "npmRegistryServer: \"$registry\"" 'unsafeHttpWhitelist: ["127.0.0.1"]' "nodeLinker: $linker" \
-    'enableScripts: false' 'enableTelemetry: false' 'enableGlobalCache: false' \
-    'npmMinimalAgeGate: 0' >"$dir/.yarnrc.yml"
+    'enableScripts: false' 'enableTelemetry: false' 'enableGlobalCache: false' 'enableMirror: false' \
+    'npmMinimalAgeGate: 0' 'pnpEnableEsmLoader: true' >"$dir/.yarnrc.yml"
   (cd "$dir" && logged "yarn-$linker" "${yarn[@]}" add quillet)
 done
 loads yarn-node-modules @quillet/linux-x64-gnu

@@ -245,11 +245,16 @@ const platformPackage = `@quillet/${target}`;
 // platform package beside it; 'pnpm' puts both in a store, linked from there, and only quillet
 // in the project's node_modules. `platform` is the platform package, if installed: its version and
 // addon (a kind of addonBytes). `listed` puts it in quillet's optionalDependencies; `wasm` adds
-// the WebAssembly build; `manifest` is prebuilds/manifest.json's content, if any. Returns the
-// path the project requires quillet by.
-function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, manifest }) {
+// the WebAssembly build; `manifest` is prebuilds/manifest.json's content, if any. `marker` is a
+// file the package manager leaves, by its path in the project. Returns the path the project
+// requires quillet by.
+function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, manifest, marker }) {
   const project = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-install-'));
   copies.push(project);
+  if (marker) {
+    fs.mkdirSync(path.join(project, path.dirname(marker)), { recursive: true });
+    fs.writeFileSync(path.join(project, marker), '');
+  }
   const modules = layout === 'npm' ? path.join(project, 'node_modules') : path.join(project, 'node_modules', '.pnpm', 'quillet@0.1.0', 'node_modules');
   const dir = path.join(modules, 'quillet');
   fs.mkdirSync(dir, { recursive: true });
@@ -276,18 +281,57 @@ function installedCopy({ layout = 'npm', platform, listed = true, wasm = false, 
 }
 
 // What requiring `dir` under the switches `env` gives in a child process: `loaded` or the error's
-// code and message, and the process warnings it emitted.
-function loadWithWarnings(dir, env = {}) {
-  const script = `const warnings = [];
+// code and message, and the process warnings it emitted. The child has the user agent of a
+// package manager only as `env` gives it; `pnp` makes it a process that Yarn's PnP runtime set up;
+// `deno` lists the permissions granted to a child that refuses the others as Deno does; `wasm`
+// imports `quillet/wasm` (wasm/node.mjs) in place of the package entry.
+function loadWithWarnings(dir, env = {}, { pnp = false, deno, wasm = false } = {}) {
+  const entry = wasm ? `await import(${JSON.stringify(pathToFileURL(path.join(dir, 'wasm', 'node.mjs')).href)})` : `require(${JSON.stringify(dir)})`;
+  const script = `${pnp ? "process.versions.pnp = '3';" : ''}
+    ${deno ? denoRefusals(deno) : ''}
+    const warnings = [];
     process.on('warning', ({ code, message }) => warnings.push({ code, message }));
-    let result;
-    try { result = { loaded: require(${JSON.stringify(dir)}).loaded } }
-    catch (error) { result = { code: error.code, message: error.message } }
-    setImmediate(() => console.log(JSON.stringify({ ...result, warnings })));`;
-  const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, ...rest } = process.env;
+    (async () => {
+      let result;
+      try { result = { loaded: (${entry}).loaded } }
+      catch (error) { result = { code: error.code, message: error.message } }
+      setImmediate(() => process.stdout.write(JSON.stringify({ ...result, warnings })));
+    })();`;
+  const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, npm_config_user_agent, ...rest } = process.env;
   const child = spawnSync(process.execPath, ['-e', script], { env: { ...rest, ...env }, encoding: 'utf8' });
   assert.equal(child.signal, null, `the child ended with ${child.signal}`);
   return JSON.parse(child.stdout);
+}
+
+// Code that makes a Node.js refuse what Deno refuses without the permissions `granted` ('read',
+// 'env', 'ffi'), in Deno's errors: named NotCapable, their message naming the one flag that
+// grants the access. Without read, Deno still loads the modules a program requires, and refuses
+// the files it reads itself; without ffi, every native addon; without env, the environment (here
+// the variables that the package and emnapi read, as Node.js reads others for itself).
+function denoRefusals(granted) {
+  return `const granted = ${JSON.stringify(granted)};
+    const refusal = (kind, what) => Object.assign(new Error(\`Requires \${kind} access to "\${what}", run again with the --allow-\${kind} flag\`), { name: 'NotCapable' });
+    const fs = require('node:fs');
+    for (const name of ['readFileSync', 'openSync']) {
+      const original = fs[name];
+      fs[name] = (file, ...rest) => {
+        if (!granted.includes('read') && !/\\.[cm]?js$/.test(file)) throw refusal('read', file);
+        return original(file, ...rest);
+      };
+    }
+    const { dlopen } = process;
+    process.dlopen = (module, file, ...rest) => {
+      if (!granted.includes('ffi')) throw refusal('ffi', file);
+      return dlopen(module, file, ...rest);
+    };
+    if (!granted.includes('env')) {
+      process.env = new Proxy(process.env, {
+        get(env, name) {
+          if (typeof name === 'string' && /^(NODE_ENV$|QUILLET_|npm_)/.test(name)) throw refusal('env', name);
+          return env[name];
+        },
+      });
+    }`;
 }
 
 test('the platform package is found from quillet\'s own folder, and checked before it loads', { skip: (process.platform === 'win32' && 'symbolic links need rights on Windows') || cannotStartItself() }, async (t) => {
@@ -349,6 +393,76 @@ test('a damaged platform package gives the WebAssembly build with a warning that
       assert.equal(code, 'QUILLET_NO_BINARY');
       assert.equal(message.split('\n').at(-1), reinstall([damaged]));
       assert.deepEqual(warnings, []);
+    });
+  }
+});
+
+test('the fallback warning gives the fix in the flags and settings of the package manager that made the install', { skip: (!fs.existsSync(wasmBuild) && 'the WebAssembly build is not built') || (process.platform === 'win32' && 'symbolic links need rights on Windows') || cannotStartItself() }, async (t) => {
+  const libcName = { '-gnu': 'glibc', '-musl': 'musl', '': undefined }[libc];
+  const fields = Object.entries({ os: process.platform, cpu: process.arch, libc: libcName }).filter(([, value]) => value);
+  const flags = fields.map(([field, value]) => `--${field}=${value}`).join(' ');
+  const lists = fields.map(([field, value]) => `${field}: [current, ${value}]`).join(', ');
+  const fixes = {
+    npm: `run npm install --include=optional; for an image or a lockfile made elsewhere, npm install ${flags}`,
+    pnpm: 'run pnpm install without --no-optional; for an image made elsewhere, add this platform to ' +
+      `supportedArchitectures in pnpm-workspace.yaml (${lists}), then run pnpm install`,
+    yarn1: 'run yarn install --check-files without --ignore-optional; for an image made elsewhere, ' +
+      'yarn install --check-files --ignore-platform, which installs the package of every platform',
+    yarn: `run yarn install on this machine; for an image made elsewhere, set supportedArchitectures in .yarnrc.yml (${lists}), then run yarn install`,
+    bun: `run bun install without --omit=optional; for an image or a lockfile made elsewhere, bun install ${flags}`,
+  };
+  // The user agents as each manager hands them to the scripts it runs.
+  const agents = {
+    npm: 'npm/11.6.2 node/v24.11.0 linux x64 workspaces/false',
+    pnpm: 'pnpm/10.34.11 npm/? node/v24.11.0 linux x64',
+    yarn1: 'yarn/1.22.22 npm/? node/v24.11.0 linux x64',
+    yarn: 'yarn/4.19.0 npm/? node/v24.11.0 linux x64',
+    bun: 'bun/1.5.0 npm/? node/v24.3.0 linux x64',
+  };
+  const cases = [
+    { name: 'npm', layout: { marker: 'node_modules/.package-lock.json' }, manager: 'npm' },
+    { name: 'pnpm, quillet in its store', layout: { layout: 'pnpm' }, manager: 'pnpm' },
+    { name: 'pnpm, hoisted', layout: { marker: 'node_modules/.modules.yaml' }, manager: 'pnpm' },
+    { name: 'Yarn 1', layout: { marker: 'node_modules/.yarn-integrity' }, manager: 'yarn1' },
+    { name: 'Yarn 4, node-modules linker', layout: { marker: 'node_modules/.yarn-state.yml' }, manager: 'yarn' },
+    { name: 'Yarn 4, PnP', layout: {}, pnp: true, manager: 'yarn' },
+    { name: 'Bun', layout: { marker: 'bun.lock' }, manager: 'bun' },
+    { name: 'Bun, its older binary lockfile', layout: { marker: 'bun.lockb' }, manager: 'bun' },
+    ...Object.keys(agents).map((manager) => ({ name: `no trace of the install, run by ${agents[manager].split(' ')[0]}`, layout: {}, agent: manager, manager })),
+    { name: 'no trace of the install and no user agent', layout: {}, manager: 'npm' },
+    { name: 'what the install left, before the user agent', layout: { marker: 'node_modules/.yarn-integrity' }, agent: 'npm', manager: 'yarn1' },
+  ];
+  for (const { name, layout, pnp, agent, manager } of cases) {
+    await t.test(name, () => {
+      const env = agent ? { npm_config_user_agent: agents[agent] } : {};
+      const { loaded, warnings } = loadWithWarnings(installedCopy({ ...layout, wasm: true }), env, { pnp });
+      assert.equal(loaded, 'wasm');
+      assert.equal(warnings.length, 1);
+      assert.equal(warnings[0].code, 'QUILLET_WASM_FALLBACK');
+      assert.ok(warnings[0].message.endsWith(`. Fix: ${fixes[manager]}`), warnings[0].message);
+    });
+  }
+});
+
+test('under Deno, a refusal names every flag of each build at once, and the WebAssembly build that runs for want of --allow-ffi warns', { skip: (!fs.existsSync(wasmBuild) && 'the WebAssembly build is not built') || (process.platform === 'win32' && 'symbolic links need rights on Windows') || cannotStartItself() }, async (t) => {
+  const fix = 'Deno refused what these builds need: run again with --allow-read --allow-ffi for the native addon, or --allow-read --allow-env for the WebAssembly build';
+  const refused = (dir) => `Quillet runs its WebAssembly build, slower than the native addon: Deno refused to load ${path.join(fs.realpathSync(dir), '..', '@quillet', target, 'quillet.node')}: ` +
+    'run again with --allow-read --allow-ffi for the native addon';
+  const cases = [
+    ...[[], ['read'], ['env'], ['ffi']].map((deno) => ({ deno, code: 'QUILLET_NO_BINARY', last: fix })),
+    { deno: ['read', 'env'], loaded: 'wasm', warning: refused },
+    { deno: ['read', 'ffi'], loaded: platformPackage },
+    { deno: [], wasm: true, code: 'QUILLET_NO_BINARY', last: 'Deno refused what it needs: run again with --allow-read --allow-env for the WebAssembly build' },
+    { deno: ['read'], wasm: true, code: 'QUILLET_NO_BINARY', last: 'Deno refused what it needs: run again with --allow-read --allow-env for the WebAssembly build' },
+    { deno: ['read', 'env'], wasm: true, loaded: 'wasm' },
+  ];
+  for (const { deno, wasm, code, last, loaded, warning } of cases) {
+    await t.test(`${wasm ? 'quillet/wasm' : 'quillet'} with ${deno.map((name) => `--allow-${name}`).join(' ') || 'no flag'}`, () => {
+      const dir = installedCopy({ platform: { addon: 'working' }, wasm: true });
+      const result = loadWithWarnings(dir, {}, { deno, wasm });
+      if (loaded) return assert.deepEqual(result, { loaded, warnings: warning ? [{ code: 'QUILLET_WASM_FALLBACK', message: warning(dir) }] : [] });
+      assert.equal(result.code, code, JSON.stringify(result));
+      assert.equal(result.message.split('\n').at(-1), last, result.message);
     });
   }
 });

@@ -1,7 +1,16 @@
 // `quillet/wasm` under Node.js: the WebAssembly build, whatever native build could load.
 import loader from './node.cjs';
 import byteOffsets from '../lib/byte-offsets.js';
+import denoPermissions from '../lib/deno-permissions.js';
 
-export const { Quillet } = loader.instantiate().exports;
+function instantiate() {
+  try {
+    return loader.instantiate();
+  } catch (error) {
+    throw denoPermissions.refusedByDeno(error) ? denoPermissions.wasmRefused(error) : error;
+  }
+}
+
+export const { Quillet } = instantiate().exports;
 export const { ByteOffsets } = byteOffsets;
 export const loaded = 'wasm';

@@ -272,7 +272,7 @@ test('with prebuilds/manifest.json, a damaged prebuild gives way to the WebAssem
   }
 });
 
-test('a runtime that refuses a permission the WebAssembly build needs gets the flag as the fix', { skip: entrySkip }, (t) => {
+test('a runtime that refuses a permission the WebAssembly build needs gets the flags of each build as the fix', { skip: entrySkip }, (t) => {
   const dir = packageWith({ native: false });
   t.after(() => fs.rmSync(dir, { recursive: true }));
   // Deno's refusal, as emnapi's entry meets it when it reads NODE_ENV without --allow-env.
@@ -283,7 +283,7 @@ test('a runtime that refuses a permission the WebAssembly build needs gets the f
     try { require(${JSON.stringify(dir)}) } catch (error) { console.log(error.message) }`;
   const lines = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8' }).trim().split('\n');
   assert.ok(lines.includes(`  ${path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm')}: Requires env access to "NODE_ENV", run again with the --allow-env flag`), lines.join('\n'));
-  assert.equal(lines.at(-1), 'The runtime refused what these builds need: run again with --allow-env');
+  assert.equal(lines.at(-1), 'Deno refused what these builds need: run again with --allow-read --allow-ffi for the native addon, or --allow-read --allow-env for the WebAssembly build');
 });
 
 test('loading the WebAssembly build prints nothing', { skip: entrySkip }, () => {
