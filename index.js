@@ -7,7 +7,7 @@
 // one warning says which package is missing and how to install it. QUILLET_NO_WASM=1 leaves the
 // WebAssembly build out; QUILLET_FORCE_WASM=1 loads it alone, even where a native addon would
 // load. `loaded` names the one that loaded. A shipped binary is checked against the size and
-// SHA-256 that prebuilds/manifest.json lists before it loads; one that differs is not loaded, and
+// CRC-32 that prebuilds/manifest.json lists before it loads; one that differs is not loaded, and
 // a warning names it when the WebAssembly build loads in its place. A build that loads must
 // export the class.
 const fs = require('node:fs');
@@ -160,7 +160,7 @@ function once(make) {
 }
 
 // What scripts/build-prebuilds.js recorded of every binary the package ships when it was packed,
-// by its path under prebuilds/ with "/" between folders: its byte size and SHA-256. Loading a
+// by its path under prebuilds/ with "/" between folders: its byte size and CRC-32. Loading a
 // native addon that was cut short or is partly zeros (an interrupted or preallocated copy, a
 // damaged cache) can end the process with SIGBUS or SIGSEGV, where a file that differs is refused
 // first. Undefined without the file, as in a checkout where no prebuild was made: binaries put
@@ -180,19 +180,20 @@ function shippedManifest() {
   }
 }
 
-// The SHA-256 of the file `file`, in hex, read through one 64 KiB buffer, which spares the fresh
-// pages of a buffer the file's size (some 0.2 ms for the 1 MiB addon in a fresh process).
-// node:crypto is loaded here, where a shipped binary is first checked, and not before.
-function sha256(file) {
-  const hash = require('node:crypto').createHash('sha256');
+// The CRC-32 of the file `file`, as 8 hex digits, read through one 64 KiB buffer, which spares the
+// fresh pages of a buffer the file's size (some 0.2 ms for the 1 MiB addon in a fresh process).
+// lib/crc32.js, and node:zlib with it, is loaded here, where a shipped binary is first checked.
+function crc32Hex(file) {
+  const { crc32 } = require('./lib/crc32.js');
   const piece = Buffer.allocUnsafe(1 << 16);
   const fd = fs.openSync(file, 'r');
+  let crc = 0;
   try {
-    for (let length; (length = fs.readSync(fd, piece, 0, piece.length, null)) > 0;) hash.update(piece.subarray(0, length));
+    for (let length; (length = fs.readSync(fd, piece, 0, piece.length, null)) > 0;) crc = crc32(piece.subarray(0, length), crc);
   } finally {
     fs.closeSync(fd);
   }
-  return hash.digest('hex');
+  return crc.toString(16).padStart(8, '0');
 }
 
 // Throws, with the reason, when the shipped binary `file` is not the one prebuilds/manifest.json
@@ -211,8 +212,8 @@ function checkShipped(manifest, file, key) {
   const listed = Object.hasOwn(manifest, key) ? manifest[key] : undefined;
   if (listed === undefined) throw refuse('not listed in prebuilds/manifest.json, so not a file this package shipped');
   if (size !== listed.size) throw refuse(`${size} bytes where prebuilds/manifest.json lists ${listed.size}: a damaged or partial copy, not loaded`);
-  const digest = sha256(file);
-  if (digest !== listed.sha256) throw refuse(`SHA-256 ${digest} where prebuilds/manifest.json lists ${listed.sha256}: a damaged copy, not loaded`);
+  const crc = crc32Hex(file);
+  if (crc !== listed.crc32) throw refuse(`CRC-32 ${crc} where prebuilds/manifest.json lists ${listed.crc32}: a damaged copy, not loaded`);
 }
 
 // The files of the failed tries that are not what the package shipped.
@@ -224,7 +225,7 @@ function damagedFiles(failures) {
 function reinstallAdvice(files) {
   return `${files.join(' and ')} ${files.length === 1 ? 'is' : 'are'} not what the package shipped, ` +
     'by prebuilds/manifest.json: a damaged or interrupted copy. ' +
-    'Fix: reinstall the package: delete node_modules and run the install again (npm ci does both)';
+    `Fix: reinstall the package: ${installFixes[packageManager()].reinstall}`;
 }
 
 // The platform packages made for this machine that are not installed, by the failures of the
@@ -255,33 +256,40 @@ function packageManager() {
   return agent ?? 'npm';
 }
 
-// For each package manager: what leaves its platform package out, and the fix in that manager's
+// For each package manager: what leaves its platform package out, the fix in that manager's
 // own flags and settings (`pnpm install --include=optional` adds the registry's package named
-// "optional"). `flags` and `lists` name this machine's os, cpu and C library, as command line
+// "optional"), and how it replaces a damaged package. `flags` and `lists` name this machine's os, cpu and C library, as command line
 // flags and as the lists of supportedArchitectures, for an install made on another machine.
 const installFixes = {
   npm: {
     cause: 'optional dependencies were left out (--omit=optional, or optional=false in .npmrc), or the lockfile was made on another platform',
     fix: ({ flags }) => `run npm install --include=optional; for an image or a lockfile made elsewhere, npm install ${flags}`,
+    reinstall: 'delete node_modules and run npm install, or run npm ci, which does both',
   },
   pnpm: {
     cause: 'optional dependencies were left out (--no-optional, or optional=false in .npmrc or pnpm-workspace.yaml), or the install was made on another platform',
     fix: ({ lists }) => 'run pnpm install without --no-optional; for an image made elsewhere, add this platform to ' +
       `supportedArchitectures in pnpm-workspace.yaml (${lists}), then run pnpm install`,
+    reinstall: 'run pnpm install --force',
   },
   yarn1: {
     cause: 'optional dependencies were left out (--ignore-optional, or ignore-optional in .yarnrc), or node_modules was installed on another platform',
     // Without --check-files, Yarn 1 finds node_modules up to date and adds nothing.
     fix: () => 'run yarn install --check-files without --ignore-optional; for an image made elsewhere, ' +
       'yarn install --check-files --ignore-platform, which installs the package of every platform',
+    reinstall: 'run yarn install --force',
   },
   yarn: {
     cause: 'supportedArchitectures in .yarnrc.yml leaves this platform out, or the install was made on another platform',
     fix: ({ lists }) => `run yarn install on this machine; for an image made elsewhere, set supportedArchitectures in .yarnrc.yml (${lists}), then run yarn install`,
+    // The addon lies unpacked in .yarn/unplugged (or node_modules), which an install refills
+    // from the cache, whose archives Yarn checks.
+    reinstall: 'delete .yarn/unplugged and node_modules, then run yarn install',
   },
   bun: {
     cause: 'optional dependencies were left out (--omit=optional, or optional = false under [install] in bunfig.toml), or the install was made on another platform',
     fix: ({ flags }) => `run bun install without --omit=optional; for an image or a lockfile made elsewhere, bun install ${flags}`,
+    reinstall: 'run bun install --force',
   },
 };
 

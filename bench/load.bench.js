@@ -36,7 +36,7 @@ function medianMs(script, entry, env) {
 // A folder holding what an install of the package holds of the entry, with `root`'s prebuilds
 // and no source build, so that the entry goes the way it goes for users. Without `manifest`, it
 // lacks prebuilds/manifest.json, and the entry loads the prebuild unchecked: the difference is
-// what checking the addon's size and SHA-256 costs.
+// what checking the addon's size and CRC-32 costs.
 function installedCopy(manifest) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-load-'));
   for (const name of ['package.json', 'index.js', 'lib', 'wasm', 'prebuilds']) fs.cpSync(path.join(root, name), path.join(dir, name), { recursive: true });

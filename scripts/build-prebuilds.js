@@ -5,12 +5,12 @@
 // inside the addon), stripped, and checked after linking.
 // Usage: node scripts/build-prebuilds.js [target ...]   (all targets when none is named)
 const { spawnSync } = require('node:child_process');
-const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
 const { checkBinary } = require('./binary-rules');
 const { buildWasmRuntime } = require('./build-wasm-runtime.js');
+const { crc32 } = require('../lib/crc32.js');
 
 const root = path.resolve(__dirname, '..');
 const prebuilds = path.join(root, 'prebuilds');
@@ -99,10 +99,10 @@ function checkNoBuildFolder(file) {
 }
 
 // What prebuilds/manifest.json records of the shipped `file`, and what the package entry checks
-// it against before it loads it: its byte size and the SHA-256 of its bytes, in hex.
+// it against before it loads it: its byte size and the CRC-32 of its bytes, in 8 hex digits.
 function manifestEntry(file) {
   const bytes = fs.readFileSync(file);
-  return { size: bytes.length, sha256: crypto.createHash('sha256').update(bytes).digest('hex') };
+  return { size: bytes.length, crc32: crc32(bytes).toString(16).padStart(8, '0') };
 }
 
 // Records the shipped `file` in prebuilds/manifest.json; entries of other targets stay.

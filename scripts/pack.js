@@ -7,7 +7,7 @@
 // optionalDependencies at its own version, so that a package manager fetches only the one whose
 // os, cpu and libc fit. Each tarball is read back and checked before the command succeeds: its
 // files, its package.json, and each addon by the rules it passed after linking and against the
-// size and SHA-256 that the main package's prebuilds/manifest.json lists for it.
+// size and CRC-32 that the main package's prebuilds/manifest.json lists for it.
 // Usage: node scripts/pack.js [--prebuilt]   (--prebuilt: pack prebuilds/ as they are)
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');

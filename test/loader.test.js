@@ -7,6 +7,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { spawnSync } = require('node:child_process');
+const zlib = require('node:zlib');
 const { test } = require('node:test');
 
 const root = path.resolve(__dirname, '..');
@@ -197,17 +198,29 @@ test('on Linux a load that succeeds asks for no diagnostic report, the slowest s
   assert.equal(reports, 0);
 });
 
+// Node.js before 20.15 has no zlib.crc32, and the loader computes the manifest's CRC-32 itself
+// there: in pieces, each continuing from the last.
+test('the CRC-32 computed in JavaScript is zlib\'s, in one piece and continued over pieces', () => {
+  const { crc32InJavaScript } = require('../lib/crc32.js');
+  const addon = addonBytes('working');
+  for (const bytes of [Buffer.alloc(0), Buffer.from('a'), Buffer.from('123456789'), Buffer.alloc(65537, 0xff), addon]) {
+    assert.equal(crc32InJavaScript(bytes), zlib.crc32(bytes), `${bytes.length} bytes`);
+    const cut = bytes.length >> 1;
+    assert.equal(crc32InJavaScript(bytes.subarray(cut), crc32InJavaScript(bytes.subarray(0, cut))), zlib.crc32(bytes), `${bytes.length} bytes in two pieces`);
+  }
+});
+
 test('a shipped prebuild that is not what prebuilds/manifest.json lists is refused with the reason and the fix', { skip: cannotStartItself() }, async (t) => {
   const shipped = manifestEntry(addonBytes('working'));
   const { size } = shipped;
   const listing = JSON.stringify({ [prebuildKey]: shipped });
-  const zeroed = manifestEntry(addonBytes('zeroed')).sha256;
+  const zeroed = manifestEntry(addonBytes('zeroed')).crc32;
   const cases = [
     // Cut short, the file maps past its end, and loading it would end the process with SIGBUS.
     ...[4096, 65536, size - 4096].map((cut) => ({ name: `cut to ${cut} bytes`, prebuild: cut, manifest: listing, reason: `${cut} bytes where prebuilds/manifest.json lists ${size}: a damaged or partial copy, not loaded` })),
     // Of the right size, it passes the size check, and loading it would end the process with SIGSEGV.
-    { name: 'its second half zeros', prebuild: 'zeroed', manifest: listing, reason: `SHA-256 ${zeroed} where prebuilds/manifest.json lists ${shipped.sha256}: a damaged copy, not loaded` },
-    { name: 'listed without a SHA-256', prebuild: 'working', manifest: JSON.stringify({ [prebuildKey]: { size } }), reason: `SHA-256 ${shipped.sha256} where prebuilds/manifest.json lists undefined: a damaged copy, not loaded` },
+    { name: 'its second half zeros', prebuild: 'zeroed', manifest: listing, reason: `CRC-32 ${zeroed} where prebuilds/manifest.json lists ${shipped.crc32}: a damaged copy, not loaded` },
+    { name: 'listed without a CRC-32', prebuild: 'working', manifest: JSON.stringify({ [prebuildKey]: { size } }), reason: `CRC-32 ${shipped.crc32} where prebuilds/manifest.json lists undefined: a damaged copy, not loaded` },
     { name: 'not listed', prebuild: 'working', manifest: '{}', reason: 'not listed in prebuilds/manifest.json, so not a file this package shipped' },
     { name: 'with a manifest that is no JSON', prebuild: 'working', manifest: '{"', reason: /^prebuilds\/manifest\.json cannot be read \(.*JSON.*\), so this file cannot be checked$/ },
   ];
@@ -224,8 +237,8 @@ test('a shipped prebuild that is not what prebuilds/manifest.json lists is refus
     });
   }
   // A checkout has no manifest: its prebuilds, made there or put there by hand, load unchecked
-  // (the tests above without one). With one, a listed prebuild of the listed size and SHA-256 loads.
-  await t.test('listed with its size and SHA-256', () => {
+  // (the tests above without one). With one, a listed prebuild of the listed size and CRC-32 loads.
+  await t.test('listed with its size and CRC-32', () => {
     assert.deepEqual(loadInChild(packageCopy({ prebuild: 'working', manifest: listing })), { loaded: `prebuild ${target}` });
   });
 });
@@ -383,15 +396,21 @@ test('a platform package that is missing though made for this machine gives the 
 
 test('a damaged platform package gives the WebAssembly build with a warning that names it and the fix, or the coded error', { skip: (!fs.existsSync(wasmBuild) && 'the WebAssembly build is not built') || cannotStartItself() }, async (t) => {
   const manifest = { [prebuildKey]: manifestEntry(addonBytes('working')), 'wasm32-wasi/quillet.wasm': manifestEntry(fs.readFileSync(wasmBuild)) };
-  for (const addon of ['zeroed', 4096]) {
-    await t.test(addon === 'zeroed' ? 'its second half zeros' : 'cut short', () => {
-      const dir = installedCopy({ platform: { addon }, wasm: true, manifest });
+  const cases = [
+    { name: 'its second half zeros', addon: 'zeroed' },
+    { name: 'cut short', addon: 4096 },
+    // The fix is in the words of the package manager that made the install.
+    { name: 'its second half zeros, installed by pnpm', addon: 'zeroed', layout: 'pnpm', words: 'run pnpm install --force' },
+  ];
+  for (const { name, addon, layout, words } of cases) {
+    await t.test(name, () => {
+      const dir = installedCopy({ layout, platform: { addon }, wasm: true, manifest });
       const damaged = path.join(fs.realpathSync(dir), '..', '@quillet', target, 'quillet.node');
-      const warning = { code: 'QUILLET_DAMAGED_BINARY', message: `Quillet runs its WebAssembly build, slower than the native addon: ${reinstall([damaged])}` };
+      const warning = { code: 'QUILLET_DAMAGED_BINARY', message: `Quillet runs its WebAssembly build, slower than the native addon: ${reinstall([damaged], words)}` };
       assert.deepEqual(loadWithWarnings(dir), { loaded: 'wasm', warnings: [warning] });
       const { code, message, warnings } = loadWithWarnings(dir, { QUILLET_NO_WASM: '1' });
       assert.equal(code, 'QUILLET_NO_BINARY');
-      assert.equal(message.split('\n').at(-1), reinstall([damaged]));
+      assert.equal(message.split('\n').at(-1), reinstall([damaged], words));
       assert.deepEqual(warnings, []);
     });
   }

@@ -258,7 +258,7 @@ test('with prebuilds/manifest.json, a damaged prebuild gives way to the WebAssem
   assert.ok(fallback.stderr.includes(`[QUILLET_DAMAGED_BINARY] Warning: Quillet runs its WebAssembly build, slower than the native addon: ${reinstallAdvice([prebuild])}\n`), fallback.stderr);
   const cases = [
     { name: 'cut short', content: shipped.subarray(0, 65536), reason: `65536 bytes where prebuilds/manifest.json lists ${shipped.length}: a damaged or partial copy, not loaded` },
-    { name: 'its second half zeros', content: halfZeroed(shipped), reason: `SHA-256 ${manifestEntry(halfZeroed(shipped)).sha256} where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].sha256}: a damaged copy, not loaded` },
+    { name: 'its second half zeros', content: halfZeroed(shipped), reason: `CRC-32 ${manifestEntry(halfZeroed(shipped)).crc32} where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].crc32}: a damaged copy, not loaded` },
   ];
   for (const { name, content, reason } of cases) {
     await t.test(name, () => {

@@ -1,11 +1,11 @@
 'use strict';
 // Shipped files as prebuilds/manifest.json lists them, as a damaged copy leaves them, and what the
 // loader advises for a damaged one.
-const crypto = require('node:crypto');
+const zlib = require('node:zlib');
 
-// The entry prebuilds/manifest.json holds for a file of content `bytes`.
+// The entry prebuilds/manifest.json holds for a file of content `bytes`, its CRC-32 from zlib.
 function manifestEntry(bytes) {
-  return { size: bytes.length, sha256: crypto.createHash('sha256').update(bytes).digest('hex') };
+  return { size: bytes.length, crc32: zlib.crc32(bytes).toString(16).padStart(8, '0') };
 }
 
 // `bytes` with its second half zeros, as a preallocated or interrupted copy leaves a file: of the
@@ -16,10 +16,12 @@ function halfZeroed(bytes) {
   return damaged;
 }
 
-// The advice that ends the loader's error, or its warning, when the shipped `files` are damaged.
-function reinstallAdvice(files) {
+// The advice that ends the loader's error, or its warning, when the shipped `files` are damaged,
+// in an install by `reinstall`, the package manager's words for replacing a package (npm's by
+// default).
+function reinstallAdvice(files, reinstall = 'delete node_modules and run npm install, or run npm ci, which does both') {
   return `${files.join(' and ')} ${files.length === 1 ? 'is' : 'are'} not what the package shipped, by prebuilds/manifest.json: ` +
-    'a damaged or interrupted copy. Fix: reinstall the package: delete node_modules and run the install again (npm ci does both)';
+    `a damaged or interrupted copy. Fix: reinstall the package: ${reinstall}`;
 }
 
 module.exports = { halfZeroed, manifestEntry, reinstallAdvice };
