@@ -167,10 +167,75 @@ TEST(RewritePatternTest, RefusesOnlyPatternsWhoseClassesCannotCompile) {
   }
 }
 
+// RE2 parses every class it expands, range by range, before anything decides what the program
+// keeps: the classes of a pattern may add at most kMaxParsedRanges ranges, however RE2 would
+// merge, fold or drop them. L holds 659 ranges, \w 1,052 (L, M, Nd, Nl, Pc and the joiners), and
+// U+0000-U+1F7F whole blocks that hold 227 case-folding entries.
+TEST(RewritePatternTest, RefusesPatternsWhoseClassesRe2WouldTakeTooLongToParse) {
+  const std::string folded_range = "[\\x00-\\x{1F7F}]*";
+  const struct {
+    std::string pattern;
+    bool refused;
+  } cases[] = {
+      {repeated("\\pL*", 4552), false},
+      {repeated("\\pL*", 4553), true},
+      {repeated("\\pL", 4553, "(?:", "){0}"), true},
+      {repeated("\\PL*", 4553), true},
+      {repeated("\\p{^L}*", 4553), true},
+      {repeated("\\pL", 4553, "[", "]"), true},  // merged into one class, parsed all the same
+      {repeated("\\pL", 4553, "[^", "]"), true},
+      {repeated("\\w*", 2852), true},
+      {repeated("\\w*", 2851), false},
+      {repeated("\\W", 3907, "[", "]"), true},  // 768 ranges each
+      {repeated("\\p{Greek}*", 83334), true},
+      // Folding adds a range for each folding entry a range holds, and builds a complement twice.
+      {repeated(folded_range, 13000), false},
+      {repeated(folded_range, 13200, "(?i)"), true},
+      {repeated(folded_range, 13200, "(?i:x)"), false},
+      {repeated(folded_range, 13200, "(?i)(?-i)"), false},
+      {repeated(folded_range, 13200, "(?i)(?:", ")"), true},
+      {repeated("[\\x{1F80}-\\x{10FFFF}]*", 20000, "(?i)"), false},
+      {repeated("\\pL*", 4552, "(?i)"), false},
+      {repeated("\\PL*", 1517, "(?i)"), false},
+      {repeated("\\PL*", 1518, "(?i)"), true},
+  };
+  RE2::Options options;
+  options.set_max_mem(kMaxPatternMemory);
+  options.set_log_errors(false);
+  for (const auto& c : cases) {
+    const std::string name = c.pattern.substr(0, 40);
+    const Result<std::string> rewritten = rewrite_pattern(c.pattern);
+    ASSERT_EQ(rewritten.has_value(), !c.refused) << name;
+    if (c.refused) {
+      EXPECT_EQ(rewritten.error().kind, ErrorKind::RegexCompiledTooBig) << name;
+    } else {
+      EXPECT_TRUE(RE2(*rewritten, options).ok()) << name;
+    }
+  }
+}
+
 TEST(RewritePatternTest, StandInParsesWhereTheRewrittenFormParses) {
   const std::string_view cases[] = {
-      "\\w\\W\\s\\S\\d\\D", "[\\w-a]", "[a-\\w]", "\\w{2}", "\\w**", "x{\\w}", "(\\w",
+      "\\w\\W\\s\\S\\d\\D",
+      "[\\w-a]",
+      "[a-\\w]",
+      "\\w{2}",
+      "\\w**",
+      "x{\\w}",
+      "(\\w",
       "\\Q\\w\\E\\w",
+      "\\pL{2}",
+      "\\p{Greek}*?",
+      "[\\pL-a]",
+      "[a-\\pL]",
+      "[\\p{^L}]",
+      "\\p{Nope}",
+      "[\\pQ]",
+      "\\p{L",
+      "(?i)\\pL",
+      "(?i-i:a)",
+      "(?i-)a",
+      "(?ii)a",
   };
   RE2::Options options;
   options.set_log_errors(false);
@@ -180,6 +245,8 @@ TEST(RewritePatternTest, StandInParsesWhereTheRewrittenFormParses) {
     EXPECT_EQ(RE2(parse_stand_in(pattern), options).ok(), RE2(*rewritten, options).ok()) << pattern;
   }
   EXPECT_EQ(parse_stand_in("\\w[\\w]\\Q\\w"), "a[\\w]\\Q\\w");
+  EXPECT_EQ(parse_stand_in("(?i)\\pL[\\P{Greek}\\p{Nope}](?mi:\\p{Any})"),
+            "(?s)a[\\d\\p{Nope}](?ms:a)");
 }
 
 }  // namespace
