@@ -26,10 +26,11 @@ inline constexpr std::int64_t kMaxPatternMemory = std::int64_t{10} << 20;
 // Deepest nesting of groups a trim pattern may use; "(?flags)" alone opens no group.
 inline constexpr int kMaxGroupNesting = 250;
 
-// Most ranges RE2 may add to the classes of one trim pattern while parsing it: a range takes it
-// about 0.1 µs and 50 bytes natively, held until the class's sequence is parsed, so about a third
-// of a second and 150 MB at most. A pattern past it takes RE2 more to parse than the largest
-// program it may compile takes to compile, whatever it compiles to; 2,800 "\w" fit.
+// Most ranges RE2 may add to the classes of one trim pattern while parsing it, which RE2 itself
+// does not limit. RE2 adds a range in about 0.1 µs natively and holds it in about 50 bytes until
+// the sequence around its class is parsed, so a pattern at the limit parses in about 0.3 s
+// (0.6 s as WebAssembly) and 150 MB at most. Past it are only patterns with thousands of large
+// classes, most of which RE2 then merges or drops: 4,552 "\pL*" fit, and 2,851 "\w".
 inline constexpr std::int64_t kMaxParsedRanges = 3'000'000;
 
 // The pattern for RE2; RegexSyntax when groups nest deeper than kMaxGroupNesting, else
