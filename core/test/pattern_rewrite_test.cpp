@@ -121,14 +121,36 @@ std::string repeated(std::string_view unit, int count, std::string_view open = "
   return text.append(close);
 }
 
+RE2::Options trim_options() {
+  RE2::Options options;
+  options.set_max_mem(kMaxPatternMemory);
+  options.set_log_errors(false);
+  return options;
+}
+
+struct RefusalCase {
+  std::string pattern;
+  bool refused;
+};
+
+// The rewrite refuses `c.pattern` as too big exactly when `c.refused`, and RE2 compiles what it
+// keeps within the memory it is given for trim patterns.
+void expect_refused_as_too_big(const RefusalCase& c) {
+  const std::string name = c.pattern.substr(0, 40);
+  const Result<std::string> rewritten = rewrite_pattern(c.pattern);
+  ASSERT_EQ(rewritten.has_value(), !c.refused) << name;
+  if (c.refused) {
+    EXPECT_EQ(rewritten.error().kind, ErrorKind::RegexCompiledTooBig) << name;
+  } else {
+    EXPECT_TRUE(RE2(*rewritten, trim_options()).ok()) << name;
+  }
+}
+
 // RE2 would parse every replaced class before finding the program too big; the rewrite refuses
 // such patterns itself, and only those that RE2 refuses too once rewritten. Patterns with many
 // classes that RE2 merges, folds or drops, or with fewer than it can compile, are kept.
 TEST(RewritePatternTest, RefusesOnlyPatternsWhoseClassesCannotCompile) {
-  const struct {
-    std::string pattern;
-    bool refused;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {repeated("\\w", 1000), true},
       {repeated("\\w+", 1000), true},
       {repeated("\\w", 2, "(?:", "){500}"), true},
@@ -149,21 +171,13 @@ TEST(RewritePatternTest, RefusesOnlyPatternsWhoseClassesCannotCompile) {
       {repeated("\\w(?i)*", 2000), false},
       {repeated("\\w+?", 400), false},
   };
-  RE2::Options options;
-  options.set_max_mem(kMaxPatternMemory);
-  options.set_log_errors(false);
-  for (const auto& c : cases) {
+  for (const RefusalCase& c : cases) {
+    expect_refused_as_too_big(c);
+    if (!c.refused) continue;
     const std::string name = c.pattern.substr(0, 40);
-    const Result<std::string> rewritten = rewrite_pattern(c.pattern);
-    ASSERT_EQ(rewritten.has_value(), !c.refused) << name;
-    if (!c.refused) {
-      EXPECT_TRUE(RE2(*rewritten, options).ok()) << name;
-      continue;
-    }
-    EXPECT_EQ(rewritten.error().kind, ErrorKind::RegexCompiledTooBig) << name;
     const Result<std::string> unlimited = rewrite_pattern(c.pattern, std::int64_t{1} << 40);
     ASSERT_TRUE(unlimited.has_value()) << name;
-    EXPECT_EQ(RE2(*unlimited, options).error_code(), RE2::ErrorPatternTooLarge) << name;
+    EXPECT_EQ(RE2(*unlimited, trim_options()).error_code(), RE2::ErrorPatternTooLarge) << name;
   }
 }
 
@@ -173,10 +187,7 @@ TEST(RewritePatternTest, RefusesOnlyPatternsWhoseClassesCannotCompile) {
 // U+0000-U+1F7F whole blocks that hold 227 case-folding entries.
 TEST(RewritePatternTest, RefusesPatternsWhoseClassesRe2WouldTakeTooLongToParse) {
   const std::string folded_range = "[\\x00-\\x{1F7F}]*";
-  const struct {
-    std::string pattern;
-    bool refused;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {repeated("\\pL*", 4552), false},
       {repeated("\\pL*", 4553), true},
       {repeated("\\pL", 4553, "(?:", "){0}"), true},
@@ -199,19 +210,7 @@ TEST(RewritePatternTest, RefusesPatternsWhoseClassesRe2WouldTakeTooLongToParse) 
       {repeated("\\PL*", 1517, "(?i)"), false},
       {repeated("\\PL*", 1518, "(?i)"), true},
   };
-  RE2::Options options;
-  options.set_max_mem(kMaxPatternMemory);
-  options.set_log_errors(false);
-  for (const auto& c : cases) {
-    const std::string name = c.pattern.substr(0, 40);
-    const Result<std::string> rewritten = rewrite_pattern(c.pattern);
-    ASSERT_EQ(rewritten.has_value(), !c.refused) << name;
-    if (c.refused) {
-      EXPECT_EQ(rewritten.error().kind, ErrorKind::RegexCompiledTooBig) << name;
-    } else {
-      EXPECT_TRUE(RE2(*rewritten, options).ok()) << name;
-    }
-  }
+  for (const RefusalCase& c : cases) expect_refused_as_too_big(c);
 }
 
 TEST(RewritePatternTest, StandInParsesWhereTheRewrittenFormParses) {
