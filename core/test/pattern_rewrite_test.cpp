@@ -65,15 +65,17 @@ TEST(RewritePatternTest, ReplacesThePerlClassesOnlyWhereRe2SeesThem) {
   }
 }
 
-// Random patterns built from the pieces the rewrite reads: the rewritten pattern must be valid
-// exactly when RE2 accepts the original, and on ASCII characters the Unicode classes mean what
-// RE2's own classes mean, except for the vertical tab, which only White_Space holds.
+// Random patterns built from the pieces the rewrite reads: the rewritten pattern and the stand-in
+// must be valid exactly when RE2 accepts the original, and on ASCII characters the Unicode
+// classes mean what RE2's own classes mean, except for the vertical tab, which only White_Space
+// holds.
 TEST(RewritePatternTest, KeepsRe2sVerdictAndItsAsciiMeaning) {
   const std::string_view pieces[] = {
-      "\\s",       "\\S",  "\\d", "\\D",    "\\w",  "\\W",   "[",       "]",     "-",
-      "^",         "\\\\", "a",   "x",      "\\Q",  "\\E",   "(",       ")",     "(?i)",
-      "[:space:]", "[:",   ":]",  "\\p{L}", "\\pN", "\\x41", "\\x{5A}", "\\101", "\\0",
-      "\\-",       "\\]",  "*",   "|",      "{2}",  "\\",    "\u00E9",  "\\b",
+      "\\s",     "\\S",    "\\d",       "\\D",  "\\w",   "\\W",         "[",    "]",
+      "-",       "^",      "\\\\",      "a",    "x",     "\\Q",         "\\E",  "(",
+      ")",       "(?i)",   "[:space:]", "[:",   ":]",    "\\p{L}",      "\\pN", "\\x41",
+      "\\x{5A}", "\\101",  "\\0",       "\\-",  "\\]",   "*",           "|",    "{2}",
+      "\\",      "\u00E9", "\\b",       "(?i:", "(?-i)", "\\P{^Greek}",
   };
   RE2::Options options;
   options.set_log_errors(false);
@@ -88,6 +90,8 @@ TEST(RewritePatternTest, KeepsRe2sVerdictAndItsAsciiMeaning) {
     const RE2 original(pattern, options);
     const RE2 unicode(*rewritten, options);
     ASSERT_EQ(unicode.ok(), original.ok()) << pattern << " -> " << *rewritten;
+    const std::string stand_in = parse_stand_in(pattern);
+    ASSERT_EQ(RE2(stand_in, options).ok(), original.ok()) << pattern << " -> " << stand_in;
     if (!original.ok()) continue;
     // Every ASCII character; the count is an int because char may be unsigned.
     for (int code = 0; code < 0x80; ++code) {
