@@ -87,7 +87,8 @@ std::optional<int> read_count(std::string_view& text) {
 // RE2 adds to classes while parsing, each written range, every range of a Unicode group, and
 // under "(?i)" one more for each case-folding entry a range holds, and refuses the pattern once
 // they pass kMaxParsedRanges. Each is counted where RE2 certainly adds it, so the count is
-// settled as soon as it is made.
+// settled as soon as it is made. Unlike the bound of instructions, this limit is the rewrite's
+// own: RE2 would compile some of the patterns it refuses, after seconds and gigabytes of parsing.
 class Rewriter {
  public:
   // A stand-in keeps the Perl classes as RE2 reads them, stands a cheap class for every Unicode
