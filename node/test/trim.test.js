@@ -121,7 +121,11 @@ test('the costliest class patterns are refused or compiled in bounded time and m
     assert.ok(seconds < 5, `${name} took ${seconds} s`);
   }
   assert.equal(results.at(-1).outcome, 'compiled');
-  assert.ok(peak < 250 * 2 ** 20, `peak resident size ${peak} bytes`);
+  // The bound is for the builds users load: under AddressSanitizer (scripts/test-sanitized.sh
+  // sets ASAN_OPTIONS), redzones more than double RE2's small allocations.
+  if (process.env.ASAN_OPTIONS === undefined) {
+    assert.ok(peak < 250 * 2 ** 20, `peak resident size ${peak} bytes`);
+  }
 });
 
 test('a pattern that is not a string is refused before anything is trimmed', () => {
