@@ -27,7 +27,8 @@ inline constexpr std::string_view kLineFeedPattern = "\n";
 class TrimPattern {
  public:
   // RegexSyntax for a pattern that does not parse (or nests too deep), RegexCompiledTooBig for
-  // one over RE2's 10 MiB memory limit, RegexUnknown for any other failure; never a reason.
+  // one over RE2's 10 MiB memory limit or whose classes would take RE2 more than
+  // kMaxParsedRanges ranges to parse, RegexUnknown for any other failure; never a reason.
   static Result<TrimPattern> compile(std::string_view pattern);
 
   // The default and the line-feed patterns, made once for the process and shared; null for any

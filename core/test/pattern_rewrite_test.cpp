@@ -65,15 +65,17 @@ TEST(RewritePatternTest, ReplacesThePerlClassesOnlyWhereRe2SeesThem) {
   }
 }
 
-// Random patterns built from the pieces the rewrite reads: the rewritten pattern must be valid
-// exactly when RE2 accepts the original, and on ASCII characters the Unicode classes mean what
-// RE2's own classes mean, except for the vertical tab, which only White_Space holds.
+// Random patterns built from the pieces the rewrite reads: the rewritten pattern and the stand-in
+// must be valid exactly when RE2 accepts the original, and on ASCII characters the Unicode
+// classes mean what RE2's own classes mean, except for the vertical tab, which only White_Space
+// holds.
 TEST(RewritePatternTest, KeepsRe2sVerdictAndItsAsciiMeaning) {
   const std::string_view pieces[] = {
-      "\\s",       "\\S",  "\\d", "\\D",    "\\w",  "\\W",   "[",       "]",     "-",
-      "^",         "\\\\", "a",   "x",      "\\Q",  "\\E",   "(",       ")",     "(?i)",
-      "[:space:]", "[:",   ":]",  "\\p{L}", "\\pN", "\\x41", "\\x{5A}", "\\101", "\\0",
-      "\\-",       "\\]",  "*",   "|",      "{2}",  "\\",    "\u00E9",  "\\b",
+      "\\s",     "\\S",    "\\d",       "\\D",  "\\w",   "\\W",         "[",    "]",
+      "-",       "^",      "\\\\",      "a",    "x",     "\\Q",         "\\E",  "(",
+      ")",       "(?i)",   "[:space:]", "[:",   ":]",    "\\p{L}",      "\\pN", "\\x41",
+      "\\x{5A}", "\\101",  "\\0",       "\\-",  "\\]",   "*",           "|",    "{2}",
+      "\\",      "\u00E9", "\\b",       "(?i:", "(?-i)", "\\P{^Greek}",
   };
   RE2::Options options;
   options.set_log_errors(false);
@@ -88,6 +90,8 @@ TEST(RewritePatternTest, KeepsRe2sVerdictAndItsAsciiMeaning) {
     const RE2 original(pattern, options);
     const RE2 unicode(*rewritten, options);
     ASSERT_EQ(unicode.ok(), original.ok()) << pattern << " -> " << *rewritten;
+    const std::string stand_in = parse_stand_in(pattern);
+    ASSERT_EQ(RE2(stand_in, options).ok(), original.ok()) << pattern << " -> " << stand_in;
     if (!original.ok()) continue;
     // Every ASCII character; the count is an int because char may be unsigned.
     for (int code = 0; code < 0x80; ++code) {
@@ -121,14 +125,36 @@ std::string repeated(std::string_view unit, int count, std::string_view open = "
   return text.append(close);
 }
 
+RE2::Options trim_options() {
+  RE2::Options options;
+  options.set_max_mem(kMaxPatternMemory);
+  options.set_log_errors(false);
+  return options;
+}
+
+struct RefusalCase {
+  std::string pattern;
+  bool refused;
+};
+
+// The rewrite refuses `c.pattern` as too big exactly when `c.refused`, and RE2 compiles what it
+// keeps within the memory it is given for trim patterns.
+void expect_refused_as_too_big(const RefusalCase& c) {
+  const std::string name = c.pattern.substr(0, 40);
+  const Result<std::string> rewritten = rewrite_pattern(c.pattern);
+  ASSERT_EQ(rewritten.has_value(), !c.refused) << name;
+  if (c.refused) {
+    EXPECT_EQ(rewritten.error().kind, ErrorKind::RegexCompiledTooBig) << name;
+  } else {
+    EXPECT_TRUE(RE2(*rewritten, trim_options()).ok()) << name;
+  }
+}
+
 // RE2 would parse every replaced class before finding the program too big; the rewrite refuses
 // such patterns itself, and only those that RE2 refuses too once rewritten. Patterns with many
 // classes that RE2 merges, folds or drops, or with fewer than it can compile, are kept.
 TEST(RewritePatternTest, RefusesOnlyPatternsWhoseClassesCannotCompile) {
-  const struct {
-    std::string pattern;
-    bool refused;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {repeated("\\w", 1000), true},
       {repeated("\\w+", 1000), true},
       {repeated("\\w", 2, "(?:", "){500}"), true},
@@ -149,28 +175,70 @@ TEST(RewritePatternTest, RefusesOnlyPatternsWhoseClassesCannotCompile) {
       {repeated("\\w(?i)*", 2000), false},
       {repeated("\\w+?", 400), false},
   };
-  RE2::Options options;
-  options.set_max_mem(kMaxPatternMemory);
-  options.set_log_errors(false);
-  for (const auto& c : cases) {
+  for (const RefusalCase& c : cases) {
+    expect_refused_as_too_big(c);
+    if (!c.refused) continue;
     const std::string name = c.pattern.substr(0, 40);
-    const Result<std::string> rewritten = rewrite_pattern(c.pattern);
-    ASSERT_EQ(rewritten.has_value(), !c.refused) << name;
-    if (!c.refused) {
-      EXPECT_TRUE(RE2(*rewritten, options).ok()) << name;
-      continue;
-    }
-    EXPECT_EQ(rewritten.error().kind, ErrorKind::RegexCompiledTooBig) << name;
     const Result<std::string> unlimited = rewrite_pattern(c.pattern, std::int64_t{1} << 40);
     ASSERT_TRUE(unlimited.has_value()) << name;
-    EXPECT_EQ(RE2(*unlimited, options).error_code(), RE2::ErrorPatternTooLarge) << name;
+    EXPECT_EQ(RE2(*unlimited, trim_options()).error_code(), RE2::ErrorPatternTooLarge) << name;
   }
+}
+
+// RE2 parses every class it expands, range by range, before anything decides what the program
+// keeps: the classes of a pattern may add at most kMaxParsedRanges ranges, however RE2 would
+// merge, fold or drop them. L holds 659 ranges, \w 1,052 (L, M, Nd, Nl, Pc and the joiners), and
+// U+0000-U+1F7F whole blocks that hold 227 case-folding entries.
+TEST(RewritePatternTest, RefusesPatternsWhoseClassesRe2WouldTakeTooLongToParse) {
+  const std::string folded_range = "[\\x00-\\x{1F7F}]*";
+  const RefusalCase cases[] = {
+      {repeated("\\pL*", 4552), false},
+      {repeated("\\pL*", 4553), true},
+      {repeated("\\pL", 4553, "(?:", "){0}"), true},
+      {repeated("\\PL*", 4553), true},
+      {repeated("\\p{^L}*", 4553), true},
+      {repeated("\\pL", 4553, "[", "]"), true},  // merged into one class, parsed all the same
+      {repeated("\\pL", 4553, "[^", "]"), true},
+      {repeated("\\w*", 2852), true},
+      {repeated("\\w*", 2851), false},
+      {repeated("\\W", 3907, "[", "]"), true},  // 768 ranges each
+      {repeated("\\p{Greek}*", 83334), true},
+      // Folding adds a range for each folding entry a range holds, and builds a complement twice.
+      {repeated(folded_range, 13000), false},
+      {repeated(folded_range, 13200, "(?i)"), true},
+      {repeated(folded_range, 13200, "(?i:x)"), false},
+      {repeated(folded_range, 13200, "(?i)(?-i)"), false},
+      {repeated(folded_range, 13200, "(?i)(?:", ")"), true},
+      {repeated("[\\x{1F80}-\\x{10FFFF}]*", 20000, "(?i)"), false},
+      {repeated("\\pL*", 4552, "(?i)"), false},
+      {repeated("\\PL*", 1517, "(?i)"), false},
+      {repeated("\\PL*", 1518, "(?i)"), true},
+  };
+  for (const RefusalCase& c : cases) expect_refused_as_too_big(c);
 }
 
 TEST(RewritePatternTest, StandInParsesWhereTheRewrittenFormParses) {
   const std::string_view cases[] = {
-      "\\w\\W\\s\\S\\d\\D", "[\\w-a]", "[a-\\w]", "\\w{2}", "\\w**", "x{\\w}", "(\\w",
+      "\\w\\W\\s\\S\\d\\D",
+      "[\\w-a]",
+      "[a-\\w]",
+      "\\w{2}",
+      "\\w**",
+      "x{\\w}",
+      "(\\w",
       "\\Q\\w\\E\\w",
+      "\\pL{2}",
+      "\\p{Greek}*?",
+      "[\\pL-a]",
+      "[a-\\pL]",
+      "[\\p{^L}]",
+      "\\p{Nope}",
+      "[\\pQ]",
+      "\\p{L",
+      "(?i)\\pL",
+      "(?i-i:a)",
+      "(?i-)a",
+      "(?ii)a",
   };
   RE2::Options options;
   options.set_log_errors(false);
@@ -180,6 +248,8 @@ TEST(RewritePatternTest, StandInParsesWhereTheRewrittenFormParses) {
     EXPECT_EQ(RE2(parse_stand_in(pattern), options).ok(), RE2(*rewritten, options).ok()) << pattern;
   }
   EXPECT_EQ(parse_stand_in("\\w[\\w]\\Q\\w"), "a[\\w]\\Q\\w");
+  EXPECT_EQ(parse_stand_in("(?i)\\pL[\\P{Greek}\\p{Nope}](?mi:\\p{Any})"),
+            "(?s)a[\\d\\p{Nope}](?ms:a)");
 }
 
 }  // namespace

@@ -16,12 +16,18 @@ std::string nested_groups(int depth, std::string_view open = "(") {
   return pattern;
 }
 
-// More "\w" than RE2 can compile once each is replaced: refused before RE2 sees the classes.
-std::string too_many_words() {
+// `count` copies of `unit`.
+std::string repeated(std::string_view unit, int count) {
   std::string pattern;
-  for (int i = 0; i < 1000; ++i) pattern += "\\w";
+  for (int i = 0; i < count; ++i) pattern += unit;
   return pattern;
 }
+
+// More "\w" than RE2 can compile once each is replaced: refused before RE2 sees the classes.
+std::string too_many_words() { return repeated("\\w", 1000); }
+
+// More "\pL" than RE2 may parse, though it would compile them into one.
+std::string too_many_letters() { return repeated("\\pL*", 5000); }
 
 TEST(TrimPatternTest, DecidesOneCharacterAtATime) {
   const struct {
@@ -142,6 +148,11 @@ TEST(TrimPatternTest, FailuresCarryTheirKindAndNoReason) {
       {too_many_words() + "[a", ErrorKind::RegexSyntax},
       {too_many_words() + "\\w{1001}", ErrorKind::RegexSyntax},
       {too_many_words() + nested_groups(251), ErrorKind::RegexSyntax},
+      {too_many_letters(), ErrorKind::RegexCompiledTooBig},
+      {"(?i)" + too_many_letters() + "(?i", ErrorKind::RegexSyntax},
+      {too_many_letters() + "\\p{Nope}", ErrorKind::RegexSyntax},
+      {too_many_letters() + "[\\pL-a]", ErrorKind::RegexCompiledTooBig},
+      {too_many_letters() + "[a-\\pL]", ErrorKind::RegexSyntax},
   };
   for (const auto& c : cases) {
     const Result<TrimPattern> pattern = TrimPattern::compile(c.pattern);

@@ -2,8 +2,11 @@
 // Trimming as JavaScript calls it: patterns, defaults, failures and chaining.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
 
 const { Quillet } = require('../..');
+const { cannotStartItself } = require('../../test/support/environment');
 
 test('the trim members remove removable characters at the edges and return the instance', () => {
   const cases = [
@@ -68,6 +71,61 @@ test('a pattern too big to compile is refused at once, and the module stays usab
   assert.equal(new Quillet('é1_ a').trim('\\w').toString(), ' ');
   // Four hundred of them still compile.
   assert.equal(new Quillet('ab ').trim(`${'\\w'.repeat(400)}|\\s`).toString(), 'ab');
+});
+
+// Built in the child that measures them, too large to be passed on its command line.
+function costliestPatterns() {
+  const megabyteOf = (unit) => unit.repeat(Math.floor(2 ** 20 / Buffer.byteLength(unit)));
+  return [
+    megabyteOf('\\pL'),
+    megabyteOf('\\P{L}'),
+    megabyteOf('\\p{^Greek}'),
+    megabyteOf('[^\\pL]'),
+    megabyteOf('\\pN*'),
+    `(?i)${megabyteOf('\\PL*')}`,
+    `(?i)${megabyteOf('\\p{Lu}?')}`,
+    `[${megabyteOf('\\pL')}]`,
+    megabyteOf('\\w*'),
+    `[${megabyteOf('\\W')}]`,
+    `(?i)${megabyteOf('[\\x00-\\x{1F7F}]*')}`,
+    megabyteOf('\\pZ*'),
+    // The most that RE2 parses, each class held in full until its group ends.
+    `(?:${'\\pL'.repeat(4552)}){0}`,
+    `(?i)(?:${'\\pL'.repeat(4552)}){0}`,
+    `(?i)(?:${'\\PL'.repeat(1517)}){0}`,
+    `(?:${'\\w'.repeat(2851)}){0}`,
+  ];
+}
+
+// RE2 parses every class it expands range by range, whatever it then compiles: a megabyte of
+// "\\pL" once took 18 s and 6 GiB before RE2 found the program too big. Each of these patterns,
+// a megabyte or the most that still compiles, must be refused or compiled within a second and
+// 250 MiB; the child's peak resident size covers them all, and the time bound leaves a busy
+// machine five times the goal.
+test('the costliest class patterns are refused or compiled in bounded time and memory', { skip: cannotStartItself() }, () => {
+  const child = `
+    const { Quillet } = require(process.argv[1]);
+    const results = (${costliestPatterns})().map((pattern) => {
+      const start = process.hrtime.bigint();
+      let outcome = 'compiled';
+      try { new Quillet(' a ').trim(pattern); } catch (error) { outcome = error.message; }
+      const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+      return { name: pattern.slice(0, 24), outcome, seconds };
+    });
+    console.log(JSON.stringify({ results, peak: process.resourceUsage().maxRSS * 1024 }));
+  `;
+  const output = execFileSync(process.execPath, ['-e', child, path.resolve(__dirname, '../..')], { encoding: 'utf8', timeout: 300_000 });
+  const { results, peak } = JSON.parse(output);
+  for (const { name, outcome, seconds } of results) {
+    assert.ok(['compiled', '[quillet] Regex Compiled Too Big'].includes(outcome), `${name}: ${outcome}`);
+    assert.ok(seconds < 5, `${name} took ${seconds} s`);
+  }
+  assert.equal(results.at(-1).outcome, 'compiled');
+  // The bound is for the builds users load: under AddressSanitizer (scripts/test-sanitized.sh
+  // sets ASAN_OPTIONS), redzones more than double RE2's small allocations.
+  if (process.env.ASAN_OPTIONS === undefined) {
+    assert.ok(peak < 250 * 2 ** 20, `peak resident size ${peak} bytes`);
+  }
 });
 
 test('a pattern that is not a string is refused before anything is trimmed', () => {
