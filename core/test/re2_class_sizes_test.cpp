@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +28,15 @@ std::int64_t ranges_matched(const std::string& pattern) {
   return ranges;
 }
 
+// The table is of RE2 2022-06-01, which CI and the prebuilds link; a source build may link
+// another release, whose Unicode tables differ by a few ranges a class, so a table that drifted
+// from RE2's is found by the margin rather than by equality.
 TEST(Re2ClassSizesTest, GroupsHoldTheRangesRe2Matches) {
   for (const std::string name : {"L", "Lu", "Greek", "Nd", "Zs", "Han"}) {
-    EXPECT_EQ(re2_class_sizes::unicode_group_ranges(name), ranges_matched("\\p{" + name + "}"))
+    const std::int64_t matched = ranges_matched("\\p{" + name + "}");
+    const std::optional<std::int64_t> listed = re2_class_sizes::unicode_group_ranges(name);
+    ASSERT_TRUE(listed.has_value()) << name;
+    EXPECT_NEAR(static_cast<double>(*listed), static_cast<double>(matched), 2 + matched / 20.0)
         << name;
   }
   // RE2 writes "Any" as the ranges below and above U+FFFF.
