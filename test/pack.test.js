@@ -97,6 +97,6 @@ test("the README's install sizes are the packed packages'", { skip: noTarball },
   for (const [name, size] of Object.entries(measured)) assert.ok(near(stated[name], size), `README.md: ${name} ${stated[name]} MB, packed ${size.toFixed(3)} MB`);
   assert.ok(Math.abs(Number(total) - sum(Object.values(stated))) < 0.015, `README.md: ${total} MB in all, its parts ${sum(Object.values(stated)).toFixed(2)} MB`);
   const runtime = /\(([\d.]+) MB of it the WebAssembly build's runtime/.exec(parts)?.[1];
-  const runtimeBytes = main.get('prebuilds/wasm32-wasi/emnapi-runtime.cjs');
+  const runtimeBytes = main.get('prebuilds/wasm32-wasi/emnapi-runtime.cjs') + main.get('prebuilds/wasm32-wasi/browser-runtime.mjs');
   assert.ok(near(Number(runtime), mb(runtimeBytes)), `README.md: the WebAssembly build's runtime ${runtime} MB, packed ${mb(runtimeBytes).toFixed(3)} MB`);
 });
