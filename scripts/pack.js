@@ -2,8 +2,8 @@
 // Makes every tarball users install, into build-pack/, all at the version of package.json:
 // quillet-<version>.tgz, the JavaScript entries, the WebAssembly build and the sources of a
 // source build, and quillet-<target>-<version>.tgz for each native target of scripts/build-prebuilds.js,
-// the package @quillet/<target> with that target's addon and the license texts of what the addon
-// has inside, nothing else. The main package lists every platform package under
+// the package @quillet/<target> with that target's addon, Quillet's license and the license
+// texts of what the addon has inside, nothing else. The main package lists every platform package under
 // optionalDependencies at its own version, so that a package manager fetches only the one whose
 // os, cpu and libc fit. Each tarball is read back and checked before the command succeeds: its
 // files, its package.json, and each addon by the rules it passed after linking and against the
@@ -49,7 +49,7 @@ function platformManifest(target, main) {
     description: `The native addon of quillet ${main.version} for ${target}; install quillet, which loads it.`,
     license: main.license,
     ...platformFields(target),
-    files: ['quillet.node', 'licenses/'],
+    files: ['quillet.node', 'licenses/', 'LICENSE'],
     // Yarn's PnP leaves such a package in its zip archive otherwise, where no addon can load.
     preferUnplugged: true,
   };
@@ -116,6 +116,7 @@ function stagePlatform(target, main, stage, licenses) {
   if (!fs.existsSync(addon)) fail(`pack: ${path.relative(root, addon)} is not built: run npm run prebuilds -- ${target}`);
   fs.copyFileSync(addon, path.join(dir, 'quillet.node'));
   for (const [name, source] of licenseSources(target, licenses)) fs.copyFileSync(source, path.join(dir, 'licenses', name));
+  fs.copyFileSync(path.join(root, 'LICENSE'), path.join(dir, 'LICENSE'));
   writeJson(path.join(dir, 'package.json'), platformManifest(target, main));
   return dir;
 }
@@ -158,7 +159,7 @@ function checkTarballs(main, platforms, licenses) {
   try {
     for (const [target, tarball] of Object.entries(platforms)) {
       const { files, manifest } = readTarball(tarball);
-      const expected = ['package.json', 'quillet.node', ...licenseSources(target, licenses).map(([name]) => `licenses/${name}`)];
+      const expected = ['LICENSE', 'package.json', 'quillet.node', ...licenseSources(target, licenses).map(([name]) => `licenses/${name}`)];
       if (JSON.stringify(files.sort()) !== JSON.stringify(expected.sort())) problems.push(`${manifest.name} holds ${files.join(', ')}, not exactly ${expected.join(', ')}`);
       const wrong = installHazards(manifest, files);
       if (wrong.length) problems.push(`${manifest.name} has ${wrong.join(', ')}`);
