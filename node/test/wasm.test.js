@@ -246,16 +246,21 @@ test('with prebuilds/manifest.json, a damaged prebuild gives way to the WebAssem
   const dir = packageWith({ native: false });
   t.after(() => fs.rmSync(dir, { recursive: true }));
   const wasmFile = path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
-  const prebuild = path.join(dir, 'prebuilds', `${process.platform}-${process.arch}${process.platform === 'linux' ? '-gnu' : ''}`, 'quillet.node');
+  const libc = process.platform === 'linux' ? (process.report.getReport().header.glibcVersionRuntime ? '-gnu' : '-musl') : '';
+  const prebuild = path.join(dir, 'prebuilds', `${process.platform}-${process.arch}${libc}`, 'quillet.node');
   fs.mkdirSync(path.dirname(prebuild), { recursive: true });
   fs.writeFileSync(prebuild, fs.readFileSync(nativeAddon).subarray(0, 4096));
   const shipped = fs.readFileSync(wasmFile);
   const manifest = { [path.relative(path.join(dir, 'prebuilds'), prebuild).split(path.sep).join('/')]: manifestEntry(fs.readFileSync(nativeAddon)), 'wasm32-wasi/quillet.wasm': manifestEntry(shipped) };
   fs.writeFileSync(path.join(dir, 'prebuilds', 'manifest.json'), JSON.stringify(manifest));
   const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, ...env } = process.env;
-  const fallback = spawnSync(process.execPath, ['-p', `require(${JSON.stringify(dir)}).loaded`], { env, encoding: 'utf8' });
-  assert.equal(fallback.stdout, 'wasm\n');
-  assert.ok(fallback.stderr.includes(`[QUILLET_DAMAGED_BINARY] Warning: Quillet runs its WebAssembly build, slower than the native addon: ${reinstallAdvice([prebuild])}\n`), fallback.stderr);
+  // The warnings as the process hands them out, which every runtime does alike, unlike its
+  // printing of them.
+  const watched = `const warnings = []; process.on('warning', ({ code, message }) => warnings.push({ code, message }));
+    const { loaded } = require(${JSON.stringify(dir)}); setImmediate(() => console.log(JSON.stringify({ loaded, warnings })));`;
+  const fallback = JSON.parse(execFileSync(process.execPath, ['-e', watched], { env, encoding: 'utf8' }));
+  const warning = { code: 'QUILLET_DAMAGED_BINARY', message: `Quillet runs its WebAssembly build, slower than the native addon: ${reinstallAdvice([prebuild])}` };
+  assert.deepEqual(fallback, { loaded: 'wasm', warnings: [warning] });
   const cases = [
     { name: 'cut short', content: shipped.subarray(0, 65536), reason: `65536 bytes where prebuilds/manifest.json lists ${shipped.length}: a damaged or partial copy, not loaded` },
     { name: 'its second half zeros', content: halfZeroed(shipped), reason: `CRC-32 ${manifestEntry(halfZeroed(shipped)).crc32} where prebuilds/manifest.json lists ${manifest['wasm32-wasi/quillet.wasm'].crc32}: a damaged copy, not loaded` },
