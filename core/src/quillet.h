@@ -28,6 +28,7 @@
 #include "chunk_positions.h"
 #include "content_store.h"
 #include "error.h"
+#include "huge_page_allocator.h"
 #include "sourcemap.h"
 #include "two_ended_text.h"
 
@@ -105,6 +106,8 @@ class Quillet {
   std::optional<std::string> check_invariants() const;
 
  private:
+  using ChunkArena = std::vector<Chunk, HugePageAllocator<Chunk>>;
+
   // The chunks that end (left) and start (right) at a boundary; either may be missing.
   struct Sides {
     std::optional<ChunkId> ending;
@@ -158,9 +161,11 @@ class Quillet {
 
   // Renumbers the chunks in chain order, before a walk, once jumps_ is a large enough share of
   // the links: a chain built by edits out of source order is otherwise walked at a cache miss a
-  // chunk. The renumbering costs less than one walk of the unordered chain (the order comes
-  // from the index, with chunks fetched ahead) and is paid by the edits that made the jumps, so
-  // walks cost the same whatever order the edits came in.
+  // chunk, on every walk. The renumbering reads the order from the index and fetches the chunks
+  // ahead, so its cost is one gather of every chunk from random places of the arena, bounded by
+  // how many fetches the core keeps in flight, plus one sequential write of the new arena on
+  // huge pages (see HugePageAllocator). The first walk after such edits pays it, a few times
+  // what a walk costs; every later walk then costs what it does after edits in source order.
   void lay_out_in_chain_order() const;
 
   // Runs after every edit that gives up records or parts of them (overwrite, remove, the
@@ -174,8 +179,8 @@ class Quillet {
   TwoEndedText outro_;
   // The arena, its index and the chain's ends are mutable for lay_out_in_chain_order alone,
   // which renumbers them without changing what they hold.
-  mutable std::vector<Chunk> chunks_;  // the arena; a ChunkId indexes it
-  ContentStore contents_;              // the replaced contents of the chunks
+  mutable ChunkArena chunks_;  // the arena; a ChunkId indexes it
+  ContentStore contents_;      // the replaced contents of the chunks
   mutable ChunkPositions positions_;
   mutable ChunkId first_chunk_ = 0;
   mutable ChunkId last_chunk_ = 0;

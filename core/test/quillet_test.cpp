@@ -361,7 +361,8 @@ TEST(ChainTest, RandomEditSequencesKeepTheChainSound) {
 // content's chunk by the number its record holds.
 TEST(ChainTest, LayingOutAShuffledChainChangesNoResult) {
   // Each triple of bytes is edited on its own, so the order of the triples does not matter.
-  constexpr std::uint32_t kTriples = 6000;
+  // There are enough of them for an arena larger than kHugePage, which the lay-out replaces.
+  constexpr std::uint32_t kTriples = 24000;
   const std::string original(3 * kTriples, 'x');
   std::vector<std::uint32_t> order(kTriples);
   for (std::uint32_t k = 0; k < kTriples; ++k) order[k] = k;
@@ -398,9 +399,9 @@ TEST(ChainTest, LayingOutAShuffledChainChangesNoResult) {
   expect_same();
   // Laid out: the chain runs through the arena from front to back.
   EXPECT_EQ(mixed.first_chunk(), 0u);
-  for (ChunkId id = mixed.first_chunk(); mixed.chunk(id).next != kNoChunk; ++id) {
-    ASSERT_EQ(mixed.chunk(id).next, id + 1);
-  }
+  ChunkId id = mixed.first_chunk();
+  for (; mixed.chunk(id).next != kNoChunk; ++id) ASSERT_EQ(mixed.chunk(id).next, id + 1);
+  ASSERT_GT((id + 1) * sizeof(Chunk), kHugePage);
   for (int round = 2; round <= 8; ++round) {
     edit(in_order, order, round);
     edit(mixed, shuffled, round);
