@@ -14,6 +14,8 @@
 // - jumps_ counts the links a -> b of the chain with b != a + 1: the places where a walk leaves
 //   the arena's order. Chunk ids are internal: the arena may be renumbered in chain order at
 //   any time, which changes no result.
+// - rendered_bytes_ is the byte length of render(): every edit adds what it changes of it, so
+//   that length() needs no walk.
 #pragma once
 
 #include <cstdint>
@@ -58,8 +60,8 @@ class Quillet {
   std::string render() const;
   // Writes what render() gives to `out`, which has room for length() bytes, and returns the end.
   char* render_to(char* out) const;
-  // Byte length of render(), without building it. 64 bits wide: edits can grow the text past
-  // what 32 bits count.
+  // Byte length of render(), without building it, in constant time. 64 bits wide: edits can
+  // grow the text past what 32 bits count.
   std::uint64_t length() const;
   // True when the rendered text holds nothing but White_Space characters.
   bool is_empty() const;
@@ -144,10 +146,10 @@ class Quillet {
   // Adds `content` to the text an insert found, with `add` (append or prepend).
   Result<> insert_into(Result<TwoEndedText*> target, void (TwoEndedText::*add)(std::string_view),
                        std::string_view content);
-  // Runs `change` on the texts of one chunk, or on the object's intro or outro, and keeps
-  // text_bytes_ counting what they hold.
+  // Runs `change` on one chunk (its texts or its content), or on the object's intro or outro,
+  // and keeps text_bytes_ counting what the texts hold and rendered_bytes_ what is rendered.
   template <typename Change>
-  auto counting_texts(Chunk& chunk, Change change);
+  auto counting_chunk(Chunk& chunk, Change change);
   template <typename Change>
   auto counting_text(TwoEndedText& text, Change change);
 
@@ -186,6 +188,7 @@ class Quillet {
   mutable ChunkId last_chunk_ = 0;
   mutable std::size_t jumps_ = 0;
   std::size_t text_bytes_ = 0;  // TwoEndedText::held_bytes of every intro and outro
+  std::uint64_t rendered_bytes_;
   bool zero_registered_ = false;
 };
 
