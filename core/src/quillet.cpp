@@ -104,14 +104,14 @@ std::span<const std::uint32_t> Quillet::line_offsets() const {
   return line_offsets_;
 }
 
-void Quillet::lay_out_in_chain_order() const {
+void Quillet::lay_out_in_chain_order(std::size_t room) const {
   const std::size_t count = chunks_.size();
   if (count < kLayoutMinimum || jumps_ * kLayoutSlack <= count) return;
   // The index lists the chunks with non-empty pieces in chain order, so the chain is read from it
   // rather than link by link, fetching chunks ahead. Only the first chunk's piece can be empty,
   // once it was cut at 0, and it then has no entry.
   ChunkArena laid_out;
-  laid_out.reserve(count);
+  laid_out.reserve(std::max(count, room));
   const auto take = [&](ChunkId id) {
     const auto placed = static_cast<ChunkId>(laid_out.size());
     Chunk& chunk = laid_out.emplace_back(std::move(chunks_[id]));
@@ -192,6 +192,9 @@ Result<Quillet::Sides> Quillet::split(std::uint32_t offset) {
   if (offset > size) return Sides{};
   if (offset == size) return Sides{last_chunk_, std::nullopt};
   if (offset == 0 && zero_registered_) return Sides{first_chunk_, chunks_[first_chunk_].next};
+  // A full arena is about to grow: a copy of every chunk, which then may as well put them in
+  // chain order.
+  if (chunks_.size() == chunks_.capacity()) lay_out_in_chain_order(2 * chunks_.capacity());
   // Offset 0 not yet registered finds the first chunk, entered under 0, and cuts it at its start.
   const ChunkId holder = positions_.holding(offset);
   if (offset != 0 && chunks_[holder].start == offset)
@@ -297,12 +300,13 @@ Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
   if (Result<> checked = check_split(end); !checked) {
     return std::unexpected(std::move(checked.error()));
   }
-  Result<Sides> at_start = split(start);
-  if (!at_start) return std::unexpected(std::move(at_start.error()));
+  if (Result<Sides> at_start = split(start); !at_start) {
+    return std::unexpected(std::move(at_start.error()));
+  }
   if (Result<Sides> at_end = split(end); !at_end) return std::unexpected(std::move(at_end.error()));
-  // start < end <= byte length, so a chunk starts at start; the split at end may have cut it,
-  // which leaves it the same chunk.
-  return *at_start->starting;
+  // start < end <= byte length, so a chunk with a non-empty piece starts at start. The split at
+  // end may have cut it, or laid the chain out and so renumbered it: it is found again.
+  return positions_.holding(start);
 }
 
 Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_view content,

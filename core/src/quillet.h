@@ -161,14 +161,17 @@ class Quillet {
   Result<> trim_start_with(LazyTrimPattern& pattern);
   Result<> trim_end_with(LazyTrimPattern& pattern);
 
-  // Renumbers the chunks in chain order, before a walk, once jumps_ is a large enough share of
-  // the links: a chain built by edits out of source order is otherwise walked at a cache miss a
-  // chunk, on every walk. The renumbering reads the order from the index and fetches the chunks
-  // ahead, so its cost is one gather of every chunk from random places of the arena, bounded by
-  // how many fetches the core keeps in flight, plus one sequential write of the new arena on
-  // huge pages (see HugePageAllocator). The first walk after such edits pays it, a few times
-  // what a walk costs; every later walk then costs what it does after edits in source order.
-  void lay_out_in_chain_order() const;
+  // Renumbers the chunks in chain order, before a walk and when a split finds the arena full,
+  // once jumps_ is a large enough share of the links: a chain built by edits out of source order
+  // is otherwise walked at a cache miss a chunk, on every walk. The renumbering reads the order
+  // from the index and fetches the chunks ahead, so its cost is one gather of every chunk from
+  // random places of the arena, bounded by how many fetches the core keeps in flight, plus one
+  // write of the whole arena into fresh memory on huge pages (see HugePageAllocator). Done when
+  // the arena must grow, it takes the place of the growth's copy, and leaves the chunks made
+  // before it in order for the next one. The first walk after such edits pays the rest, about
+  // what the walk itself costs; every later walk then costs what it does after edits in source
+  // order. The new arena has room for `room` chunks, or for as many as there are if that is more.
+  void lay_out_in_chain_order(std::size_t room = 0) const;
 
   // Runs after every edit that gives up records or parts of them (overwrite, remove, the
   // trims): once the unused bytes outweigh the used ones, the store moves what is in use into

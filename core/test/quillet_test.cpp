@@ -358,7 +358,8 @@ TEST(ChainTest, RandomEditSequencesKeepTheChainSound) {
 // The same edits in source order and shuffled must give the same object, before and after the
 // first walk lays the shuffled chain out in order, and edits after it must find their chunks
 // and contents under the new numbers: the rewrites make the store compact, which finds each
-// content's chunk by the number its record holds.
+// content's chunk by the number its record holds. The shuffled edits also lay the chain out
+// whenever they fill the arena, some between the two splits of a range.
 TEST(ChainTest, LayingOutAShuffledChainChangesNoResult) {
   // Each triple of bytes is edited on its own, so the order of the triples does not matter.
   // There are enough of them for an arena larger than kHugePage, which the lay-out replaces.
