@@ -35,9 +35,9 @@ class ChunkPositions {
   // Replaces every entry's chunk with renumbered(chunk), visiting the entries in rising order of
   // their starts. Before each, ahead(chunk) is called with the chunk of the entry kLookahead
   // places further on (in the next block, past a block's end, where that one is long enough), so
-  // that the caller can fetch its memory early. A chunk
-  // fetched from a random place takes a memory latency (100 ns and more) and the renumbering
-  // takes one about every 13 ns, so about that many fetches must be in flight to hide it.
+  // that the caller can fetch its memory early. A chunk fetched from a random place takes a
+  // memory latency (100 ns and more) and the renumbering takes one about every 13 ns, so about
+  // that many fetches must be in flight to hide it.
   static constexpr std::size_t kLookahead = 24;
   template <typename Renumbered, typename Ahead>
   void renumber(Renumbered&& renumbered, Ahead&& ahead) {

@@ -142,10 +142,10 @@ std::string Quillet::render() const {
 }
 
 char* Quillet::render_to(char* out) const {
+  lay_out_in_chain_order();
   const auto put = [&out](std::string_view piece) {
     out = std::copy(piece.begin(), piece.end(), out);
   };
-  lay_out_in_chain_order();
   put(intro_.view());
   for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
     out = chunks_[id].render_to(original_, out);

@@ -190,8 +190,8 @@ class Quillet {
   mutable ChunkId first_chunk_ = 0;
   mutable ChunkId last_chunk_ = 0;
   mutable std::size_t jumps_ = 0;
-  std::size_t text_bytes_ = 0;  // TwoEndedText::held_bytes of every intro and outro
-  std::uint64_t rendered_bytes_;
+  std::size_t text_bytes_ = 0;    // TwoEndedText::held_bytes of every intro and outro
+  std::uint64_t rendered_bytes_;  // what length() returns
   bool zero_registered_ = false;
 };
 
