@@ -110,7 +110,7 @@ void Quillet::lay_out_in_chain_order(std::size_t room) const {
   // The index lists the chunks with non-empty pieces in chain order, so the chain is read from it
   // rather than link by link, fetching chunks ahead. Only the first chunk's piece can be empty,
   // once it was cut at 0, and it then has no entry.
-  ChunkArena laid_out;
+  std::vector<Chunk> laid_out;
   laid_out.reserve(std::max(count, room));
   const auto take = [&](ChunkId id) {
     const auto placed = static_cast<ChunkId>(laid_out.size());

@@ -30,7 +30,6 @@
 #include "chunk_positions.h"
 #include "content_store.h"
 #include "error.h"
-#include "huge_page_allocator.h"
 #include "sourcemap.h"
 #include "two_ended_text.h"
 
@@ -108,8 +107,6 @@ class Quillet {
   std::optional<std::string> check_invariants() const;
 
  private:
-  using ChunkArena = std::vector<Chunk, HugePageAllocator<Chunk>>;
-
   // The chunks that end (left) and start (right) at a boundary; either may be missing.
   struct Sides {
     std::optional<ChunkId> ending;
@@ -166,11 +163,11 @@ class Quillet {
   // is otherwise walked at a cache miss a chunk, on every walk. The renumbering reads the order
   // from the index and fetches the chunks ahead, so its cost is one gather of every chunk from
   // random places of the arena, bounded by how many fetches the core keeps in flight, plus one
-  // write of the whole arena into fresh memory on huge pages (see HugePageAllocator). Done when
-  // the arena must grow, it takes the place of the growth's copy, and leaves the chunks made
-  // before it in order for the next one. The first walk after such edits pays the rest, about
-  // what the walk itself costs; every later walk then costs what it does after edits in source
-  // order. The new arena has room for `room` chunks, or for as many as there are if that is more.
+  // write of the whole arena into fresh memory. Done when the arena must grow, it takes the place
+  // of the growth's copy, and leaves the chunks made before it in order for the next one. The
+  // first walk after such edits pays the rest, about what the walk itself costs; every later
+  // walk then costs what it does after edits in source order. The new arena has room for `room`
+  // chunks, or for as many as there are if that is more.
   void lay_out_in_chain_order(std::size_t room = 0) const;
 
   // Runs after every edit that gives up records or parts of them (overwrite, remove, the
@@ -184,8 +181,8 @@ class Quillet {
   TwoEndedText outro_;
   // The arena, its index and the chain's ends are mutable for lay_out_in_chain_order alone,
   // which renumbers them without changing what they hold.
-  mutable ChunkArena chunks_;  // the arena; a ChunkId indexes it
-  ContentStore contents_;      // the replaced contents of the chunks
+  mutable std::vector<Chunk> chunks_;  // the arena; a ChunkId indexes it
+  ContentStore contents_;              // the replaced contents of the chunks
   mutable ChunkPositions positions_;
   mutable ChunkId first_chunk_ = 0;
   mutable ChunkId last_chunk_ = 0;
