@@ -3,8 +3,9 @@
 // at the same offsets, once in source order and once shuffled, then toString, length() and the
 // maps of each. Both objects hold the same chunks and texts, so the shuffled one should cost
 // what the in-order one does; the floor is the host's copy of a string as long as the result.
-// The edit rows make a fresh object each run; the second adds the first walk, which lays the
-// shuffled object's chunks out in chain order.
+// The edit rows make a fresh object each run, the second adding one length(), which takes no
+// walk. The rows of the first walk time one toString of a fresh object, made before each run:
+// the walk that lays the shuffled object's chunks out in chain order.
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
 const { large, boundaries, shuffled } = require('./fixtures');
@@ -18,6 +19,12 @@ function edited(text, offsets) {
   const q = new Quillet(text);
   for (const at of offsets) q.appendLeft(at, '/**/');
   return q;
+}
+
+// A task that times `walk` on an object edited afresh, untimed, before each run.
+function firstWalk(text, offsets, walk) {
+  let q;
+  return { setup: () => void (q = edited(text, offsets)), run: () => walk(q), runs: 5 };
 }
 
 async function main() {
@@ -35,6 +42,8 @@ async function main() {
   const pairs = [
     ['edits', (offsets) => () => edited(text, offsets), { runs: 5 }],
     ['edits and one length()', (offsets) => () => edited(text, offsets).length(), { runs: 5 }],
+    ['first toString', (offsets) => firstWalk(text, offsets, (q) => q.toString())],
+    ['first length', (offsets) => firstWalk(text, offsets, (q) => q.length())],
     ['toString', (q) => () => q.toString()],
     ['length', (q) => () => q.length()],
     ['toSourcemapString', (q) => () => q.toSourcemapString(LOWRES)],
@@ -42,10 +51,13 @@ async function main() {
     ['generateDecodedMap', (q) => () => q.generateDecodedMap(LOWRES)],
   ];
   const tasks = [{ name: 'floor: host copy of the result', run: () => result.toString('latin1') }];
+  // `make` gives a task's run, or the whole task.
+  const task = (made) => (typeof made === 'function' ? { run: made } : made);
   for (const [name, make, extra] of pairs) {
-    const [a, b] = name.startsWith('edits') ? [inOrder, randomOrder] : [ordered, mixed];
-    tasks.push({ name: `${name}, in order`, run: make(a), ...extra });
-    tasks.push({ name: `${name}, shuffled`, run: make(b), baseline: `${name}, in order`, ...extra });
+    const fresh = name.startsWith('edits') || name.startsWith('first');
+    const [a, b] = fresh ? [inOrder, randomOrder] : [ordered, mixed];
+    tasks.push({ name: `${name}, in order`, ...task(make(a)), ...extra });
+    tasks.push({ name: `${name}, shuffled`, ...task(make(b)), baseline: `${name}, in order`, ...extra });
   }
   const { median } = await measure('in source order and shuffled', tasks, { rounds: 2 });
   console.log('\n| member | shuffled / in order |\n|---|---:|');
@@ -53,9 +65,8 @@ async function main() {
     const ratio = median.get(`${name}, shuffled`) / median.get(`${name}, in order`);
     console.log(`| ${name} | ${ratio.toFixed(2)} |`);
   }
-  console.log('\ngoal: within 1.5 for the members that walk the chain; the edits themselves find');
-  console.log('their chunks at random places when shuffled, and the first walk after them pays');
-  console.log('for laying the chunks out in order (the difference of the two edit rows)');
+  console.log('\ngoal: within 1.5 for the members that walk the chain, the first walk included; the');
+  console.log('edits themselves find their chunks at random places when shuffled');
 }
 
 main();

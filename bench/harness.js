@@ -4,7 +4,8 @@
 const os = require('node:os');
 const { Bench } = require('tinybench');
 
-// Each task is { name, run, baseline?, runs? }; `baseline` names one task or several. `run` returns the task's result; the last one of
+// Each task is { name, run, setup?, baseline?, runs? }; `baseline` names one task or several.
+// `setup` runs before each run, untimed: for a run that needs a fresh object. `run` returns the task's result; the last one of
 // every task is handed back, so a workload can check that its peers did the same work. A task
 // with `runs` makes exactly that many runs and no warm-up: for peers whose one run takes many
 // seconds. With `calls`, each run makes that many calls and the table shows nanoseconds per call.
@@ -27,7 +28,10 @@ async function measure(title, tasks, { time = 1500, iterations = 5, calls, round
       throws: true,
     });
     // Declared synchronous: otherwise tinybench makes one extra call to find out.
-    bench.add(task.name, () => results.set(task.name, task.run()), { async: false });
+    bench.add(task.name, () => results.set(task.name, task.run()), {
+      async: false,
+      beforeEach: task.setup,
+    });
     await bench.run();
     median.set(task.name, Math.min(median.get(task.name) ?? Infinity, bench.tasks[0].result.latency.p50));
   }

@@ -34,13 +34,23 @@ class ChunkPositions {
 
   // Replaces every entry's chunk with renumbered(chunk), visiting the entries in rising order of
   // their starts. Before each, ahead(chunk) is called with the chunk of the entry kLookahead
-  // places further on (within a block), so that the caller can fetch its memory early.
-  static constexpr std::size_t kLookahead = 8;
+  // places further on (in the next block, past a block's end, where that one is long enough), so
+  // that the caller can fetch its memory early. A chunk fetched from a random place takes a
+  // memory latency (100 ns and more) and the renumbering takes one about every 13 ns, so about
+  // that many fetches must be in flight to hide it.
+  static constexpr std::size_t kLookahead = 24;
   template <typename Renumbered, typename Ahead>
   void renumber(Renumbered&& renumbered, Ahead&& ahead) {
-    for (std::vector<Entry>& block : blocks_) {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      std::vector<Entry>& block = blocks_[b];
+      const std::vector<Entry>* const next = b + 1 < blocks_.size() ? &blocks_[b + 1] : nullptr;
       for (std::size_t i = 0; i < block.size(); ++i) {
-        if (i + kLookahead < block.size()) ahead(block[i + kLookahead].chunk);
+        const std::size_t later = i + kLookahead;
+        if (later < block.size()) {
+          ahead(block[later].chunk);
+        } else if (next != nullptr && later - block.size() < next->size()) {
+          ahead((*next)[later - block.size()].chunk);
+        }
         block[i].chunk = renumbered(block[i].chunk);
       }
     }

@@ -52,7 +52,8 @@ bool holds_only_white_space(std::string_view text) {
 
 }  // namespace
 
-Quillet::Quillet(std::string original) : original_(std::move(original)) {
+Quillet::Quillet(std::string original)
+    : original_(std::move(original)), rendered_bytes_(original_.size()) {
   chunks_.reserve(kFirstChunks);
   // Chunk 0, which the chunk index holds from the start.
   chunks_.emplace_back(0, original_size());
@@ -60,17 +61,21 @@ Quillet::Quillet(std::string original) : original_(std::move(original)) {
 
 template <typename Change>
 auto Quillet::counting_text(TwoEndedText& text, Change change) {
-  const std::size_t before = text.held_bytes();
+  const std::size_t held = text.held_bytes();
+  const std::size_t size = text.size();
   auto result = change();
-  text_bytes_ = text_bytes_ - before + text.held_bytes();
+  text_bytes_ = text_bytes_ - held + text.held_bytes();
+  rendered_bytes_ = rendered_bytes_ - size + text.size();
   return result;
 }
 
 template <typename Change>
-auto Quillet::counting_texts(Chunk& chunk, Change change) {
-  const std::size_t before = chunk.intro.held_bytes() + chunk.outro.held_bytes();
+auto Quillet::counting_chunk(Chunk& chunk, Change change) {
+  const std::size_t held = chunk.intro.held_bytes() + chunk.outro.held_bytes();
+  const std::uint64_t size = chunk.rendered_size(original_);
   auto result = change();
-  text_bytes_ = text_bytes_ - before + chunk.intro.held_bytes() + chunk.outro.held_bytes();
+  text_bytes_ = text_bytes_ - held + chunk.intro.held_bytes() + chunk.outro.held_bytes();
+  rendered_bytes_ = rendered_bytes_ - size + chunk.rendered_size(original_);
   return result;
 }
 
@@ -99,14 +104,14 @@ std::span<const std::uint32_t> Quillet::line_offsets() const {
   return line_offsets_;
 }
 
-void Quillet::lay_out_in_chain_order() const {
+void Quillet::lay_out_in_chain_order(std::size_t room) const {
   const std::size_t count = chunks_.size();
   if (count < kLayoutMinimum || jumps_ * kLayoutSlack <= count) return;
   // The index lists the chunks with non-empty pieces in chain order, so the chain is read from it
   // rather than link by link, fetching chunks ahead. Only the first chunk's piece can be empty,
   // once it was cut at 0, and it then has no entry.
   std::vector<Chunk> laid_out;
-  laid_out.reserve(count);
+  laid_out.reserve(std::max(count, room));
   const auto take = [&](ChunkId id) {
     const auto placed = static_cast<ChunkId>(laid_out.size());
     Chunk& chunk = laid_out.emplace_back(std::move(chunks_[id]));
@@ -124,14 +129,7 @@ void Quillet::lay_out_in_chain_order() const {
   jumps_ = 0;
 }
 
-std::uint64_t Quillet::length() const {
-  lay_out_in_chain_order();
-  std::uint64_t total = intro_.size() + outro_.size();
-  for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
-    total += chunks_[id].rendered_size(original_);
-  }
-  return total;
-}
+std::uint64_t Quillet::length() const { return rendered_bytes_; }
 
 std::string Quillet::render() const {
   std::string text;
@@ -194,6 +192,9 @@ Result<Quillet::Sides> Quillet::split(std::uint32_t offset) {
   if (offset > size) return Sides{};
   if (offset == size) return Sides{last_chunk_, std::nullopt};
   if (offset == 0 && zero_registered_) return Sides{first_chunk_, chunks_[first_chunk_].next};
+  // A full arena is about to grow: a copy of every chunk, which then may as well put them in
+  // chain order.
+  if (chunks_.size() == chunks_.capacity()) lay_out_in_chain_order(2 * chunks_.capacity());
   // Offset 0 not yet registered finds the first chunk, entered under 0, and cuts it at its start.
   const ChunkId holder = positions_.holding(offset);
   if (offset != 0 && chunks_[holder].start == offset)
@@ -299,12 +300,13 @@ Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
   if (Result<> checked = check_split(end); !checked) {
     return std::unexpected(std::move(checked.error()));
   }
-  Result<Sides> at_start = split(start);
-  if (!at_start) return std::unexpected(std::move(at_start.error()));
+  if (Result<Sides> at_start = split(start); !at_start) {
+    return std::unexpected(std::move(at_start.error()));
+  }
   if (Result<Sides> at_end = split(end); !at_end) return std::unexpected(std::move(at_end.error()));
-  // start < end <= byte length, so a chunk starts at start; the split at end may have cut it,
-  // which leaves it the same chunk.
-  return *at_start->starting;
+  // start < end <= byte length, so a chunk with a non-empty piece starts at start. The split at
+  // end may have cut it, or laid the chain out and so renumbered it: it is found again.
+  return positions_.holding(start);
 }
 
 Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_view content,
@@ -320,15 +322,15 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
   std::string_view replacement = content;
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    c.set_content(original_, replacement, contents_, id);
-    replacement = {};
-    if (!options.content_only) {
-      counting_texts(c, [&c] {
+    counting_chunk(c, [&] {
+      c.set_content(original_, replacement, contents_, id);
+      if (!options.content_only) {
         c.intro.clear();
         c.outro.clear();
-        return true;
-      });
-    }
+      }
+      return true;
+    });
+    replacement = {};
   }
   compact_contents();
   return {};
@@ -344,8 +346,8 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
 
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    c.set_content(original_, {}, contents_, id);
-    counting_texts(c, [&c] {
+    counting_chunk(c, [&] {
+      c.set_content(original_, {}, contents_, id);
       c.intro.clear();
       c.outro.clear();
       return true;
@@ -457,7 +459,7 @@ Result<> Quillet::trim_start_with(LazyTrimPattern& pattern) {
   for (;; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
     const auto trim_chunk = [&] { return c.trim_chunk_start(original_, pattern, contents_, id); };
-    if (Result<> done = counting_texts(c, trim_chunk); !done) return done;
+    if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
   }
   // The walk reached the last chunk and left its content empty: the object's outro is the next
@@ -475,7 +477,7 @@ Result<> Quillet::trim_end_with(LazyTrimPattern& pattern) {
   for (;; id = chunks_[id].previous) {
     Chunk& c = chunks_[id];
     const auto trim_chunk = [&] { return c.trim_chunk_end(original_, pattern, contents_, id); };
-    if (Result<> done = counting_texts(c, trim_chunk); !done) return done;
+    if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
   }
   if (id == first_chunk_ && chunks_[id].content(original_).empty()) {
@@ -496,10 +498,12 @@ std::optional<std::string> Quillet::check_invariants() const {
     return broken("first chunk has a previous", first_chunk_);
   std::size_t visited = 0;
   std::size_t jumps = 0;
+  std::uint64_t rendered = intro_.size() + outro_.size();
   ChunkId previous = kNoChunk;
   for (ChunkId id = first_chunk_; id != kNoChunk; previous = id, id = chunks_[id].next) {
     const Chunk& c = chunks_[id];
     if (++visited > chunks_.size()) return broken("chain loops", id);
+    rendered += c.rendered_size(original_);
     if (previous != kNoChunk) jumps += is_jump(previous, id);
     if (c.previous != previous) return broken("previous link disagrees with next", id);
     if (previous != kNoChunk && c.start != chunks_[previous].end) return broken("gap in chain", id);
@@ -523,6 +527,7 @@ std::optional<std::string> Quillet::check_invariants() const {
     return broken("last chunk ends early", last_chunk_);
   if (visited != chunks_.size()) return broken("chunk outside the chain", kNoChunk);
   if (jumps != jumps_) return broken("count of jumps is off", kNoChunk);
+  if (rendered != rendered_bytes_) return broken("rendered length is off", kNoChunk);
   return std::nullopt;
 }
 

@@ -14,6 +14,8 @@
 // - jumps_ counts the links a -> b of the chain with b != a + 1: the places where a walk leaves
 //   the arena's order. Chunk ids are internal: the arena may be renumbered in chain order at
 //   any time, which changes no result.
+// - rendered_bytes_ is the byte length of render(): every edit adds what it changes of it, so
+//   that length() needs no walk.
 #pragma once
 
 #include <cstdint>
@@ -57,8 +59,8 @@ class Quillet {
   std::string render() const;
   // Writes what render() gives to `out`, which has room for length() bytes, and returns the end.
   char* render_to(char* out) const;
-  // Byte length of render(), without building it. 64 bits wide: edits can grow the text past
-  // what 32 bits count.
+  // Byte length of render(), without building it, in constant time. 64 bits wide: edits can
+  // grow the text past what 32 bits count.
   std::uint64_t length() const;
   // True when the rendered text holds nothing but White_Space characters.
   bool is_empty() const;
@@ -141,10 +143,10 @@ class Quillet {
   // Adds `content` to the text an insert found, with `add` (append or prepend).
   Result<> insert_into(Result<TwoEndedText*> target, void (TwoEndedText::*add)(std::string_view),
                        std::string_view content);
-  // Runs `change` on the texts of one chunk, or on the object's intro or outro, and keeps
-  // text_bytes_ counting what they hold.
+  // Runs `change` on one chunk (its texts or its content), or on the object's intro or outro,
+  // and keeps text_bytes_ counting what the texts hold and rendered_bytes_ what is rendered.
   template <typename Change>
-  auto counting_texts(Chunk& chunk, Change change);
+  auto counting_chunk(Chunk& chunk, Change change);
   template <typename Change>
   auto counting_text(TwoEndedText& text, Change change);
 
@@ -156,12 +158,17 @@ class Quillet {
   Result<> trim_start_with(LazyTrimPattern& pattern);
   Result<> trim_end_with(LazyTrimPattern& pattern);
 
-  // Renumbers the chunks in chain order, before a walk, once jumps_ is a large enough share of
-  // the links: a chain built by edits out of source order is otherwise walked at a cache miss a
-  // chunk. The renumbering costs less than one walk of the unordered chain (the order comes
-  // from the index, with chunks fetched ahead) and is paid by the edits that made the jumps, so
-  // walks cost the same whatever order the edits came in.
-  void lay_out_in_chain_order() const;
+  // Renumbers the chunks in chain order, before a walk and when a split finds the arena full,
+  // once jumps_ is a large enough share of the links: a chain built by edits out of source order
+  // is otherwise walked at a cache miss a chunk, on every walk. The renumbering reads the order
+  // from the index and fetches the chunks ahead, so its cost is one gather of every chunk from
+  // random places of the arena, bounded by how many fetches the core keeps in flight, plus one
+  // write of the whole arena into fresh memory. Done when the arena must grow, it takes the place
+  // of the growth's copy, and leaves the chunks made before it in order for the next one. The
+  // first walk after such edits pays the rest, about what the walk itself costs; every later
+  // walk then costs what it does after edits in source order. The new arena has room for `room`
+  // chunks, or for as many as there are if that is more.
+  void lay_out_in_chain_order(std::size_t room = 0) const;
 
   // Runs after every edit that gives up records or parts of them (overwrite, remove, the
   // trims): once the unused bytes outweigh the used ones, the store moves what is in use into
@@ -180,7 +187,8 @@ class Quillet {
   mutable ChunkId first_chunk_ = 0;
   mutable ChunkId last_chunk_ = 0;
   mutable std::size_t jumps_ = 0;
-  std::size_t text_bytes_ = 0;  // TwoEndedText::held_bytes of every intro and outro
+  std::size_t text_bytes_ = 0;    // TwoEndedText::held_bytes of every intro and outro
+  std::uint64_t rendered_bytes_;  // what length() returns
   bool zero_registered_ = false;
 };
 

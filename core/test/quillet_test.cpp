@@ -358,10 +358,11 @@ TEST(ChainTest, RandomEditSequencesKeepTheChainSound) {
 // The same edits in source order and shuffled must give the same object, before and after the
 // first walk lays the shuffled chain out in order, and edits after it must find their chunks
 // and contents under the new numbers: the rewrites make the store compact, which finds each
-// content's chunk by the number its record holds.
+// content's chunk by the number its record holds. The shuffled edits also lay the chain out
+// whenever they fill the arena, some between the two splits of a range.
 TEST(ChainTest, LayingOutAShuffledChainChangesNoResult) {
   // Each triple of bytes is edited on its own, so the order of the triples does not matter.
-  constexpr std::uint32_t kTriples = 6000;
+  constexpr std::uint32_t kTriples = 24000;
   const std::string original(3 * kTriples, 'x');
   std::vector<std::uint32_t> order(kTriples);
   for (std::uint32_t k = 0; k < kTriples; ++k) order[k] = k;
