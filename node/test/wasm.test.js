@@ -286,7 +286,8 @@ test('a runtime that refuses a permission the WebAssembly build needs gets the f
     const refuse = (key) => Object.assign(new Error('Requires env access to "' + key + '", run again with the --allow-env flag'), { name: 'NotCapable' });
     Object.defineProperty(process, 'env', { value: new Proxy(env, { get(target, key) { if (key === 'NODE_ENV') throw refuse(key); return target[key]; } }) });
     try { require(${JSON.stringify(dir)}) } catch (error) { console.log(error.message) }`;
-  const lines = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8' }).trim().split('\n');
+  const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, ...env } = process.env;
+  const lines = execFileSync(process.execPath, ['-e', script], { encoding: 'utf8', env }).trim().split('\n');
   assert.ok(lines.includes(`  ${path.join(dir, 'prebuilds', 'wasm32-wasi', 'quillet.wasm')}: Requires env access to "NODE_ENV", run again with the --allow-env flag`), lines.join('\n'));
   assert.equal(lines.at(-1), 'Deno refused what these builds need: run again with --allow-read --allow-ffi for the native addon, or --allow-read --allow-env for the WebAssembly build');
 });
