@@ -96,7 +96,7 @@ function underAddressSpaceCap(body, headroom) {
   return { status: child.status, stderr: child.stderr, result: child.status === 0 ? JSON.parse(child.stdout) : undefined };
 }
 
-test('under a capped address space, an instance that does not fit fails with the coded Error, and later ones are made', { skip: missing || noAddressSpaceCap }, () => {
+test('under a capped address space, an instance that does not fit fails with the coded Error, and later ones are made', { skip: missing || noAddressSpaceCap || cannotStartItself() }, () => {
   // 256 MiB above what the loaded build takes, and 448 MiB of room in the module's memory: the
   // mirror of the memory instances hold, an ArrayBuffer made anew at each 64 MiB, fails first.
   // Its RangeError left the constructor uncoded, then every later construction, and out of a
