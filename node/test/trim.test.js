@@ -100,11 +100,12 @@ function costliestPatterns() {
 // RE2 parses every class it expands range by range, whatever it then compiles: a megabyte of
 // "\\pL" once took 18 s and 6 GiB before RE2 found the program too big. Each of these patterns,
 // a megabyte or the most that still compiles, must be refused or compiled within a second and
-// 250 MiB; the child's peak resident size covers them all, and the time bound leaves a busy
-// machine five times the goal.
+// 250 MiB; the growth of the child's peak resident size covers them all, and the time bound
+// leaves a busy machine five times the goal.
 test('the costliest class patterns are refused or compiled in bounded time and memory', { skip: cannotStartItself() }, () => {
   const child = `
     const { Quillet } = require(process.argv[1]);
+    const before = process.memoryUsage().rss;
     const results = (${costliestPatterns})().map((pattern) => {
       const start = process.hrtime.bigint();
       let outcome = 'compiled';
@@ -112,19 +113,21 @@ test('the costliest class patterns are refused or compiled in bounded time and m
       const seconds = Number(process.hrtime.bigint() - start) / 1e9;
       return { name: pattern.slice(0, 24), outcome, seconds };
     });
-    console.log(JSON.stringify({ results, peak: process.resourceUsage().maxRSS * 1024 }));
+    console.log(JSON.stringify({ results, growth: process.resourceUsage().maxRSS * 1024 - before }));
   `;
   const output = execFileSync(process.execPath, ['-e', child, path.resolve(__dirname, '../..')], { encoding: 'utf8', timeout: 300_000 });
-  const { results, peak } = JSON.parse(output);
+  const { results, growth } = JSON.parse(output);
   for (const { name, outcome, seconds } of results) {
     assert.ok(['compiled', '[quillet] Regex Compiled Too Big'].includes(outcome), `${name}: ${outcome}`);
     assert.ok(seconds < 5, `${name} took ${seconds} s`);
   }
   assert.equal(results.at(-1).outcome, 'compiled');
   // The bound is for the builds users load: under AddressSanitizer (scripts/test-sanitized.sh
-  // sets ASAN_OPTIONS), redzones more than double RE2's small allocations.
+  // sets ASAN_OPTIONS), redzones more than double RE2's small allocations. It is the growth of
+  // the peak resident size over the size once the module loaded, which differs by host (a
+  // process under wine starts tens of MiB larger than under Linux).
   if (process.env.ASAN_OPTIONS === undefined) {
-    assert.ok(peak < 250 * 2 ** 20, `peak resident size ${peak} bytes`);
+    assert.ok(growth < 250 * 2 ** 20, `peak resident size ${growth} bytes above the size before the patterns`);
   }
 });
 
