@@ -170,7 +170,7 @@ if ! inside "cd /projects/pnpm-no-optional && node -e \"require('quillet')\" 2>&
 fi
 
 # npmMinimalAgeGate: every package here was published a moment ago, and Yarn holds back
-# versions younger than that age. pnpEnableEsmLoader, as README.md says: under PnP, `import
+# versions younger than that age. pnpEnableEsmLoader, as docs/installing.md says: under PnP, `import
 # 'quillet'` is not found without Yarn's ESM loader. enableMirror: Yarn would otherwise keep each
 # package in a global folder and take it from there for the next run's package of that version.
 for linker in node-modules pnp; do

@@ -75,8 +75,8 @@ function folderBytes(folder) {
 
 // The sizes are in MB of 10^6 bytes of the packages' files, as npm's unpacked size counts them:
 // `du` adds the folders' own sizes, which depend on the file system.
-test("the README's install sizes are the packed packages'", { skip: noTarball }, () => {
-  const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8').replace(/\s+/g, ' ');
+test("the install's sizes in docs/installing.md are the packed packages'", { skip: noTarball }, () => {
+  const readme = fs.readFileSync(path.join(ROOT, 'docs', 'installing.md'), 'utf8').replace(/\s+/g, ' ');
   const mb = (bytes) => bytes / 1e6;
   const main = tarballFiles(mainTarball);
   const platform = tarballFiles(path.join(path.dirname(mainTarball), `quillet-linux-x64-gnu-${checkout.version}.tgz`));
@@ -87,16 +87,16 @@ test("the README's install sizes are the packed packages'", { skip: noTarball },
     ...Object.fromEntries(dependencies.map((name) => [name, mb(folderBytes(path.dirname(require.resolve(`${name}/package.json`, { paths: [ROOT] }))))])),
   };
   const install = /writes (\d+) packages, ([\d.]+) MB of files: (.*?), for a source build/.exec(readme);
-  assert.ok(install, 'README.md states no size of the install');
+  assert.ok(install, 'docs/installing.md states no size of the install');
   const [, count, total, parts] = install;
   const stated = Object.fromEntries([...parts.matchAll(/`([@\w/-]+)` ([\d.]+) MB/g)].map(([, name, size]) => [name, Number(size)]));
   assert.deepEqual(Object.keys(stated).sort(), Object.keys(measured).sort());
   assert.equal(Number(count), Object.keys(measured).length);
   // A figure, to the nearest hundredth, may lag its package by a hundredth.
   const near = (figure, megabytes) => Math.abs(figure - megabytes) <= 0.015;
-  for (const [name, size] of Object.entries(measured)) assert.ok(near(stated[name], size), `README.md: ${name} ${stated[name]} MB, packed ${size.toFixed(3)} MB`);
-  assert.ok(Math.abs(Number(total) - sum(Object.values(stated))) < 0.015, `README.md: ${total} MB in all, its parts ${sum(Object.values(stated)).toFixed(2)} MB`);
+  for (const [name, size] of Object.entries(measured)) assert.ok(near(stated[name], size), `docs/installing.md: ${name} ${stated[name]} MB, packed ${size.toFixed(3)} MB`);
+  assert.ok(Math.abs(Number(total) - sum(Object.values(stated))) < 0.015, `docs/installing.md: ${total} MB in all, its parts ${sum(Object.values(stated)).toFixed(2)} MB`);
   const runtime = /\(([\d.]+) MB of it the WebAssembly build's runtime/.exec(parts)?.[1];
   const runtimeBytes = main.get('prebuilds/wasm32-wasi/emnapi-runtime.cjs') + main.get('prebuilds/wasm32-wasi/browser-runtime.mjs');
-  assert.ok(near(Number(runtime), mb(runtimeBytes)), `README.md: the WebAssembly build's runtime ${runtime} MB, packed ${mb(runtimeBytes).toFixed(3)} MB`);
+  assert.ok(near(Number(runtime), mb(runtimeBytes)), `docs/installing.md: the WebAssembly build's runtime ${runtime} MB, packed ${mb(runtimeBytes).toFixed(3)} MB`);
 });
