@@ -6,22 +6,10 @@ namespace quillet {
 
 namespace {
 
-constexpr std::array<std::string_view, 15> kKindTexts = {
-    "IO Error",
-    "UTF8 Encoding Error",
-    "JSON Serialization Error",
-    "Vlq Unexpected Eof",
-    "Vlq Unexpected Base64",
-    "Vlq Overflow",
-    "Regex Syntax Error",
-    "Regex Compiled Too Big",
-    "Regex Unknown Error",
-    "Quillet Out of Range Error",
-    "Quillet Cross Chunk Error",
-    "Quillet Double Split Error",
-    "Quillet Double Edit Error",
-    "Quillet encountered an unknown error, please file an issue",
-    "Default Error should never been thrown to the user end, please file an issue.",
+// By ErrorKind, in its order.
+constexpr std::array<std::string_view, 5> kKindTexts = {
+    "Regex Syntax Error",         "Regex Compiled Too Big",     "Regex Unknown Error",
+    "Quillet Out of Range Error", "Quillet Double Split Error",
 };
 
 constexpr std::string_view kMessagePrefix = "[quillet] ";

@@ -11,25 +11,14 @@
 
 namespace quillet {
 
-// The closed set of failure kinds. The order is fixed; only the kind texts reach callers.
-// The kinds with a comment are the ones the engine raises. The others are never raised: they
-// keep their places and texts because callers may rely on the whole set of codes.
+// The kinds of failure the engine raises, each with where it is raised; only the kind texts
+// reach callers.
 enum class ErrorKind : std::uint8_t {
-  Io,
-  Utf8Encoding,
-  JsonSerialization,
-  VlqUnexpectedEof,
-  VlqUnexpectedBase64,
-  VlqOverflow,
   RegexSyntax,          // a trim pattern does not parse
-  RegexCompiledTooBig,  // a trim pattern compiles past the memory limit
+  RegexCompiledTooBig,  // a trim pattern compiles, or would parse, past the memory limit
   RegexUnknown,         // any other failure of the pattern engine
   OutOfRange,           // a position or range outside the original text, or malformed
-  CrossChunk,
-  DoubleSplit,  // a split inside a chunk whose content was replaced by non-empty text
-  DoubleEdit,
-  Unknown,
-  Default,
+  DoubleSplit,          // a split inside a chunk whose content was replaced by non-empty text
 };
 
 // The fixed text of a kind, as it appears in every message built for it.

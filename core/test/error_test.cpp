@@ -39,7 +39,7 @@ TEST(EngineErrorTest, MessageWithAndWithoutReason) {
       {{ErrorKind::OutOfRange, "index out of range"},
        "[quillet] Quillet Out of Range Error, index out of range"},
       // An empty reason is still a reason: the separator stays.
-      {{ErrorKind::CrossChunk, ""}, "[quillet] Quillet Cross Chunk Error, "},
+      {{ErrorKind::RegexUnknown, ""}, "[quillet] Regex Unknown Error, "},
       // A reason holding the separator is appended as it is, never parsed again.
       {{ErrorKind::OutOfRange, "a, b"}, "[quillet] Quillet Out of Range Error, a, b"},
   };

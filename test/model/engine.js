@@ -187,9 +187,8 @@ class Engine {
     if (first === undefined) return;
     if (first.end < end) {
       const following = this.chunkByStart.get(first.end);
-      if ((first.next ?? undefined) !== following) {
-        throw new EngineError('CrossChunk', REASONS.overlappedChunks);
-      }
+      // The chain and the index agree after every split; a model that breaks that is no oracle.
+      if ((first.next ?? undefined) !== following) throw new Error(`the model's chain and index disagree at ${first.end}`);
     }
     first.replaceContent(Buffer.from(content));
     if (!contentOnly) {

@@ -8,21 +8,11 @@
 
 // Kind texts, keyed by the engine's kind names.
 const KIND_TEXTS = Object.freeze({
-  Io: 'IO Error',
-  Utf8Encoding: 'UTF8 Encoding Error',
-  JsonSerialization: 'JSON Serialization Error',
-  VlqUnexpectedEof: 'Vlq Unexpected Eof',
-  VlqUnexpectedBase64: 'Vlq Unexpected Base64',
-  VlqOverflow: 'Vlq Overflow',
   RegexSyntax: 'Regex Syntax Error',
   RegexCompiledTooBig: 'Regex Compiled Too Big',
   RegexUnknown: 'Regex Unknown Error',
   OutOfRange: 'Quillet Out of Range Error',
-  CrossChunk: 'Quillet Cross Chunk Error',
   DoubleSplit: 'Quillet Double Split Error',
-  DoubleEdit: 'Quillet Double Edit Error',
-  Unknown: 'Quillet encountered an unknown error, please file an issue',
-  Default: 'Default Error should never been thrown to the user end, please file an issue.',
 });
 
 const REASONS = Object.freeze({
@@ -32,7 +22,6 @@ const REASONS = Object.freeze({
     'Start and end should not be the same. Please consider using `append_(left|right)` or ' +
     '`prepend_(left|right)` instead',
   startAfterEnd: 'Start must be greater than end.',
-  overlappedChunks: 'unable to edit overlapped chunks',
 });
 
 class EngineError {
