@@ -183,8 +183,8 @@ function shippedManifest() {
 // The CRC-32 of the file `file`, as 8 hex digits, read through one 64 KiB buffer, which spares the
 // fresh pages of a buffer the file's size (some 0.2 ms for the 1 MiB addon in a fresh process).
 // lib/crc32.js, and node:zlib with it, is loaded here, where a shipped binary is first checked.
-function crc32Hex(file) {
-  const { crc32 } = require('./lib/crc32.js');
+function fileCrc32(file) {
+  const { crc32, crc32Hex } = require('./lib/crc32.js');
   const piece = Buffer.allocUnsafe(1 << 16);
   const fd = fs.openSync(file, 'r');
   let crc = 0;
@@ -193,7 +193,7 @@ function crc32Hex(file) {
   } finally {
     fs.closeSync(fd);
   }
-  return crc.toString(16).padStart(8, '0');
+  return crc32Hex(crc);
 }
 
 // Throws, with the reason, when the shipped binary `file` is not the one prebuilds/manifest.json
@@ -212,7 +212,7 @@ function checkShipped(manifest, file, key) {
   const listed = Object.hasOwn(manifest, key) ? manifest[key] : undefined;
   if (listed === undefined) throw refuse('not listed in prebuilds/manifest.json, so not a file this package shipped');
   if (size !== listed.size) throw refuse(`${size} bytes where prebuilds/manifest.json lists ${listed.size}: a damaged or partial copy, not loaded`);
-  const crc = crc32Hex(file);
+  const crc = fileCrc32(file);
   if (crc !== listed.crc32) throw refuse(`CRC-32 ${crc} where prebuilds/manifest.json lists ${listed.crc32}: a damaged copy, not loaded`);
 }
 
@@ -258,8 +258,9 @@ function packageManager() {
 
 // For each package manager: what leaves its platform package out, the fix in that manager's
 // own flags and settings (`pnpm install --include=optional` adds the registry's package named
-// "optional"), and how it replaces a damaged package. `flags` and `lists` name this machine's os, cpu and C library, as command line
-// flags and as the lists of supportedArchitectures, for an install made on another machine.
+// "optional"), and how it replaces a damaged package. `flags` and `lists` name this machine's os,
+// cpu and C library, as command line flags and as the lists of supportedArchitectures, for an
+// install made on another machine.
 const installFixes = {
   npm: {
     cause: 'optional dependencies were left out (--omit=optional, or optional=false in .npmrc), or the lockfile was made on another platform',

@@ -29,4 +29,7 @@ function crc32InJavaScript(bytes, value = 0) {
   return ~crc >>> 0;
 }
 
-module.exports = { crc32: zlib.crc32 ?? crc32InJavaScript, crc32InJavaScript };
+// A CRC-32 as prebuilds/manifest.json writes it: 8 hex digits.
+const crc32Hex = (crc) => crc.toString(16).padStart(8, '0');
+
+module.exports = { crc32: zlib.crc32 ?? crc32InJavaScript, crc32Hex, crc32InJavaScript };

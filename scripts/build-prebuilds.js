@@ -10,7 +10,7 @@ const path = require('node:path');
 const { build, configure, fail, nodeApiIncludeDir } = require('./cmake.js');
 const { checkBinary } = require('./binary-rules');
 const { buildWasmRuntime } = require('./build-wasm-runtime.js');
-const { crc32 } = require('../lib/crc32.js');
+const { crc32, crc32Hex } = require('../lib/crc32.js');
 
 const root = path.resolve(__dirname, '..');
 const prebuilds = path.join(root, 'prebuilds');
@@ -102,7 +102,7 @@ function checkNoBuildFolder(file) {
 // it against before it loads it: its byte size and the CRC-32 of its bytes, in 8 hex digits.
 function manifestEntry(file) {
   const bytes = fs.readFileSync(file);
-  return { size: bytes.length, crc32: crc32(bytes).toString(16).padStart(8, '0') };
+  return { size: bytes.length, crc32: crc32Hex(crc32(bytes)) };
 }
 
 // Records the shipped `file` in prebuilds/manifest.json; entries of other targets stay.
