@@ -13,19 +13,20 @@ const {
   readText,
   readU32,
 } = require('../support/arguments');
-const { Engine } = require('./engine');
+const { EditedText } = require('./edited_text');
+const { trimEnd, trimStart } = require('./trims');
 const { EngineError, bindingError, toBindingError } = require('../support/errors');
 const { decodedMapJson, generateDecodedMap, sourceMapJson, sourceMapUrl } = require('./source_map');
 const { DEFAULT_PATTERN, LINE_FEED_PATTERN, TrimPattern } = require('./trim_pattern');
 
-const engines = new WeakMap();
+const editedTexts = new WeakMap();
 
 // Every member checks its receiver before anything else: an object that is not one of ours
 // fails with a message that says whether the member changes the object (exclusive) or only reads
 // it (shared).
 function unwrap(receiver, reference) {
-  const engine = engines.get(receiver);
-  if (engine !== undefined) return engine;
+  const edited = editedTexts.get(receiver);
+  if (edited !== undefined) return edited;
   throw bindingError('InvalidArg', `Failed to unwrap ${reference} reference of \`Quillet\` type from napi value`);
 }
 
@@ -49,7 +50,7 @@ function Quillet(text) {
   if (new.target === undefined) {
     throw bindingError('InvalidArg', "Class constructor Quillet cannot be invoked without 'new'");
   }
-  engines.set(this, new Engine(readText(text)));
+  editedTexts.set(this, new EditedText(readText(text)));
 }
 
 // In the byte order of their names, as the native class defines them. Function expressions, not
@@ -57,27 +58,27 @@ function Quillet(text) {
 // fresh receiver).
 const METHODS = {
   append: function (content) {
-    const engine = exclusive(this);
-    engine.append(readText(content));
+    const edited = exclusive(this);
+    edited.append(readText(content));
     return this;
   },
   appendLeft: function (index, content) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
-    runEngine(() => engine.appendLeft(offset, text));
+    runEngine(() => edited.appendLeft(offset, text));
     return this;
   },
   appendRight: function (index, content) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
-    runEngine(() => engine.appendRight(offset, text));
+    runEngine(() => edited.appendRight(offset, text));
     return this;
   },
   generateDecodedMap: function (options) {
-    const engine = shared(this);
-    return decodedMapJson(generateDecodedMap(engine, readSourceMapOptions(options)));
+    const edited = shared(this);
+    return decodedMapJson(generateDecodedMap(edited, readSourceMapOptions(options)));
   },
   generateMap: function () {
     shared(this);
@@ -90,47 +91,47 @@ const METHODS = {
     return shared(this).length();
   },
   overwrite: function (start, end, content, options) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const from = readI64(start);
     const to = readI64(end);
     const text = readText(content);
     const { contentOnly } = readOverwriteOptions(options);
-    runEngine(() => engine.overwrite(from, to, text, contentOnly));
+    runEngine(() => edited.overwrite(from, to, text, contentOnly));
     return this;
   },
   prepend: function (content) {
-    const engine = exclusive(this);
-    engine.prepend(readText(content));
+    const edited = exclusive(this);
+    edited.prepend(readText(content));
     return this;
   },
   prependLeft: function (index, content) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
-    runEngine(() => engine.prependLeft(offset, text));
+    runEngine(() => edited.prependLeft(offset, text));
     return this;
   },
   prependRight: function (index, content) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
-    runEngine(() => engine.prependRight(offset, text));
+    runEngine(() => edited.prependRight(offset, text));
     return this;
   },
   remove: function (start, end) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const from = readI64(start);
     const to = readI64(end);
-    runEngine(() => engine.remove(from, to));
+    runEngine(() => edited.remove(from, to));
     return this;
   },
   toSourcemapString: function (options) {
-    const engine = shared(this);
-    return sourceMapJson(generateDecodedMap(engine, readSourceMapOptions(options)));
+    const edited = shared(this);
+    return sourceMapJson(generateDecodedMap(edited, readSourceMapOptions(options)));
   },
   toSourcemapUrl: function (options) {
-    const engine = shared(this);
-    return sourceMapUrl(sourceMapJson(generateDecodedMap(engine, readSourceMapOptions(options))));
+    const edited = shared(this);
+    return sourceMapUrl(sourceMapJson(generateDecodedMap(edited, readSourceMapOptions(options))));
   },
   toString: function () {
     return shared(this)
@@ -138,33 +139,33 @@ const METHODS = {
       .toString('utf8');
   },
   trim: function (pattern) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const compiled = trimPattern(readOptionalText(pattern));
     runEngine(() => {
-      engine.trimStart(compiled);
-      engine.trimEnd(compiled);
+      trimStart(edited, compiled);
+      trimEnd(edited, compiled);
     });
     return this;
   },
   trimEnd: function (pattern) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const compiled = trimPattern(readOptionalText(pattern));
-    runEngine(() => engine.trimEnd(compiled));
+    runEngine(() => trimEnd(edited, compiled));
     return this;
   },
   trimLines: function () {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const compiled = new TrimPattern(LINE_FEED_PATTERN);
     runEngine(() => {
-      engine.trimStart(compiled);
-      engine.trimEnd(compiled);
+      trimStart(edited, compiled);
+      trimEnd(edited, compiled);
     });
     return this;
   },
   trimStart: function (pattern) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const compiled = trimPattern(readOptionalText(pattern));
-    runEngine(() => engine.trimStart(compiled));
+    runEngine(() => trimStart(edited, compiled));
     return this;
   },
 };

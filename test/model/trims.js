@@ -1,0 +1,34 @@
+'use strict';
+// Trimming of an EditedText: the removable characters at the start (or the end) of the rendered
+// text go, piece after piece in render order (inserted texts, replacements and kept original
+// alike), until a piece keeps some text.
+//
+// The pattern compiles at the first non-empty piece; every piece before it was empty, so a
+// pattern that fails to compile changes nothing.
+
+function trimPieces(text, pieces, pattern, atStart) {
+  for (const piece of pieces) {
+    const before = text.textOf(piece);
+    const kept = atStart ? pattern.trimStartText(before) : pattern.trimEndText(before);
+    if (kept.length !== before.length) {
+      if (piece.side !== undefined) {
+        text.setInserted(piece, kept);
+      } else {
+        if (text.replacements.has(piece.start)) text.replacements.set(piece.start, kept);
+        else text.removeKept(piece.start, piece.end, before.length - kept.length, atStart);
+        text.settle(piece.start);
+      }
+    }
+    if (kept.length > 0) return;
+  }
+}
+
+function trimStart(text, pattern) {
+  trimPieces(text, text.pieces(), pattern, true);
+}
+
+function trimEnd(text, pattern) {
+  trimPieces(text, Array.from(text.pieces()).reverse(), pattern, false);
+}
+
+module.exports = { trimStart, trimEnd };
