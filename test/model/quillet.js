@@ -1,9 +1,24 @@
 'use strict';
 // A plain JavaScript model of the native `Quillet` class: the same members, results and
-// exceptions, written for clarity rather than speed.
+// exceptions, written for clarity rather than speed. It holds no chunks: the state is an
+// EditedText (edited_text.js), the original with what the edits attached at each position, and
+// every result is derived from that state directly.
 //
 // Each member first checks its receiver, then reads its arguments in position order, then runs
-// the engine; the first failure ends the call before anything changes.
+// the edit; the first failure ends the call before anything changes.
+//
+// The files, one concern each: edited_text.js the state and the edits by position (inserts,
+// overwrite, remove); trims.js the trims over the rendered pieces; trim_pattern.js what a trim
+// pattern removes; source_map.js the map's segments and its JSON texts; text.js helpers over
+// UTF-8 texts. To add a member:
+// 1. Read its arguments with test/support/arguments.js (add the reader there, where the native
+//    binding's rule lives, if none fits).
+// 2. Put the edit in the file of its concern, or a new file for a new concern, as a function of
+//    an EditedText that throws EngineError (test/support/errors.js) before it changes anything,
+//    and keeps the invariants at the top of edited_text.js; read results from `pieces()`.
+// 3. Add it to METHODS below, in the byte order of the names, and its argument kinds to
+//    test/support/members.js, so the differential test calls it; pin its behaviour in
+//    quillet.test.js; a new kind of argument needs its generator in the differential test
 
 const {
   readI64,
