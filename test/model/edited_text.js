@@ -260,11 +260,17 @@ class EditedText {
     }
   }
 
-  // Removes `count` bytes of the stretch's kept text, at its start or at its end.
-  removeKept(start, end, count, atStart) {
-    const [from, to] = this.keptRange(start, end);
-    const first = atStart ? from : to - count;
-    for (let offset = first; offset < first + count; offset++) this.marks[offset] |= REMOVED;
+  // Takes `kept`, what a trim left of the stretch's content at its start or at its end, as the
+  // content: a shorter replacement, or fewer kept bytes of the original.
+  keepContent(start, end, kept, atStart) {
+    if (this.marks[start] & HELD) {
+      this.replacements.set(start, kept);
+    } else {
+      const [from, to] = this.keptRange(start, end);
+      const [first, last] = atStart ? [from, to - kept.length] : [from + kept.length, to];
+      for (let offset = first; offset < last; offset++) this.marks[offset] |= REMOVED;
+    }
+    this.settle(start);
   }
 }
 

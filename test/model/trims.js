@@ -11,13 +11,8 @@ function trimPieces(text, pieces, pattern, atStart) {
     const before = text.textOf(piece);
     const kept = atStart ? pattern.trimStartText(before) : pattern.trimEndText(before);
     if (kept.length !== before.length) {
-      if (piece.side !== undefined) {
-        text.setInserted(piece, kept);
-      } else {
-        if (text.replacements.has(piece.start)) text.replacements.set(piece.start, kept);
-        else text.removeKept(piece.start, piece.end, before.length - kept.length, atStart);
-        text.settle(piece.start);
-      }
+      if (piece.side !== undefined) text.setInserted(piece, kept);
+      else text.keepContent(piece.start, piece.end, kept, atStart);
     }
     if (kept.length > 0) return;
   }
