@@ -251,4 +251,15 @@ function defineQuillet(native) {
   return Quillet;
 }
 
-module.exports = { defineQuillet, refuseCloning };
+// The argument rules and their texts, for the JavaScript implementations that must refuse what
+// the class refuses, in the same words (the model of the tests, the benchmarks' peers).
+const argumentRules = Object.freeze({
+  bindingError,
+  checkText,
+  checkNumber,
+  optionalText,
+  requiredFlag,
+  messages: Object.freeze({ UNWRAP_EXCLUSIVE, UNWRAP_SHARED, WITHOUT_NEW, TEXT_EXPECTED, U32_EXPECTED, I64_EXPECTED }),
+});
+
+module.exports = { defineQuillet, refuseCloning, argumentRules };
