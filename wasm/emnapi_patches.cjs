@@ -29,12 +29,13 @@ function checkEmnapiVersions(versions) {
   throw error;
 }
 
-// What emnapi does: its functions read `memory.buffer` to make a view of the module's memory,
-// several times in every Node-API call, and the host's getter of it is slow.
+// What emnapi does: its functions that reach the module's memory read `memory.buffer` at every
+// call to make a view of it (a construction makes four such reads), and the host's getter of it
+// is slow.
 // The change: emnapi is given a view of the memory that keeps the buffer until growing the memory
 // detaches it (its length then reads 0); it reads nothing of the memory but `buffer` and `grow`.
-// Without it: every call of a native function costs several reads of the getter (W4's many small
-// objects take about a tenth longer), and the results are the same.
+// The module's own imports read the buffer through the same view.
+// Without it: the results are the same, and W4's 20,000 small objects take about 8% longer.
 function cacheMemoryBuffer(memory) {
   let buffer = memory.buffer;
   return Object.create(memory, {
@@ -43,15 +44,12 @@ function cacheMemoryBuffer(memory) {
   });
 }
 
-// A DataView of the module's memory, kept until growing the memory detaches its buffer, for the
-// functions below that stand in for emnapi's, each of which makes one at every call.
+// A DataView of the module's memory, kept until growing the memory detaches its buffer (whose
+// length then reads 0), for the functions below that stand in for emnapi's, each of which makes
+// one at every call.
 function cachedDataView(getMemory) {
   let view = new DataView(new ArrayBuffer(0));
-  return () => {
-    const { buffer } = getMemory();
-    if (view.buffer !== buffer) view = new DataView(buffer);
-    return view;
-  };
+  return () => (view.buffer.byteLength === 0 ? (view = new DataView(getMemory().buffer)) : view);
 }
 
 // The most bytes decoded at once: the host's decoder refuses more than its longest string's
@@ -105,8 +103,9 @@ function createStringUtf8(context, getMemory, dataView) {
 // shifts from the front as it drains.
 // The change: the queue is a set (insertion order kept), through the members emnapi's enqueue
 // uses (indexOf and push); its dequeue and drain are replaced.
-// Without it: the queue costs time quadratic in the finalizers waiting, which a loop that makes
-// and drops 20,000 instances spent most of its time on.
+// Without it: the queue costs time quadratic in the finalizers waiting: W4's loop of 20,000 small
+// objects takes about a fifth longer, and a loop that drops more between two turns of the event
+// loop spends most of its time there.
 function queueFinalizersInSet(envObject) {
   const waiting = new Set(envObject.pendingFinalizers);
   envObject.pendingFinalizers = {
@@ -130,8 +129,8 @@ function queueFinalizersInSet(envObject) {
 // module's memory to write their results through, which costs more than the rest of them.
 // The change: the same functions, statuses alike, writing through the kept DataView. Handle 1 is
 // emnapi's undefined, handles 3 and 4 its false and true.
-// Without it: every call of a native function makes two or more DataViews (W4's many small objects
-// take about a fifth longer), and the results are the same.
+// Without it: the results are the same, every call of a native function makes two or more
+// DataViews, and W4's 20,000 small objects take about a third longer.
 function callImports(context, dataView) {
   // A function that writes the handle `handleOf` gives for its value to `result`.
   const resultOf = (handleOf) => (env, value, result) => {

@@ -58,10 +58,9 @@ test('the bundled emnapi is the version the patches were written for, which pack
   assert.doesNotThrow(() => checkEmnapiVersions(runtime.emnapiVersions));
 });
 
-test('cacheMemoryBuffer: calls read the host\'s slow memory.buffer getter once per growth, not several times a call', { skip: missing }, () => {
+test('cacheMemoryBuffer: constructions read the host\'s slow memory.buffer getter only when the memory grows, not at every call', { skip: missing }, () => {
   const { patched, unpatched } = classes('cacheMemoryBuffer');
   const reads = (Quillet) => {
-    const q = new Quillet('const a = 1;');
     let count = 0;
     withReplaced(WebAssembly.Memory.prototype, 'buffer', ({ get }) => ({
       get() {
@@ -69,10 +68,11 @@ test('cacheMemoryBuffer: calls read the host\'s slow memory.buffer getter once p
         return get.call(this);
       },
     }), () => {
-      for (let i = 0; i < CALLS; i++) assert.equal(q.isEmpty(), false);
+      for (let i = 0; i < CALLS; i++) assert.equal(new Quillet('const a = 1;').toString(), 'const a = 1;');
     });
     return count;
   };
+  // A thousand small instances fit in the memory the module starts with.
   assert.equal(reads(patched), 0);
   assert.ok(reads(unpatched) >= CALLS);
 });
