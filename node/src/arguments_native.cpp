@@ -25,30 +25,26 @@ constexpr std::size_t kLongestCharacter = 4;
 // Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
 Binding<std::string_view> read_into_heap(napi_env env, napi_value value, std::size_t units,
                                          TextSpace& space) {
-  std::size_t length = 0;
-  napi_status status = napi_ok;
   // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two units).
+  Binding<std::size_t> capacity = 3 * units;
   if (units > kOnePassUnits) {
-    status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
-    if (status != napi_ok) return binding_failure(status, kTextExpected);
+    capacity = napi_result(kTextExpected, napi_get_value_string_utf8, env, value, nullptr, 0);
+    if (!capacity) return std::unexpected(std::move(capacity.error()));
   }
-  const std::size_t capacity = units > kOnePassUnits ? length : 3 * units;
   // One byte more for the NUL. The size handed to the callback may exceed the one asked for
   // (libstdc++ 12 passes the grown capacity), so the length kept is the one written.
-  space.heap.resize_and_overwrite(capacity + 1, [&](char* data, std::size_t) {
-    std::size_t written = 0;
-    status = napi_get_value_string_utf8(env, value, data, capacity + 1, &written);
-    return status == napi_ok ? written : 0;
+  Binding<std::size_t> written = 0;
+  space.heap.resize_and_overwrite(*capacity + 1, [&](char* data, std::size_t) {
+    written =
+        napi_result(kTextExpected, napi_get_value_string_utf8, env, value, data, *capacity + 1);
+    return written.value_or(0);
   });
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  if (!written) return std::unexpected(std::move(written.error()));
   return std::string_view(space.heap);
 }
 
 Binding<std::size_t> utf16_units(napi_env env, napi_value value) {
-  std::size_t units = 0;
-  const napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
-  return units;
+  return napi_result(kTextExpected, napi_get_value_string_utf16, env, value, nullptr, 0);
 }
 
 // Texts up to this many UTF-16 code units are copied out in that form when kept (see
@@ -70,10 +66,10 @@ Binding<std::string_view> read_through_utf16(napi_env env, napi_value value, std
   // One unit more for the NUL the host writes.
   if (units >= stack.size()) heap = std::make_unique_for_overwrite<char16_t[]>(units + 1);
   char16_t* const wide = heap ? heap.get() : stack.data();
-  std::size_t copied = 0;
-  const napi_status status = napi_get_value_string_utf16(env, value, wide, units + 1, &copied);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
-  space.heap = utf16::to_utf8(std::u16string_view(wide, copied));
+  const Binding<std::size_t> copied =
+      napi_result(kTextExpected, napi_get_value_string_utf16, env, value, wide, units + 1);
+  if (!copied) return std::unexpected(copied.error());
+  space.heap = utf16::to_utf8(std::u16string_view(wide, *copied));
   return std::string_view(space.heap);
 }
 
@@ -81,12 +77,11 @@ Binding<std::string_view> read_through_utf16(napi_env env, napi_value value, std
 
 // An edit's text is mostly short: it is tried in the stack buffer first, in one call.
 Binding<std::string_view> read_text(napi_env env, napi_value value, TextSpace& space) {
-  std::size_t length = 0;
-  const napi_status status =
-      napi_get_value_string_utf8(env, value, space.stack.data(), space.stack.size(), &length);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
-  if (length + kLongestCharacter + 1 < space.stack.size()) {
-    return std::string_view(space.stack.data(), length);
+  const Binding<std::size_t> length = napi_result(kTextExpected, napi_get_value_string_utf8, env,
+                                                  value, space.stack.data(), space.stack.size());
+  if (!length) return std::unexpected(length.error());
+  if (*length + kLongestCharacter + 1 < space.stack.size()) {
+    return std::string_view(space.stack.data(), *length);
   }
   Binding<std::size_t> units = utf16_units(env, value);
   if (!units) return std::unexpected(std::move(units.error()));
@@ -104,38 +99,27 @@ Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, Text
 }
 
 Binding<std::uint32_t> read_u32(napi_env env, napi_value value) {
-  std::uint32_t number = 0;
-  const napi_status status = napi_get_value_uint32(env, value, &number);
-  if (status != napi_ok) return binding_failure(status, kU32Expected);
-  return number;
+  return napi_result(kU32Expected, napi_get_value_uint32, env, value);
 }
 
 Binding<std::int64_t> read_i64(napi_env env, napi_value value) {
-  std::int64_t number = 0;
-  const napi_status status = napi_get_value_int64(env, value, &number);
-  if (status != napi_ok) return binding_failure(status, kI64Expected);
-  return number;
+  return napi_result(kI64Expected, napi_get_value_int64, env, value);
 }
 
 Binding<bool> read_bool(napi_env env, napi_value value) {
-  bool flag = false;
-  const napi_status status = napi_get_value_bool(env, value, &flag);
-  if (status != napi_ok) return binding_failure(status, kBooleanExpected);
-  return flag;
+  return napi_result(kBooleanExpected, napi_get_value_bool, env, value);
 }
 
 Binding<HeldQuillet*> read_handle(napi_env env, napi_value value) {
-  void* held = nullptr;
-  const napi_status status = napi_get_value_external(env, value, &held);
-  if (status != napi_ok) return binding_failure(status, kHandleExpected);
-  return static_cast<HeldQuillet*>(held);
+  const Binding<void*> held = napi_result(kHandleExpected, napi_get_value_external, env, value);
+  if (!held) return std::unexpected(held.error());
+  return static_cast<HeldQuillet*>(*held);
 }
 
 Binding<bool> is_undefined(napi_env env, napi_value value) {
-  napi_valuetype type = napi_undefined;
-  const napi_status status = napi_typeof(env, value, &type);
-  if (status != napi_ok) return binding_failure(status, kOptionalExpected);
-  return type == napi_undefined;
+  const Binding<napi_valuetype> type = napi_result(kOptionalExpected, napi_typeof, env, value);
+  if (!type) return std::unexpected(type.error());
+  return *type == napi_undefined;
 }
 
 }  // namespace quillet::binding
