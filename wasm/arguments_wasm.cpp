@@ -64,8 +64,8 @@ Binding<std::int64_t> read_i64(napi_env, napi_value value) {
 
 Binding<bool> read_bool(napi_env, napi_value value) { return quillet_host_flag(value); }
 
-Binding<HeldQuillet*> read_handle(napi_env, napi_value value) {
-  return static_cast<HeldQuillet*>(quillet_host_external(value));
+Binding<void*> read_handle(napi_env, napi_value value) {
+  return quillet_host_external(value);
 }
 
 // A value that names no string is the undefined the class passes for an absent one.

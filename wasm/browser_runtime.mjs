@@ -6,5 +6,5 @@
 export { instantiateNapiModule, createContext, WASI } from './emnapi_runtime.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
-export { utf16Class } from '../lib/utf16.js';
+export { defineUtf16Quillet } from '../lib/utf16.js';
 export { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';

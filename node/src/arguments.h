@@ -70,7 +70,8 @@ Binding<bool> read_bool(napi_env env, napi_value value);
 // Whether a value that is undefined or a string is undefined.
 Binding<bool> is_undefined(napi_env env, napi_value value);
 
-// The native object behind an instance's handle, an external only the class's constructor got.
-Binding<HeldQuillet*> read_handle(napi_env env, napi_value value);
+// The native object behind an instance's handle, an external only the class's constructor got:
+// a Held<Engine> of the class's engine.
+Binding<void*> read_handle(napi_env env, napi_value value);
 
 }  // namespace quillet::binding

@@ -124,11 +124,11 @@ Binding<bool> read_bool(napi_env env, napi_value value) {
   return flag;
 }
 
-Binding<HeldQuillet*> read_handle(napi_env env, napi_value value) {
+Binding<void*> read_handle(napi_env env, napi_value value) {
   void* held = nullptr;
   const napi_status status = napi_get_value_external(env, value, &held);
   if (status != napi_ok) return binding_failure(status, kHandleExpected);
-  return static_cast<HeldQuillet*>(held);
+  return held;
 }
 
 Binding<bool> is_undefined(napi_env env, napi_value value) {

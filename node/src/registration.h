@@ -9,7 +9,9 @@
 
 namespace quillet::binding {
 
-// Defines the native functions (see members.h) on `object`, each a named function.
+// Defines the native functions of the byte-offset class (see members.h) on `object`, each a named
+// function, and those of the UTF-16 class (utf16_members.h) on an object of the same kind that is
+// `object.utf16`.
 napi_status define_native_functions(napi_env env, napi_value object);
 
 }  // namespace quillet::binding

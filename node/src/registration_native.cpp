@@ -1,5 +1,6 @@
-// The addon's entry: the class made inside the environment from its source, over the native
-// functions, and set on the exports as `Quillet`, alone.
+// The addon's entry: the classes made inside the environment from their sources, over the native
+// functions, and set on the exports: the byte-offset class as `Quillet`, the UTF-16 class of
+// `quillet/utf16` as `Utf16Quillet`.
 #include <string_view>
 
 #include "class_source.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr std::string_view kRegisterFailed =
     "Failed to register class `Quillet` generate by struct `Quillet`";
 
-napi_status define_class(napi_env env, napi_value* made) {
+napi_status define_classes(napi_env env, napi_value* made) {
   napi_value functions = nullptr;
   napi_value source = nullptr;
   napi_value define = nullptr;
@@ -33,8 +34,13 @@ napi_status define_class(napi_env env, napi_value* made) {
 napi_value register_module(napi_env env, napi_value exports) {
   keep_module_loaded();
   napi_value made = nullptr;
-  napi_status status = define_class(env, &made);
-  if (status == napi_ok) status = napi_set_named_property(env, exports, "Quillet", made);
+  napi_value byte_class = nullptr;
+  napi_value utf16_class = nullptr;
+  napi_status status = define_classes(env, &made);
+  if (status == napi_ok) status = napi_get_named_property(env, made, "Quillet", &byte_class);
+  if (status == napi_ok) status = napi_get_named_property(env, made, "Utf16Quillet", &utf16_class);
+  if (status == napi_ok) status = napi_set_named_property(env, exports, "Quillet", byte_class);
+  if (status == napi_ok) status = napi_set_named_property(env, exports, "Utf16Quillet", utf16_class);
   if (status != napi_ok) throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
   return exports;
 }
