@@ -38,9 +38,13 @@ Binding<std::string_view> read_text(napi_env, napi_value value, TextSpace& space
   return std::string_view(space.heap);
 }
 
-// Sized from the UTF-16 length already, whatever the text's use.
-Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, TextSpace& space) {
-  return read_text(env, value, space);
+// Sized from the UTF-16 length already, whatever the text's use. The host writes UTF-8 only, so
+// the table of positions is made from that form, by a pass of its own.
+Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, TextSpace& space,
+                                            Utf16Positions* positions) {
+  Binding<std::string_view> text = read_text(env, value, space);
+  if (text && positions != nullptr) *positions = Utf16Positions::of_utf8(*text);
+  return text;
 }
 
 // ToUint32: the value truncated, modulo 2^32; NaN and the infinities give 0.

@@ -47,6 +47,9 @@ class Utf16Positions {
     std::vector<Run> runs_;
   };
 
+  // The table of the empty original.
+  Utf16Positions() = default;
+
   // The table of valid UTF-8 `text`, found by a pass over it.
   static Utf16Positions of_utf8(std::string_view text);
 
@@ -67,7 +70,7 @@ class Utf16Positions {
   std::size_t run_before(std::uint32_t index) const;
 
   std::vector<Run> runs_;  // in rising order of index, none empty, none overlapping
-  std::uint32_t units_;
+  std::uint32_t units_ = 0;
   mutable std::size_t last_ = 0;  // the run the last lookup found
 };
 

@@ -8,9 +8,9 @@ namespace quillet::binding {
 // sized from the text's measured length is kept as it is, since cutting its last byte would
 // copy the whole text into memory the system must map afresh (above 32 MiB every allocation is
 // such memory, and its first touch costs more than the copy).
-Binding<std::string> read_owned_text(napi_env env, napi_value value) {
+Binding<std::string> read_owned_text(napi_env env, napi_value value, Utf16Positions* positions) {
   TextSpace space;
-  Binding<std::string_view> text = read_text_to_keep(env, value, space);
+  Binding<std::string_view> text = read_text_to_keep(env, value, space, positions);
   if (!text) return std::unexpected(std::move(text.error()));
   if (text->data() == space.stack.data()) return std::string(*text);
   if (space.heap.capacity() - space.heap.size() > space.heap.size() / 8) space.heap.shrink_to_fit();

@@ -19,6 +19,7 @@
 
 #include "held_quillet.h"
 #include "napi_support.h"
+#include "utf16_positions.h"
 
 namespace quillet::binding {
 
@@ -48,11 +49,15 @@ struct TextSpace {
 // U+FFFD); a text holding U+0000 is kept whole. Sized for a text used during the call only.
 Binding<std::string_view> read_text(napi_env env, napi_value value, TextSpace& space);
 
-// The same, sized for a text kept past the call, which is mostly long (an original).
-Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, TextSpace& space);
+// The same, sized for a text kept past the call, which is mostly long (an original). Given
+// `positions`, sets it to the table of the text's UTF-16 indices (utf16_positions.h), made during
+// the conversion where the host hands the text over in UTF-16, else from the UTF-8 form.
+Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, TextSpace& space,
+                                            Utf16Positions* positions = nullptr);
 
-// A text that outlives the call, at its exact size.
-Binding<std::string> read_owned_text(napi_env env, napi_value value);
+// A text that outlives the call, at its exact size; `positions` as for read_text_to_keep.
+Binding<std::string> read_owned_text(napi_env env, napi_value value,
+                                     Utf16Positions* positions = nullptr);
 
 // A string, or none for undefined.
 Binding<std::optional<std::string_view>> read_optional_text(napi_env env, napi_value value,

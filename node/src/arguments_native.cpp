@@ -64,7 +64,7 @@ constexpr std::size_t kStackWideUnits = 4096;
 // instructions a byte for the strings it holds in two bytes a character, as slices of a file
 // with any character above U+00FF are), while its UTF-16 copy is a plain copy or a widening.
 Binding<std::string_view> read_through_utf16(napi_env env, napi_value value, std::size_t units,
-                                             TextSpace& space) {
+                                             TextSpace& space, Utf16Positions* positions) {
   std::array<char16_t, kStackWideUnits> stack;
   std::unique_ptr<char16_t[]> heap;
   // One unit more for the NUL the host writes.
@@ -73,7 +73,14 @@ Binding<std::string_view> read_through_utf16(napi_env env, napi_value value, std
   std::size_t copied = 0;
   const napi_status status = napi_get_value_string_utf16(env, value, wide, units + 1, &copied);
   if (status != napi_ok) return binding_failure(status, kTextExpected);
-  space.heap = utf16::to_utf8(std::u16string_view(wide, copied));
+  const std::u16string_view text(wide, copied);
+  if (positions == nullptr) {
+    space.heap = utf16::to_utf8(text);
+  } else {
+    Utf16Positions::Builder builder;
+    space.heap = utf16::to_utf8(text, &builder);
+    *positions = std::move(builder).finish(static_cast<std::uint32_t>(copied));
+  }
   return std::string_view(space.heap);
 }
 
@@ -94,13 +101,21 @@ Binding<std::string_view> read_text(napi_env env, napi_value value, TextSpace& s
 }
 
 // A text kept past the call is sized first, since trying the stack buffer would convert the
-// first kilobyte of a long one twice.
-Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, TextSpace& space) {
+// first kilobyte of a long one twice. The table of a text the host writes in UTF-8 (a short one,
+// or one too long to copy in UTF-16) is made from that form: a pass over a kilobyte, or over the
+// bytes of a text of more than 2^24 units, about a tenth of what its conversion costs.
+Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, TextSpace& space,
+                                            Utf16Positions* positions) {
   Binding<std::size_t> units = utf16_units(env, value);
   if (!units) return std::unexpected(std::move(units.error()));
-  if (3 * *units + kLongestCharacter + 1 < space.stack.size()) return read_text(env, value, space);
-  if (*units <= kWideCopyUnits) return read_through_utf16(env, value, *units, space);
-  return read_into_heap(env, value, *units, space);
+  if (*units <= kWideCopyUnits && 3 * *units + kLongestCharacter + 1 >= space.stack.size()) {
+    return read_through_utf16(env, value, *units, space, positions);
+  }
+  Binding<std::string_view> text = 3 * *units + kLongestCharacter + 1 < space.stack.size()
+                                       ? read_text(env, value, space)
+                                       : read_into_heap(env, value, *units, space);
+  if (text && positions != nullptr) *positions = Utf16Positions::of_utf8(*text);
+  return text;
 }
 
 Binding<std::uint32_t> read_u32(napi_env env, napi_value value) {

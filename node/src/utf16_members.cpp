@@ -64,9 +64,9 @@ std::string quoted(std::string_view pattern) {
 // ----- Construction -----
 
 Binding<napi_value> create(napi_env env, const Arguments<1>& args) {
-  Binding<std::string> text = read_owned_text(env, args[0]);
+  Utf16Positions positions;
+  Binding<std::string> text = read_owned_text(env, args[0], &positions);
   if (!text) return forward(text);
-  Utf16Positions positions = Utf16Positions::of_utf8(*text);
   return make_handle(env, new HeldUtf16Quillet(std::move(*text), std::move(positions)));
 }
 

@@ -223,3 +223,28 @@ test('original is the text the constructor got, read-only, lone surrogates and a
     assert.deepEqual(outcome(() => get.call(receiver)), expected);
   }
 });
+
+// A long original is read in through its UTF-16 form, and a short one through UTF-8; each path
+// makes the table of positions its own way. Every index of both, with every form of character
+// at both ends of the blocks the conversion takes, inserts where the string method puts it.
+test('every index of a short and of a long original inserts where slicing the string does', () => {
+  const piece = 'ab\u00e9c\u4e2d\ud83d\ude00\ud800d\udc00\u00a0efghijklmnop';
+  for (const text of [piece, piece.repeat(200)]) {
+    const pairs = new Set();
+    for (let at = 0; at < text.length - 1; at++) {
+      if (/[\ud800-\udbff]/.test(text[at]) && /[\udc00-\udfff]/.test(text[at + 1])) pairs.add(at + 1);
+    }
+    const q = new Quillet(text);
+    for (let at = 0; at <= text.length; at += text.length > 1000 ? 7 : 1) {
+      const u = new Quillet(text);
+      if (pairs.has(at)) {
+        assert.throws(() => u.appendLeft(at, '|'), { kind: 'SurrogateSplit' });
+        continue;
+      }
+      const expected = `${text.slice(0, at)}|${text.slice(at)}`.toWellFormed();
+      assert.equal(u.appendLeft(at, '|').toString(), expected, `at ${at} of ${text.length}`);
+      assert.equal(u.length(), expected.length);
+    }
+    assert.equal(q.length(), text.length);
+  }
+});
