@@ -31,6 +31,7 @@ const {
 const { EditedText } = require('./edited_text');
 const { trimEnd, trimStart } = require('./trims');
 const { EngineError, bindingError, toBindingError } = require('../support/errors');
+const { messages } = require('../../lib/quillet.js').argumentRules;
 const { decodedMapJson, generateDecodedMap, sourceMapJson, sourceMapUrl } = require('./source_map');
 const { DEFAULT_PATTERN, LINE_FEED_PATTERN, TrimPattern } = require('./trim_pattern');
 
@@ -39,14 +40,14 @@ const editedTexts = new WeakMap();
 // Every member checks its receiver before anything else: an object that is not one of ours
 // fails with a message that says whether the member changes the object (exclusive) or only reads
 // it (shared).
-function unwrap(receiver, reference) {
+function unwrap(receiver, message) {
   const edited = editedTexts.get(receiver);
   if (edited !== undefined) return edited;
-  throw bindingError('InvalidArg', `Failed to unwrap ${reference} reference of \`Quillet\` type from napi value`);
+  throw bindingError('InvalidArg', message);
 }
 
-const exclusive = (receiver) => unwrap(receiver, 'exclusive');
-const shared = (receiver) => unwrap(receiver, 'shared');
+const exclusive = (receiver) => unwrap(receiver, messages.UNWRAP_EXCLUSIVE);
+const shared = (receiver) => unwrap(receiver, messages.UNWRAP_SHARED);
 
 function runEngine(operation) {
   try {
@@ -63,7 +64,7 @@ const trimPattern = (source) => new TrimPattern(source === undefined ? DEFAULT_P
 // the native constructor instead of the language's own TypeError.
 function Quillet(text) {
   if (new.target === undefined) {
-    throw bindingError('InvalidArg', "Class constructor Quillet cannot be invoked without 'new'");
+    throw bindingError('InvalidArg', messages.WITHOUT_NEW);
   }
   editedTexts.set(this, new EditedText(readText(text)));
 }
