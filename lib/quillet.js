@@ -47,10 +47,10 @@ function optionalText(value) {
   return value;
 }
 
-// A flag of an options object, which must be given. Primitives are read through their wrapper
-// objects, so they have none.
-function requiredFlag(options, key) {
-  const flag = options[key];
+// A flag read from an options object under `key`, which must be given. Primitives are read
+// through their wrapper objects, so they have none. Callers read the flag by its name, so that
+// each read is a load of one named property rather than a keyed load every call site shares.
+function requiredFlag(flag, key) {
   if (typeof flag === 'boolean') return flag;
   if (flag == null) raise(bindingError('InvalidArg', `Field ${key} should exist`));
   return raise(bindingError('BooleanExpected', BOOLEAN_EXPECTED));
@@ -137,8 +137,8 @@ function mapCall(make, handle, options) {
   const file = optionalText(options.file);
   const sourceRoot = optionalText(options.sourceRoot);
   const source = optionalText(options.source);
-  const includeContent = requiredFlag(options, 'includeContent');
-  const hires = requiredFlag(options, 'hires');
+  const includeContent = requiredFlag(options.includeContent, 'includeContent');
+  const hires = requiredFlag(options.hires, 'hires');
   return text(make(handle, file, sourceRoot, source, includeContent, hires));
 }
 
@@ -146,7 +146,7 @@ function mapCall(make, handle, options) {
 // with a TypeError.
 function contentOnly(options) {
   if (options == null) raise(new TypeError('Cannot convert undefined or null to object'));
-  return requiredFlag(options, 'contentOnly');
+  return requiredFlag(options.contentOnly, 'contentOnly');
 }
 
 // Sets the methods of a class's prototype as the host defines them on a native class's: read-only,
