@@ -47,13 +47,17 @@ function optionalText(value) {
   return value;
 }
 
-// A flag read from an options object under `key`, which must be given. Primitives are read
-// through their wrapper objects, so they have none. Callers read the flag by its name, so that
-// each read is a load of one named property rather than a keyed load every call site shares.
-function requiredFlag(flag, key) {
+// The value `flag` of a flag an options object must give, read under `key`.
+function checkFlag(flag, key) {
   if (typeof flag === 'boolean') return flag;
   if (flag == null) raise(bindingError('InvalidArg', `Field ${key} should exist`));
   return raise(bindingError('BooleanExpected', BOOLEAN_EXPECTED));
+}
+
+// A flag of an options object, which must be given. Primitives are read through their wrapper
+// objects, so they have none.
+function requiredFlag(options, key) {
+  return checkFlag(options[key], key);
 }
 
 // The host's function that marks an object uncloneable (Node.js from 22.10 and 23.0), sought at
@@ -137,16 +141,17 @@ function mapCall(make, handle, options) {
   const file = optionalText(options.file);
   const sourceRoot = optionalText(options.sourceRoot);
   const source = optionalText(options.source);
-  const includeContent = requiredFlag(options.includeContent, 'includeContent');
-  const hires = requiredFlag(options.hires, 'hires');
+  const includeContent = requiredFlag(options, 'includeContent');
+  const hires = requiredFlag(options, 'hires');
   return text(make(handle, file, sourceRoot, source, includeContent, hires));
 }
 
 // overwrite's options, read as a property even of undefined or null, which the host refuses
-// with a TypeError.
+// with a TypeError. The flag is read by its name: the keyed load of requiredFlag, which every
+// flag shares, goes megamorphic on the one edit a caller makes thousands of times.
 function contentOnly(options) {
   if (options == null) raise(new TypeError('Cannot convert undefined or null to object'));
-  return requiredFlag(options.contentOnly, 'contentOnly');
+  return checkFlag(options.contentOnly, 'contentOnly');
 }
 
 // Sets the methods of a class's prototype as the host defines them on a native class's: read-only,
