@@ -7,6 +7,7 @@ import {
   ByteOffsets,
   WASI,
   createContext,
+  defineComposeMaps,
   defineQuillet,
   instantiateNapiModule,
   instantiateOptions,
@@ -93,5 +94,6 @@ const { napiModule } = await instantiateNapiModule(
 );
 
 export const Quillet = defineQuillet(napiModule.exports);
+export const composeMaps = defineComposeMaps(napiModule.exports);
 export { ByteOffsets };
 export const loaded = 'wasm';

@@ -6,5 +6,6 @@
 export { instantiateNapiModule, createContext, WASI } from './emnapi_runtime.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
+export { defineComposeMaps } from '../lib/compose-maps.js';
 export { utf16Class } from '../lib/utf16.js';
 export { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';

@@ -1,4 +1,4 @@
-// The WebAssembly module's entry: the native functions as its exports, over which the
+// The WebAssembly module's entry: the native functions and the module functions as its exports, over which the
 // JavaScript entries (node.cjs, browser.mjs) make the class with lib/quillet.js.
 #include <string_view>
 
@@ -15,7 +15,8 @@ constexpr std::string_view kRegisterFailed = "Failed to register the functions o
 EXTERN_C_START
 NAPI_MODULE_EXPORT napi_value NAPI_MODULE_INITIALIZER(napi_env env, napi_value exports) {
   quillet::binding::keep_module_loaded();
-  const napi_status status = quillet::binding::define_native_functions(env, exports);
+  napi_status status = quillet::binding::define_native_functions(env, exports);
+  if (status == napi_ok) status = quillet::binding::define_module_functions(env, exports);
   if (status != napi_ok) {
     quillet::binding::throw_binding_error(
         env, quillet::binding::binding_failure(status, kRegisterFailed).error());

@@ -322,6 +322,19 @@ void MappingsWriter::add(const Segment& relative) {
   cursor_ = out;
 }
 
+void MappingsWriter::add_named(const Segment& relative, std::int64_t name) {
+  add(relative);
+  ensure(kMaxVlqDigits);
+  cursor_ = write_vlq(name, cursor_);
+}
+
+void MappingsWriter::add_sourceless(std::int64_t generated_column) {
+  ensure(1 + kMaxVlqDigits);
+  if (line_started_) *cursor_++ = ',';
+  line_started_ = true;
+  cursor_ = write_vlq(generated_column, cursor_);
+}
+
 void MappingsWriter::repeat(std::string_view piece, std::size_t count) {
   ensure(count * piece.size());
   char* out = cursor_;

@@ -35,6 +35,7 @@ constexpr std::array<std::string_view, 22> kStatusNames = {
 
 std::string_view status_name(int status) {
   if (status == kOutOfMemoryStatus) return "QUILLET_OUT_OF_MEMORY";
+  if (status == kInvalidMapStatus) return "QUILLET_INVALID_MAP";
   if (status >= 0 && status < static_cast<int>(kStatusNames.size())) return kStatusNames[status];
   return "Unknown";
 }
@@ -49,6 +50,10 @@ std::unexpected<BindingError> binding_failure(napi_status status, std::string_vi
 
 BindingError to_binding_error(EngineError error) {
   return BindingError{napi_generic_failure, error.message()};
+}
+
+BindingError to_invalid_map_error(EngineError error) {
+  return BindingError{kInvalidMapStatus, error.message()};
 }
 
 napi_value failure_value(napi_env env, const BindingError& error) {

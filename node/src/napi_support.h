@@ -24,6 +24,10 @@ struct BindingError {
 // most 4 GiB). Its code is "QUILLET_OUT_OF_MEMORY".
 constexpr int kOutOfMemoryStatus = 2048;
 
+// Not a Node-API status: a map handed in for composition does not read as one. Its code is
+// "QUILLET_INVALID_MAP".
+constexpr int kInvalidMapStatus = 2049;
+
 template <typename T>
 using Binding = std::expected<T, BindingError>;
 
@@ -31,6 +35,8 @@ std::unexpected<BindingError> binding_failure(napi_status status, std::string_vi
 
 // Engine failures all reach JavaScript with the code "GenericFailure".
 BindingError to_binding_error(EngineError error);
+// A composition's failure, with the code "QUILLET_INVALID_MAP".
+BindingError to_invalid_map_error(EngineError error);
 
 // An Error whose message is the error's and whose `code` names its status, made and not thrown:
 // a native function hands it back for the class to throw (see lib/quillet.js), so that no

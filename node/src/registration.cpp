@@ -3,11 +3,14 @@
 #include <array>
 
 #include "members.h"
+#include "module_functions.h"
 
 namespace quillet::binding {
 
-napi_status define_native_functions(napi_env env, napi_value object) {
-  const std::span<const NativeFunction> functions = native_functions();
+namespace {
+
+napi_status define_functions(napi_env env, napi_value object,
+                             std::span<const NativeFunction> functions) {
   std::array<napi_property_descriptor, 32> descriptors{};
   if (functions.size() > descriptors.size()) return napi_generic_failure;
   for (std::size_t i = 0; i < functions.size(); ++i) {
@@ -19,6 +22,16 @@ napi_status define_native_functions(napi_env env, napi_value object) {
                       nullptr,           function, napi_default, nullptr};
   }
   return napi_define_properties(env, object, functions.size(), descriptors.data());
+}
+
+}  // namespace
+
+napi_status define_native_functions(napi_env env, napi_value object) {
+  return define_functions(env, object, native_functions());
+}
+
+napi_status define_module_functions(napi_env env, napi_value object) {
+  return define_functions(env, object, module_functions());
 }
 
 }  // namespace quillet::binding

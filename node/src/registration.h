@@ -12,4 +12,7 @@ namespace quillet::binding {
 // Defines the native functions (see members.h) on `object`, each a named function.
 napi_status define_native_functions(napi_env env, napi_value object);
 
+// Defines the module functions (see module_functions.h) on `object`.
+napi_status define_module_functions(napi_env env, napi_value object);
+
 }  // namespace quillet::binding

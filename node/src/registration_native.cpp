@@ -1,5 +1,5 @@
 // The addon's entry: the class made inside the environment from its source, over the native
-// functions, and set on the exports as `Quillet`, alone.
+// functions, and set on the exports as `Quillet`, beside the module functions.
 #include <string_view>
 
 #include "class_source.h"
@@ -35,6 +35,7 @@ napi_value register_module(napi_env env, napi_value exports) {
   napi_value made = nullptr;
   napi_status status = define_class(env, &made);
   if (status == napi_ok) status = napi_set_named_property(env, exports, "Quillet", made);
+  if (status == napi_ok) status = define_module_functions(env, exports);
   if (status != napi_ok) throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
   return exports;
 }
