@@ -4,7 +4,8 @@
 import { Quillet as ByteQuillet } from './index.js';
 import type { OverwriteOptions } from './index.js';
 
-export type { OverwriteOptions, QuilletError, QuilletErrorCode, SourceMapOptions } from './index.js';
+export type { OverwriteOptions, QuilletError, QuilletErrorCode, SourceMapOptions, InputSourceMap, ComposedSourceMap } from './index.js';
+export { composeMaps } from './index.js';
 
 /**
  * An original text and the edits made to it, addressed by UTF-16 index (what `String.prototype`
