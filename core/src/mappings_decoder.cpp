@@ -25,26 +25,34 @@ std::unexpected<EngineError> bad_mappings(std::string_view what, std::size_t at)
               "mappings: " + std::string(what) + " at byte " + std::to_string(at));
 }
 
-// Decodes one VLQ number at text[at], moving `at` past it. Numbers are kept to 32 bits, as every
-// consumer in JavaScript keeps them.
-Result<std::int64_t> read_vlq(std::string_view text, std::size_t& at) {
-  const std::size_t start = at;
+enum class VlqFault { kNone, kNotBase64, kCutShort, kPast32Bits };
+
+// Decodes one VLQ number at text[at] (at < text.size()) into `value`, moving `at` past it.
+// Numbers are kept to 32 bits, as every consumer in JavaScript keeps them. Most relative numbers
+// lie within ±15 and take one digit.
+VlqFault read_vlq(std::string_view text, std::size_t& at, std::int64_t& value) {
+  const std::int8_t first = kBase64Values[static_cast<unsigned char>(text[at])];
+  if (first >= 0 && first < 32) {
+    ++at;
+    value = (first & 1) != 0 ? -(first >> 1) : first >> 1;
+    return VlqFault::kNone;
+  }
   std::uint64_t magnitude = 0;
   int shift = 0;
   while (true) {
-    if (at >= text.size()) return bad_mappings("a number cut short", start);
+    if (at >= text.size()) return VlqFault::kCutShort;
     const std::int8_t digit = kBase64Values[static_cast<unsigned char>(text[at])];
-    if (digit == kNotBase64) return bad_mappings("a character outside Base64", at);
+    if (digit == kNotBase64) return VlqFault::kNotBase64;
     ++at;
-    if (shift > 30) return bad_mappings("a number past 32 bits", start);
+    if (shift > 30) return VlqFault::kPast32Bits;
     magnitude |= static_cast<std::uint64_t>(digit & 31) << shift;
     shift += 5;
     if ((digit & 32) == 0) break;
   }
-  const bool negative = (magnitude & 1) != 0;
-  const auto value = static_cast<std::int64_t>(magnitude >> 1);
-  if (value > INT32_MAX) return bad_mappings("a number past 32 bits", start);
-  return negative ? -value : value;
+  const auto magnitude_value = static_cast<std::int64_t>(magnitude >> 1);
+  if (magnitude_value > INT32_MAX) return VlqFault::kPast32Bits;
+  value = (magnitude & 1) != 0 ? -magnitude_value : magnitude_value;
+  return VlqFault::kNone;
 }
 
 }  // namespace
@@ -67,9 +75,17 @@ Result<MapLines> decode_mappings(std::string_view text) {
       int fields = 0;
       while (at < text.size() && text[at] != ',' && text[at] != ';') {
         if (fields == 5) return bad_mappings("a segment of more than five fields", start);
-        Result<std::int64_t> delta = read_vlq(text, at);
-        if (!delta) return std::unexpected(delta.error());
-        state[fields] += *delta;
+        std::int64_t delta;
+        const std::size_t number_at = at;
+        switch (read_vlq(text, at, delta)) {
+          case VlqFault::kNone: break;
+          case VlqFault::kNotBase64: return bad_mappings("a character outside Base64", at);
+          case VlqFault::kCutShort:
+            return bad_mappings("a number cut short", number_at);
+          case VlqFault::kPast32Bits:
+            return bad_mappings("a number past 32 bits", number_at);
+        }
+        state[fields] += delta;
         if (state[fields] < 0 || state[fields] > INT32_MAX) {
           return bad_mappings("a position or index below zero or past 32 bits", start);
         }
