@@ -7,7 +7,7 @@
 const { execFileSync } = require('node:child_process');
 const { decode } = require('@jridgewell/sourcemap-codec');
 const remapping = require('@jridgewell/remapping');
-const { Quillet, composeMaps } = require('..');
+const { Quillet, composeMaps, loaded } = require('..');
 const { large, identifiers } = require('./fixtures');
 const { measure } = require('./harness');
 
@@ -43,12 +43,12 @@ async function main() {
   }
   const maps = chain();
   const segments = maps.map((map) => decode(JSON.parse(map).mappings).reduce((n, line) => n + line.length, 0));
-  console.log(`\nSegments: ${segments.join(' and ')}`);
+  console.log(`\nBuild: ${loaded}. Segments: ${segments.join(' and ')}`);
   const { results } = await measure('composeMaps: three.js shortened, then bannered, from JSON texts', [
     { name: 'quillet composeMaps', run: () => composeMaps(maps).mappings, baseline: ['@jridgewell/remapping', 'floor: JSON.parse + decode'] },
     { name: '@jridgewell/remapping', run: () => remapping(maps, () => null).mappings },
     { name: 'floor: JSON.parse + decode', run: () => maps.map((map) => decode(JSON.parse(map).mappings)).length },
-  ]);
+  ], { rounds: 3 });
   if (results.get('quillet composeMaps') !== results.get('@jridgewell/remapping')) throw new Error('the mappings differ');
   for (const kind of ['quillet', 'remapping']) {
     const out = execFileSync(process.execPath, ['--expose-gc', __filename, 'memory', kind], { encoding: 'utf8' });

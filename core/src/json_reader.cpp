@@ -1,5 +1,8 @@
 #include "json_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "utf8.h"
@@ -44,17 +47,17 @@ Result<bool> JsonReader::read_string_or_null(std::string& out) {
 
 namespace {
 
-// True when some byte of `word` ends a plain run of a string: below 0x20, a quote or a backslash.
-// (x - ones) & ~x & high marks a zero byte, or a byte below the subtracted one; a borrow marks
-// more bytes only after one rightly marked, so the answer for the word is exact.
-constexpr bool ends_run(std::uint64_t word) {
+// The high bit of each byte of `word` (read little-endian) that ends a plain run of a string:
+// below 0x20, a quote or a backslash. (x - ones) & ~x & high marks a zero byte, or a byte below
+// the subtracted one; a borrow marks more bytes only after one rightly marked, so the lowest
+// mark is exact.
+constexpr std::uint64_t run_ends(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHigh = 0x8080808080808080;
   const auto below = [](std::uint64_t x, std::uint64_t bound) {
     return (x - kOnes * bound) & ~x & kHigh;
   };
-  return (below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1)) !=
-         0;
+  return below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1);
 }
 
 }  // namespace
@@ -63,7 +66,13 @@ std::size_t JsonReader::plain_run_end(std::size_t from) const {
   std::size_t end = from;
   for (std::uint64_t word; end + 8 <= text_.size(); end += 8) {
     std::memcpy(&word, text_.data() + end, sizeof word);
-    if (ends_run(word)) break;
+    if constexpr (std::endian::native == std::endian::little) {
+      if (const std::uint64_t marks = run_ends(word); marks != 0) {
+        return end + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      }
+    } else if (run_ends(word) != 0) {
+      break;
+    }
   }
   for (; end < text_.size(); ++end) {
     const auto c = static_cast<unsigned char>(text_[end]);
@@ -84,9 +93,40 @@ Result<std::optional<std::string_view>> JsonReader::read_plain_string() {
   return std::nullopt;
 }
 
-// Texts are mostly free of escapes: each run up to the next quote or backslash is copied whole.
+namespace {
+
+// The character each escape of one letter stands for, by the letter; 0 for the others.
+constexpr auto kShortEscapes = [] {
+  std::array<char, 256> table{};
+  table['"'] = '"';
+  table['\\'] = '\\';
+  table['/'] = '/';
+  table['b'] = '\b';
+  table['f'] = '\f';
+  table['n'] = '\n';
+  table['r'] = '\r';
+  table['t'] = '\t';
+  return table;
+}();
+
+}  // namespace
+
+std::size_t JsonReader::literal_size_bound(std::size_t from) const {
+  std::size_t end = from;
+  while (true) {
+    end = plain_run_end(end);
+    if (end >= text_.size() || text_[end] != '\\') return end - from;
+    end = std::min(end + 2, text_.size());
+  }
+}
+
+// Texts are mostly free of escapes: each run up to the next quote or backslash is copied whole,
+// into room reserved once (unescaping never lengthens a text: a megabyte of source grown by
+// doublings would be copied twice over), and the escapes of one letter, the line feeds and tabs
+// of a source text, are written on the spot.
 Result<> JsonReader::read_string_into(std::string& out) {
   if (Result<> open = expect('"', "a string"); !open) return open;
+  out.reserve(out.size() + literal_size_bound(at_));
   while (true) {
     const std::size_t end = plain_run_end(at_);
     out.append(text_.data() + at_, end - at_);
@@ -98,6 +138,13 @@ Result<> JsonReader::read_string_into(std::string& out) {
       return {};
     }
     if (c != '\\') return failure("control character in a string");
+    if (at_ + 1 < text_.size()) {
+      if (const char escaped = kShortEscapes[static_cast<unsigned char>(text_[at_ + 1])]) {
+        out += escaped;
+        at_ += 2;
+        continue;
+      }
+    }
     if (Result<> escape = read_escape(out); !escape) return escape;
   }
 }

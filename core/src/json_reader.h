@@ -61,6 +61,8 @@ class JsonReader {
   Result<> read_string_into(std::string& out);
   // The end of the run of bytes from `from` that stand for themselves in a string.
   std::size_t plain_run_end(std::size_t from) const;
+  // At least the bytes the string whose text starts at `from` unescapes to: those to its end.
+  std::size_t literal_size_bound(std::size_t from) const;
   Result<> read_escape(std::string& out);
   Result<std::uint32_t> read_hex4();
 

@@ -59,8 +59,11 @@ VlqFault read_vlq(std::string_view text, std::size_t& at, std::int64_t& value) {
 
 Result<MapLines> decode_mappings(std::string_view text) {
   MapLines lines;
-  // About six bytes per segment.
-  lines.segments.reserve(text.size() / 6 + 1);
+  // Segments are at most the separators plus one, and lines the semicolons plus one: counted
+  // first, the lists are never copied while they grow.
+  const auto semicolons = static_cast<std::size_t>(std::ranges::count(text, ';'));
+  lines.segments.reserve(semicolons + static_cast<std::size_t>(std::ranges::count(text, ',')) + 1);
+  lines.line_ends.reserve(semicolons + 1);
   // Relative numbers accumulate across segments and lines, the generated column within a line.
   std::int64_t state[5] = {0, 0, 0, 0, 0};
   std::size_t at = 0;
