@@ -56,7 +56,8 @@ Result<ComposedMap> compose_maps(std::span<InputMap> maps) {
       for (std::size_t older = 1; older < maps.size() && at != nullptr && at->source != kNoIndex;
            ++older) {
         at = covering_segment(maps[older], at->original_line, at->original_column);
-        if (at != nullptr && at->name != kNoIndex) name = {static_cast<std::int32_t>(older), at->name};
+        if (at != nullptr && at->name != kNoIndex)
+          name = {static_cast<std::int32_t>(older), at->name};
       }
       if (at == nullptr) continue;
       if (at->source == kNoIndex) {

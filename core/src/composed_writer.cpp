@@ -45,7 +45,8 @@ std::int32_t ComposedWriter::source_index(std::int32_t original) {
 
 std::int32_t ComposedWriter::name_index(NameRef name) {
   std::vector<std::int32_t>& of_map = name_of_[static_cast<std::size_t>(name.map)];
-  if (of_map.empty()) of_map.assign(map_names_[static_cast<std::size_t>(name.map)]->size(), kNoIndex);
+  if (of_map.empty())
+    of_map.assign(map_names_[static_cast<std::size_t>(name.map)]->size(), kNoIndex);
   std::int32_t& index = of_map[static_cast<std::size_t>(name.index)];
   if (index != kNoIndex) return index;
   const std::string& text =

@@ -68,8 +68,8 @@ class ComposedWriter {
   std::span<const std::vector<std::string>* const> map_names_;
   MappingsWriter writer_;
   ComposedMap out_;
-  std::vector<std::int32_t> source_of_original_;         // by source of the oldest map
-  std::vector<std::vector<std::int32_t>> name_of_;       // by map, then name there
+  std::vector<std::int32_t> source_of_original_;    // by source of the oldest map
+  std::vector<std::vector<std::int32_t>> name_of_;  // by map, then name there
   std::unordered_map<std::string_view, std::int32_t> source_by_path_;
   std::unordered_map<std::string_view, std::int32_t> name_by_text_;
   // The content last given for each composed source, copied at the end.

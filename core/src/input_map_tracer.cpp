@@ -19,7 +19,8 @@ void InputMapTracer::trace(std::int64_t column, std::int64_t original_line,
   if (covering->source == kNoIndex) {
     writer_.add_sourceless(line, at);
   } else {
-    writer_.add(line, at, *covering, NameRef{covering->name == kNoIndex ? kNoIndex : 1, covering->name});
+    writer_.add(line, at, *covering,
+                NameRef{covering->name == kNoIndex ? kNoIndex : 1, covering->name});
   }
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "json_special_bytes.h"
 #include "utf8.h"
 
 namespace quillet {
@@ -45,32 +46,15 @@ Result<bool> JsonReader::read_string_or_null(std::string& out) {
   return true;
 }
 
-namespace {
-
-// The high bit of each byte of `word` (read little-endian) that ends a plain run of a string:
-// below 0x20, a quote or a backslash. (x - ones) & ~x & high marks a zero byte, or a byte below
-// the subtracted one; a borrow marks more bytes only after one rightly marked, so the lowest
-// mark is exact.
-constexpr std::uint64_t run_ends(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
-  const auto below = [](std::uint64_t x, std::uint64_t bound) {
-    return (x - kOnes * bound) & ~x & kHigh;
-  };
-  return below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1);
-}
-
-}  // namespace
-
 std::size_t JsonReader::plain_run_end(std::size_t from) const {
   std::size_t end = from;
   for (std::uint64_t word; end + 8 <= text_.size(); end += 8) {
     std::memcpy(&word, text_.data() + end, sizeof word);
     if constexpr (std::endian::native == std::endian::little) {
-      if (const std::uint64_t marks = run_ends(word); marks != 0) {
+      if (const std::uint64_t marks = json_special_bytes(word); marks != 0) {
         return end + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
       }
-    } else if (run_ends(word) != 0) {
+    } else if (json_special_bytes(word) != 0) {
       break;
     }
   }
@@ -176,16 +160,35 @@ Result<> JsonReader::read_escape(std::string& out) {
   if (at_ >= text_.size()) return failure("unterminated string");
   const char c = text_[at_++];
   switch (c) {
-    case '"': out += '"'; return {};
-    case '\\': out += '\\'; return {};
-    case '/': out += '/'; return {};
-    case 'b': out += '\b'; return {};
-    case 'f': out += '\f'; return {};
-    case 'n': out += '\n'; return {};
-    case 'r': out += '\r'; return {};
-    case 't': out += '\t'; return {};
-    case 'u': break;
-    default: --at_; return failure("bad escape");
+    case '"':
+      out += '"';
+      return {};
+    case '\\':
+      out += '\\';
+      return {};
+    case '/':
+      out += '/';
+      return {};
+    case 'b':
+      out += '\b';
+      return {};
+    case 'f':
+      out += '\f';
+      return {};
+    case 'n':
+      out += '\n';
+      return {};
+    case 'r':
+      out += '\r';
+      return {};
+    case 't':
+      out += '\t';
+      return {};
+    case 'u':
+      break;
+    default:
+      --at_;
+      return failure("bad escape");
   }
   Result<std::uint32_t> unit = read_hex4();
   if (!unit) return std::unexpected(unit.error());
@@ -279,10 +282,18 @@ Result<std::string_view> JsonReader::skip_value() {
       skipped = read_string_into(ignored);
       break;
     }
-    case 't': skipped = skip_literal("true"); break;
-    case 'f': skipped = skip_literal("false"); break;
-    case 'n': skipped = skip_literal("null"); break;
-    default: skipped = skip_number(); break;
+    case 't':
+      skipped = skip_literal("true");
+      break;
+    case 'f':
+      skipped = skip_literal("false");
+      break;
+    case 'n':
+      skipped = skip_literal("null");
+      break;
+    default:
+      skipped = skip_number();
+      break;
   }
   if (!skipped) return std::unexpected(skipped.error());
   return text_.substr(start, at_ - start);

@@ -180,7 +180,8 @@ Result<> read_sections(JsonReader& reader, std::vector<WrittenMap::Section>& out
       return forward(reader.skip_value());
     });
     if (!read) return read;
-    if (section.line < 0 || !has_map) return reader.failure("a section without offset or map before");
+    if (section.line < 0 || !has_map)
+      return reader.failure("a section without offset or map before");
     out.push_back(std::move(section));
     return {};
   });
@@ -191,7 +192,8 @@ Result<> read_member(JsonReader& reader, std::string_view key, WrittenMap& map) 
   Result<> read;
   if (key == "version") {
     Result<std::int32_t> version = reader.read_index();
-    if (version && *version != 3) return invalid("version: " + std::to_string(*version) + ", not 3");
+    if (version && *version != 3)
+      return invalid("version: " + std::to_string(*version) + ", not 3");
     read = version ? Result<>{} : std::unexpected(version.error());
   } else if (key == "file") {
     read = read_optional_text(reader, map.file);
@@ -265,9 +267,9 @@ InputMap plain_map(WrittenMap written) {
   map.sources_content = std::move(written.sources_content);
   map.sources_content.resize(map.sources.size());
   map.names = std::move(written.names);
-  map.ignore_list = std::move(written.ignore_list ? *written.ignore_list
-                                                  : written.google_ignore_list.value_or(
-                                                        std::vector<std::int32_t>{}));
+  map.ignore_list = std::move(
+      written.ignore_list ? *written.ignore_list
+                          : written.google_ignore_list.value_or(std::vector<std::int32_t>{}));
   map.debug_id = std::move(written.debug_id);
   map.extensions = std::move(written.extensions);
   map.mappings = std::move(written.mappings);
@@ -303,7 +305,8 @@ Result<InputMap> flattened_map(WrittenMap written) {
     map.sources_content.insert(map.sources_content.end(), part.sources_content.begin(),
                                part.sources_content.end());
     map.names.insert(map.names.end(), part.names.begin(), part.names.end());
-    for (const std::int32_t index : part.ignore_list) map.ignore_list.push_back(index + source_offset);
+    for (const std::int32_t index : part.ignore_list)
+      map.ignore_list.push_back(index + source_offset);
     for (std::size_t line = 0; line < part.mappings.line_count(); ++line) {
       const std::int64_t out_line = section.line + static_cast<std::int64_t>(line);
       if (out_line > stop_line) break;

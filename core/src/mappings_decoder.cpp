@@ -81,8 +81,10 @@ Result<MapLines> decode_mappings(std::string_view text) {
         std::int64_t delta;
         const std::size_t number_at = at;
         switch (read_vlq(text, at, delta)) {
-          case VlqFault::kNone: break;
-          case VlqFault::kNotBase64: return bad_mappings("a character outside Base64", at);
+          case VlqFault::kNone:
+            break;
+          case VlqFault::kNotBase64:
+            return bad_mappings("a character outside Base64", at);
           case VlqFault::kCutShort:
             return bad_mappings("a number cut short", number_at);
           case VlqFault::kPast32Bits:

@@ -85,8 +85,8 @@ Url read_file_url(std::string_view text) {
   url.scheme = "file:";
   std::string_view rest = text.substr(5);
   if (rest.substr(0, 2) == "//") {
-    const bool drive = rest.size() >= 4 && std::islower(static_cast<unsigned char>(rest[2])) &&
-                       rest[3] == ':';
+    const bool drive =
+        rest.size() >= 4 && std::islower(static_cast<unsigned char>(rest[2])) && rest[3] == ':';
     if (!drive) {
       rest.remove_prefix(2);
       url.host = take_until(rest, "/#?");
@@ -113,14 +113,15 @@ Url read_url(std::string_view text) {
     return url;
   }
   if (text.substr(0, 5) == "file:") return read_file_url(text);
-  if (const std::size_t scheme = scheme_length(text); scheme != 0) return read_absolute(text, scheme);
+  if (const std::size_t scheme = scheme_length(text); scheme != 0)
+    return read_absolute(text, scheme);
   Url url;
   read_path_query_hash(text, url);
   url.path = "/" + url.path;
-  url.kind = text.empty()          ? UrlKind::Empty
-             : text[0] == '?'      ? UrlKind::Query
-             : text[0] == '#'      ? UrlKind::Hash
-                                   : UrlKind::RelativePath;
+  url.kind = text.empty()     ? UrlKind::Empty
+             : text[0] == '?' ? UrlKind::Query
+             : text[0] == '#' ? UrlKind::Hash
+                              : UrlKind::RelativePath;
   return url;
 }
 

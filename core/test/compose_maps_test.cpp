@@ -51,7 +51,9 @@ std::string random_input_map(std::mt19937& random, std::string_view text) {
 // the edit's hires map and the input map gives, for edits of every kind on text with line feeds
 // and characters of two UTF-16 units.
 TEST(GenerateMapThroughTest, MatchesComposingTheHiresMap) {
-  const std::string text = "ab\xF0\x9F\x98\x80" "cd\nefgh\n\nijk\xC3\xA9lm\n";
+  const std::string text =
+      "ab\xF0\x9F\x98\x80"
+      "cd\nefgh\n\nijk\xC3\xA9lm\n";
   std::mt19937 random(7);
   int compared = 0;
   for (int round = 0; compared < 300; ++round) {
@@ -63,10 +65,18 @@ TEST(GenerateMapThroughTest, MatchesComposingTheHiresMap) {
       const std::uint32_t a = cuts[random() % std::size(cuts)];
       const std::uint32_t b = cuts[random() % std::size(cuts)];
       switch (random() % 4) {
-        case 0: (void)q.append_left(a, "X\nY"); break;
-        case 1: (void)q.prepend_right(a, "Z"); break;
-        case 2: (void)q.overwrite(std::min(a, b), std::max(a, b) + 1, "W\n", {}); break;
-        default: (void)q.remove(std::min(a, b), std::max(a, b)); break;
+        case 0:
+          (void)q.append_left(a, "X\nY");
+          break;
+        case 1:
+          (void)q.prepend_right(a, "Z");
+          break;
+        case 2:
+          (void)q.overwrite(std::min(a, b), std::max(a, b) + 1, "W\n", {});
+          break;
+        default:
+          (void)q.remove(std::min(a, b), std::max(a, b));
+          break;
       }
     }
     SourceMapOptions hires{.file = "out.js", .source = "in.js", .hires = true};
@@ -77,7 +87,9 @@ TEST(GenerateMapThroughTest, MatchesComposingTheHiresMap) {
     ASSERT_TRUE(composed.has_value());
     InputMap input = read(input_json);
     const ComposedMap through = q.generate_map_through({.file = "out.js"}, input);
-    ASSERT_EQ(through.mappings, composed->mappings) << "round " << round << ": " << q.render() << input_json << source_map_json(q.generate_map(hires));
+    ASSERT_EQ(through.mappings, composed->mappings)
+        << "round " << round << ": " << q.render() << input_json
+        << source_map_json(q.generate_map(hires));
     EXPECT_EQ(through.sources, composed->sources);
     EXPECT_EQ(through.names, composed->names);
     EXPECT_EQ(through.sources_content, composed->sources_content);

@@ -97,7 +97,8 @@ Binding<napi_value> composed_fields(napi_env env, ComposedMap map) {
   Binding<void> set = set_field(env, fields, "file", optional_string(env, std::move(map.file)));
   if (set) set = set_field(env, fields, "sources", array_of(env, map.sources, text));
   if (set) {
-    set = set_field(env, fields, "sourcesContent", array_of(env, map.sources_content, optional_text));
+    set =
+        set_field(env, fields, "sourcesContent", array_of(env, map.sources_content, optional_text));
   }
   if (set) set = set_field(env, fields, "names", array_of(env, map.names, text));
   if (set) set = set_field(env, fields, "mappings", create_string(env, std::move(map.mappings)));
