@@ -37,6 +37,8 @@ class InputMapTracer {
   // The edit's segment at `column` of the current line, at `original_line` and
   // `original_column` of the original, traced through the input map.
   void trace(std::int64_t column, std::int64_t original_line, std::int64_t original_column);
+  // The edit's segment at `column` of the current line, covered by `covering`.
+  void emit(std::int64_t column, const MapSegment& covering);
 
   const InputMap& input_;
   const std::vector<std::string> edit_names_;  // the edit's map names nothing
