@@ -7,3 +7,7 @@ const text: string = q.toString();
 const map: string = q.generateMap();
 
 void [text, map];
+
+// The entry's composeMaps, the same function.
+const composedMap: string = utf16.composeMaps([q.toSourcemapString()]).toString();
+void composedMap;
