@@ -242,6 +242,9 @@ Result<> JsonReader::skip_number() {
 Result<std::int32_t> JsonReader::read_index() {
   skip_blanks();
   const std::size_t start = at_;
+  if (at_ >= text_.size() || (text_[at_] != '-' && (text_[at_] < '0' || text_[at_] > '9'))) {
+    return failure("a whole number from 0 to 2147483647 expected");
+  }
   if (Result<> number = skip_number(); !number) return std::unexpected(number.error());
   const std::string_view text = text_.substr(start, at_ - start);
   if (text.find_first_of("-.eE") != std::string_view::npos || text.size() > 10) {

@@ -158,7 +158,7 @@ Result<> read_offset(JsonReader& reader, WrittenMap::Section& section) {
     return forward(reader.skip_value());
   });
   if (!read) return read;
-  if (!has_line || !has_column) return reader.failure("an offset without line or column before");
+  if (!has_line || !has_column) return reader.failure("an offset without line or column");
   return {};
 }
 
@@ -180,8 +180,7 @@ Result<> read_sections(JsonReader& reader, std::vector<WrittenMap::Section>& out
       return forward(reader.skip_value());
     });
     if (!read) return read;
-    if (section.line < 0 || !has_map)
-      return reader.failure("a section without offset or map before");
+    if (section.line < 0 || !has_map) return reader.failure("a section without offset or map");
     out.push_back(std::move(section));
     return {};
   });

@@ -119,6 +119,67 @@ TEST(ResolveSourceTest, AsTheJavaScriptConsumersResolve) {
   }
 }
 
+// Every refusal of the reader, each with the reason it gives.
+TEST(ReadMapTest, RefusesWhatIsNotAMap) {
+  const std::string deep = std::string(600, '[') + std::string(600, ']');
+  const struct {
+    std::string json;
+    std::string_view reason;
+  } cases[] = {
+      {"", "a value expected, the text ends at byte 0"},
+      {"[1]", "the JSON text holds no object"},
+      {R"({"version":3)", "',' or '}' expected, the text ends at byte 12"},
+      {R"({"version":"3"})", "version: a whole number from 0 to 2147483647 expected at byte 11"},
+      {R"({"version":4})", "version: 4, not 3"},
+      {R"({"sources":[],"x":01})", "x: bad number at byte 20"},
+      {R"({"sources":[],"x":1.})", "x: bad number at byte 20"},
+      {R"({"sources":[],"x":tru})", "x: a value expected at byte 18"},
+      {R"({"sources":["a\q"]})", "sources: bad escape at byte 15"},
+      {R"({"sources":["a\u12G4"]})", "sources: bad \\u escape at byte 16"},
+      {"{\"sources\":[\"a\tb\"]}", "sources: control character in a string at byte 14"},
+      {R"({"sources":["a)", "sources: unterminated string at byte 14"},
+      {R"({"sources":[],"x":)" + deep + "}", "x: nesting too deep at byte 530"},
+      {R"({"sources":[]})", "no mappings"},
+      {R"({"mappings":""})", "no sources"},
+      {R"({"sources":[],"mappings":"AAAAAA"})",
+       "mappings: a segment of more than five fields at byte 0"},
+      {R"({"sources":[],"mappings":[[[0,0]]]})", "mappings: a segment of 2 fields at byte 32"},
+      {R"({"sources":[],"mappings":[[[0,0,0,0,0,0]]]})",
+       "mappings: a segment of more than five fields at byte 38"},
+      {R"({"sources":[],"mappings":"AAAA"})",
+       "mappings: a segment on line 1 names source 0, past the 0 sources"},
+      {R"({"sections":[{"offset":{"line":0},"map":{}}]})",
+       "sections: an offset without line or column at byte 33"},
+      {R"({"sections":[{"offset":{"line":0,"column":0}}]})",
+       "sections: a section without offset or map at byte 45"},
+      {R"({"sections":[{"url":"a.map"}]})",
+       "sections: a section with a url, which is not read at byte 20"},
+  };
+  for (const auto& c : cases) {
+    const Result<InputMap> map = read_map(c.json);
+    ASSERT_FALSE(map.has_value()) << c.json;
+    EXPECT_EQ(map.error().kind, ErrorKind::InvalidMap);
+    EXPECT_EQ(map.error().reason, c.reason) << c.json;
+  }
+}
+
+// Escapes unescaped, a lone surrogate as U+FFFD, unknown keys skipped, the x_ fields kept as
+// written.
+TEST(ReadMapTest, ReadsTheFieldsOfAMap) {
+  const InputMap map = read(
+      R"({"version":3,"file":"o\u00e9.js","sources":["a\"b\\c\/d"],"sourcesContent":["\ud83d\ude00\ud800x\n"],)"
+      R"("names":["n"],"mappings":"AAAAA","other":{"k":[1,true,null]},"x_tool": {"a":[1]} ,)"
+      R"("x_google_ignoreList":[0],"debugId":"id"})");
+  EXPECT_EQ(map.file, "o\xC3\xA9.js");
+  EXPECT_EQ(map.sources, std::vector<std::string>{"a\"b\\c/d"});
+  EXPECT_EQ(map.sources_content[0], "\xF0\x9F\x98\x80\xEF\xBF\xBDx\n");
+  EXPECT_EQ(map.ignore_list, std::vector<std::int32_t>{0});
+  EXPECT_EQ(map.debug_id, "id");
+  ASSERT_EQ(map.extensions.size(), 1U);
+  EXPECT_EQ(map.extensions[0].first, "x_tool");
+  EXPECT_EQ(map.extensions[0].second, R"({"a":[1]})");
+}
+
 TEST(ComposeMapsTest, NamesTheMapThatFails) {
   const std::string_view good = R"({"version":3,"sources":["a"],"names":[],"mappings":"AAAA"})";
   const std::string_view texts[] = {good, R"({"version":3,"sources":["a"],"mappings":"AAAA;AA"})"};
