@@ -3,7 +3,7 @@
 // of transforms, the newest first, composed into one map from the last output to the first
 // input. Each map is a JSON text, handed over as it is, or a map object (its mappings encoded or
 // decoded), written as JSON here: the engine reads one form. A map that is neither, or that
-// cannot be written as JSON, fails here with the engine's code for a bad map.
+// cannot be written as JSON, fails here with the engine's code and kind for a bad map.
 
 const INVALID_MAP = 'QUILLET_INVALID_MAP';
 const PREFIX = '[quillet] Invalid Source Map Error, ';
@@ -11,6 +11,7 @@ const PREFIX = '[quillet] Invalid Source Map Error, ';
 function invalidMap(reason, cause) {
   const error = new Error(PREFIX + reason, cause === undefined ? undefined : { cause });
   error.code = INVALID_MAP;
+  error.kind = 'InvalidMap';
   return error;
 }
 

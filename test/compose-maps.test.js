@@ -130,6 +130,7 @@ test('a bad map is refused with a coded error that names it and what is wrong', 
   for (const [bad, reason] of BAD_MAPS) {
     assert.throws(() => composeMaps([newest, bad]), (error) => {
       assert.equal(error.code, 'QUILLET_INVALID_MAP');
+      assert.equal(error.kind, 'InvalidMap');
       assert.ok(error.message.startsWith(`[quillet] Invalid Source Map Error, ${reason}`), `${error.message} for ${reason}`);
       return true;
     });
@@ -143,6 +144,6 @@ test('a bad map is refused with a coded error that names it and what is wrong', 
     [[{ ...VALID, sources: ['a.js', 'b.js'] }, VALID], 'map 1: 2 sources; every map but the last in the list maps from one input'],
   ];
   for (const [argument, reason] of refusals) {
-    assert.throws(() => composeMaps(argument), { code: 'QUILLET_INVALID_MAP', message: new RegExp(`^\\[quillet\\] Invalid Source Map Error, ${reason.replace(/[[\]().;]/g, '\\$&')}`) });
+    assert.throws(() => composeMaps(argument), { code: 'QUILLET_INVALID_MAP', kind: 'InvalidMap', message: new RegExp(`^\\[quillet\\] Invalid Source Map Error, ${reason.replace(/[[\]().;]/g, '\\$&')}`) });
   }
 });

@@ -6,8 +6,10 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { constants } = require('node:buffer');
+const { emnapiContext } = require('./emnapi_patches.cjs');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
 const { defineQuillet } = require('../lib/quillet.js');
+const { defineUtf16Quillet } = require('../lib/utf16.js');
 
 // emnapi and its WASI, bundled beside the build when it is made, and one context for every
 // instance (emnapi's handles and the memory reported are the process's); loaded at the first
@@ -19,17 +21,22 @@ const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quille
 
 // A fresh instance of the module at `wasmPath`, with memory of its own and a class of its own
 // over its native functions: its objects never mix with another instance's. Returns the
-// exports the native addon has ({ Quillet } and the module functions) and its memory.
-function instantiate(wasmPath = WASM_PATH) {
+// package's exports of it ({ Quillet, Utf16Quillet } and the module functions, as the native
+// addon's), its memory and the
+// native functions the classes call. An instance that leaves out any of the patches of emnapi
+// (`without`, their names: the tests') has a context of its own.
+function instantiate(wasmPath = WASM_PATH, without = []) {
   runtime ??= require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
-  context ??= runtime.createContext({ onExternalMemoryChange: mirrorExternalMemory() });
+  const newContext = () => emnapiContext(runtime, { onExternalMemoryChange: mirrorExternalMemory() }, without);
+  const instanceContext = without.length > 0 ? newContext() : (context ??= newContext());
   const options = {
-    ...instantiateOptions(context, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8')),
+    ...instantiateOptions(instanceContext, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8'), without),
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
   const { composeMaps, sourceMapUrl } = napiModule.exports;
-  return { exports: { Quillet: defineQuillet(napiModule.exports), composeMaps, sourceMapUrl }, memory: instance.exports.memory };
+  const exports = { Quillet: defineQuillet(napiModule.exports), Utf16Quillet: defineUtf16Quillet(napiModule.exports.utf16), composeMaps, sourceMapUrl };
+  return { exports, memory: instance.exports.memory, functions: napiModule.exports };
 }
 
 module.exports = { WASM_PATH, instantiate };
