@@ -1,42 +1,9 @@
 'use strict';
 // `composeMaps(maps)` over the module's native functions, for every build: the maps of a chain
 // of transforms, the newest first, composed into one map from the last output to the first
-// input. Each map is a JSON text, handed over as it is, or a map object (its mappings encoded or
-// decoded), written as JSON here: the engine reads one form. A map that is neither, or that
-// cannot be written as JSON, fails here with the engine's code and kind for a bad map.
+// input, each a JSON text or a map object (lib/quillet.js's mapText).
 
-const INVALID_MAP = 'QUILLET_INVALID_MAP';
-const PREFIX = '[quillet] Invalid Source Map Error, ';
-
-function invalidMap(reason, cause) {
-  const error = new Error(PREFIX + reason, cause === undefined ? undefined : { cause });
-  error.code = INVALID_MAP;
-  error.kind = 'InvalidMap';
-  return error;
-}
-
-function describe(value) {
-  if (value === null) return 'null';
-  if (Array.isArray(value)) return 'an array';
-  return `a ${typeof value}`;
-}
-
-// The JSON text of the map at position `index` of the list.
-function mapText(map, index) {
-  if (typeof map === 'string') return map;
-  const where = `map ${index + 1}`;
-  if (map === null || typeof map !== 'object' || Array.isArray(map)) {
-    throw invalidMap(`${where}: ${describe(map)}, not a JSON text or a map object`);
-  }
-  let text;
-  try {
-    text = JSON.stringify(map);
-  } catch (error) {
-    throw invalidMap(`${where}: cannot be written as JSON (${error?.message})`, error);
-  }
-  if (typeof text !== 'string') throw invalidMap(`${where}: its toJSON gives no JSON text`);
-  return text;
-}
+const { describe, invalidMap, mapText } = require('./quillet.js').shared;
 
 function defineComposeMaps(native) {
   // A composed map: the fields of a Source Map revision 3 as own properties, which
@@ -68,9 +35,10 @@ function defineComposeMaps(native) {
 
   return function composeMaps(maps) {
     if (!Array.isArray(maps) || maps.length === 0) {
-      throw invalidMap(`composeMaps takes a non-empty array of maps, not ${Array.isArray(maps) ? 'an empty one' : describe(maps)}`);
+      const what = Array.isArray(maps) ? 'an empty one' : describe(maps);
+      throw invalidMap(`composeMaps takes a non-empty array of maps, not ${what}`);
     }
-    const texts = maps.map(mapText);
+    const texts = maps.map((map, i) => mapText(map, `map ${i + 1}`));
     const fields = native.composeMaps(texts);
     if (fields instanceof Error) throw fields;
     return new SourceMap(fields);

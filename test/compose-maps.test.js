@@ -147,3 +147,56 @@ test('a bad map is refused with a coded error that names it and what is wrong', 
     assert.throws(() => composeMaps(argument), { code: 'QUILLET_INVALID_MAP', kind: 'InvalidMap', message: new RegExp(`^\\[quillet\\] Invalid Source Map Error, ${reason.replace(/[[\]().;]/g, '\\$&')}`) });
   }
 });
+
+// The UTF-16 class's map members with `inputMap`: the edit's map composed through the map of its
+// original, equal to composing its hires map with composeMaps, in each member's form.
+test('quillet/utf16 inputMap: the edit\'s map composed through the original\'s', () => {
+  const original = 'let café = 1;\n// 😀 note\nf(café, café);\n';
+  const tokens = [...original.matchAll(/café/g)].map((match) => match.index);
+  for (let seed = 1; seed <= 40; seed++) {
+    const draw = randomDraws(seed);
+    const q = new utf16.Quillet(original);
+    for (const at of tokens) if (draw.chance(0.6)) q.overwrite(at, at + 4, draw.pick(['x', 'coffee\n']), { contentOnly: false });
+    if (draw.chance(0.5)) q.prepend('/* banner */\n');
+    if (draw.chance(0.5)) q.remove(14, 17);
+    const decoded = randomMap(draw, { lines: 4, sources: 1 + draw.below(2), names: ['café', 'f'] });
+    decoded.sourcesContent = decoded.sources.map(() => 'typed source');
+    const inputMap = draw.pick([decoded, JSON.stringify({ ...decoded, mappings: encode(decoded.mappings) })]);
+    const options = { file: 'out.js', source: 'in.js', includeContent: false, hires: draw.chance(0.5) };
+    const expected = composeMaps([q.toSourcemapString({ ...options, hires: true }), inputMap]);
+    const json = JSON.parse(q.toSourcemapString({ ...options, inputMap }));
+    for (const field of COMPARED) assert.deepEqual(json[field], expected[field], `seed ${seed}: ${field}`);
+    assert.equal(json.file, 'out.js');
+    const url = q.toSourcemapUrl({ ...options, inputMap });
+    assert.equal(Buffer.from(url.split(',')[1], 'base64').toString(), q.toSourcemapString({ ...options, inputMap }));
+    const decodedOut = JSON.parse(q.generateDecodedMap({ ...options, inputMap }));
+    let [source, line, column, name] = [0, 0, 0, 0];
+    const absolute = decodedOut.mappings.map((segments) => {
+      let generated = 0;
+      return segments.map(([g, s, l, c, n]) => {
+        generated += g;
+        if (s === undefined) return [generated];
+        [source, line, column] = [source + s, line + l, column + c];
+        if (n === undefined) return [generated, source, line, column];
+        name += n;
+        return [generated, source, line, column, name];
+      });
+    });
+    assert.equal(encode(absolute).replace(/;+$/, ''), expected.mappings, `seed ${seed}: decoded`);
+    assert.deepEqual(decodedOut.sources_content, expected.sourcesContent);
+  }
+});
+
+test('quillet/utf16 inputMap: absent gives the edit\'s own map, a bad one a coded error', () => {
+  const q = new utf16.Quillet('a = 1;').prepend('// h\n');
+  const options = { file: 'out.js', includeContent: true, hires: true };
+  for (const absent of [undefined, null]) assert.equal(q.toSourcemapString({ ...options, inputMap: absent }), q.toSourcemapString(options));
+  const refusals = [
+    ['{"version":3,"sources":["a"],"mappings":"A!"}', 'toSourcemapString(inputMap): mappings: a character outside Base64 at byte 1'],
+    [7, '[quillet] Invalid Source Map Error, inputMap: a number, not a JSON text or a map object'],
+  ];
+  for (const [inputMap, message] of refusals) {
+    assert.throws(() => q.toSourcemapString({ ...options, inputMap }), { code: 'QUILLET_INVALID_MAP', kind: 'InvalidMap', message });
+  }
+  assert.equal(q.toString(), '// h\na = 1;');
+});
