@@ -1,10 +1,11 @@
 'use strict';
 // A Vite plugin that edits JavaScript an earlier tool compiled (tsc, Babel, a code generator) and
 // left beside its map: it loads the file, renames identifiers, and hands Vite the edit's map
-// composed through the file's own map, so that the bundle's map leads back to the first sources
-// (the .ts files) rather than to the compiled JavaScript. It works in the `load` hook: the map a
-// `load` hook returns is the one Vite and Rollup chain every later transform's map onto, while
-// a transform's map is always read as a map of the module's loaded code.
+// composed through the file's own map (the `inputMap` option), so that the bundle's map leads
+// back to the first sources (the .ts files) rather than to the compiled JavaScript. It works in
+// the `load` hook: the map a `load` hook returns is the one Vite and Rollup chain every later
+// transform's map onto, while a transform's map is always read as a map of the module's loaded
+// code.
 //
 //   // vite.config.js
 //   import quillet from './vite-plugin.js';
@@ -18,7 +19,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const acorn = require('acorn');
 // Within this package its own name resolves to it, as it does in a project that installed it.
-const { Quillet, composeMaps } = require('quillet/utf16');
+const { Quillet } = require('quillet/utf16');
 
 const MAP_COMMENT = /\/\/# sourceMappingURL=(\S+)\s*$/;
 
@@ -37,9 +38,9 @@ function quilletVitePlugin({ renames = {} } = {}) {
           q.overwrite(token.start, token.end, renames[token.value], { contentOnly: false });
         }
       }
-      const edited = q.toSourcemapString({ source: path.basename(id), includeContent: false, hires: true });
-      const inputMap = comment && fs.readFileSync(path.resolve(path.dirname(id), comment[1]), 'utf8');
-      const map = inputMap ? composeMaps([edited, inputMap]).toString() : edited;
+      // With an input map, the edit's map is composed through it, and leads to its sources.
+      const inputMap = comment ? fs.readFileSync(path.resolve(path.dirname(id), comment[1]), 'utf8') : undefined;
+      const map = q.toSourcemapString({ source: path.basename(id), includeContent: true, hires: true, inputMap });
       return { code: q.toString(), map };
     },
   };
