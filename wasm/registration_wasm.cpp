@@ -1,5 +1,5 @@
-// The WebAssembly module's entry: the native functions and the module functions as its exports, over which the
-// JavaScript entries (node.cjs, browser.mjs) make the class with lib/quillet.js.
+// The WebAssembly module's entry: the native functions and the module functions as its exports,
+// over which the JavaScript entries (node.cjs, browser.mjs) make the class with lib/quillet.js.
 #include <string_view>
 
 #include "napi_support.h"
