@@ -51,7 +51,9 @@ function randomMap(draw, { lines, sources, names }) {
     });
     return draw.chance(0.8) ? line.sort((a, b) => a[0] - b[0]) : line;
   });
-  return { version: 3, names, sources: Array.from({ length: sources }, (_, i) => draw.pick(['a.js', './a.js', `src/${i}.js`, `x/../src/${i}.js`, null])), mappings };
+  const map = { version: 3, names, sources: Array.from({ length: sources }, (_, i) => draw.pick(['a.js', './a.js', `src/${i}.js`, `x/../src/${i}.js`, '../../b.js', '/abs/./c.js', null])), mappings };
+  const sourceRoot = draw.pick([undefined, undefined, '', 'lib', 'lib/', './lib/../x', 'https://host/x/', '//cdn/y', 'file:///z']);
+  return sourceRoot === undefined ? map : { ...map, sourceRoot };
 }
 
 test('random chains: the same as remapping for texts, map objects and decoded maps', () => {

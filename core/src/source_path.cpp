@@ -67,14 +67,14 @@ Url read_absolute(std::string_view text, std::size_t scheme_size) {
     url.port = std::string(rest.substr(0, end));
     rest.remove_prefix(end);
   }
+  // No path is the root's.
   if (!rest.empty() && rest[0] == '/') {
     url.path = take_until(rest, "#?");
   } else {
-    url.path = "/";
+    url.path.assign(1, '/');
   }
   if (!rest.empty() && rest[0] == '?') url.query = take_until(rest, "#");
   if (!rest.empty() && rest[0] == '#') url.hash = std::string(rest);
-  if (url.path.empty()) url.path = "/";
   return url;
 }
 
