@@ -95,12 +95,17 @@ constexpr auto kShortEscapes = [] {
 
 }  // namespace
 
+// The closing quote is the first one after an even run of backslashes; quotes are rare in source
+// text, so the search is a few memchr calls rather than a walk over every escape.
 std::size_t JsonReader::literal_size_bound(std::size_t from) const {
-  std::size_t end = from;
-  while (true) {
-    end = plain_run_end(end);
-    if (end >= text_.size() || text_[end] != '\\') return end - from;
-    end = std::min(end + 2, text_.size());
+  for (std::size_t at = from;;) {
+    const void* found = std::memchr(text_.data() + at, '"', text_.size() - at);
+    if (found == nullptr) return text_.size() - from;
+    const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+    std::size_t backslashes = 0;
+    while (quote - backslashes > from && text_[quote - backslashes - 1] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return quote - from;
+    at = quote + 1;
   }
 }
 
