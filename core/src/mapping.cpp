@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "input_map_tracer.h"
 #include "utf8.h"
 #include "utils.h"
 
@@ -144,5 +145,6 @@ OriginalPosition MappingBuilder<Sink>::add_unedited_hires(std::string_view origi
 
 template class MappingBuilder<SegmentList>;
 template class MappingBuilder<MappingsText>;
+template class MappingBuilder<InputMapTracer>;
 
 }  // namespace quillet

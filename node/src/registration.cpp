@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "members.h"
+#include "module_functions.h"
 #include "utf16_members.h"
 
 namespace quillet::binding {
@@ -11,15 +12,16 @@ namespace quillet::binding {
 namespace {
 
 Binding<void> define_functions(napi_env env, napi_value object,
-                               std::span<const NativeFunction> functions, std::string_view message) {
+                               std::span<const NativeFunction> functions, std::string_view message,
+                               napi_property_attributes attributes = napi_default) {
   std::vector<napi_property_descriptor> descriptors(functions.size());
   for (std::size_t i = 0; i < functions.size(); ++i) {
     const Binding<napi_value> function =
         napi_result(message, napi_create_function, env, functions[i].name, NAPI_AUTO_LENGTH,
                     functions[i].callback, nullptr);
     if (!function) return std::unexpected(function.error());
-    descriptors[i] = {functions[i].name, nullptr,   nullptr,      nullptr,
-                      nullptr,           *function, napi_default, nullptr};
+    descriptors[i] = {functions[i].name, nullptr,   nullptr,    nullptr,
+                      nullptr,           *function, attributes, nullptr};
   }
   return napi_checked(message, napi_define_properties, env, object, descriptors.size(),
                       descriptors.data());
@@ -28,7 +30,8 @@ Binding<void> define_functions(napi_env env, napi_value object,
 }  // namespace
 
 Binding<void> define_native_functions(napi_env env, napi_value object, std::string_view message) {
-  if (Binding<void> defined = define_functions(env, object, native_functions(), message); !defined) {
+  if (Binding<void> defined = define_functions(env, object, native_functions(), message);
+      !defined) {
     return defined;
   }
   const Binding<napi_value> utf16 = napi_result(message, napi_create_object, env);
@@ -38,6 +41,11 @@ Binding<void> define_native_functions(napi_env env, napi_value object, std::stri
     return defined;
   }
   return napi_checked(message, napi_set_named_property, env, object, "utf16", *utf16);
+}
+
+Binding<void> define_module_functions(napi_env env, napi_value object, std::string_view message) {
+  // Enumerable, as the classes beside them on the exports are.
+  return define_functions(env, object, module_functions(), message, napi_enumerable);
 }
 
 }  // namespace quillet::binding

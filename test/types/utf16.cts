@@ -7,3 +7,11 @@ const text: string = q.toString();
 const map: string = q.generateMap();
 
 void [text, map];
+
+// The entry's composeMaps, the same function.
+const composedMap: string = utf16.composeMaps([q.toSourcemapString()]).toString();
+void composedMap;
+const throughInput: string = q.toSourcemapString({ includeContent: false, hires: true, inputMap: '{"version":3,"sources":["a.ts"],"mappings":""}' });
+// @ts-expect-error an input map is a text or an object
+q.toSourcemapUrl({ includeContent: false, hires: true, inputMap: 3 });
+void throughInput;
