@@ -1,13 +1,12 @@
 // Arguments as emnapi hands them over: texts and numbers through the module's own imports (see
 // host.h), since emnapi's conversions make a view of the module's memory at every call and copy
 // a string one code unit at a time.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include "arguments.h"
 #include "host.h"
+#include "numbers.h"
 
 namespace quillet::binding {
 
@@ -43,23 +42,12 @@ Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, Text
   return read_text(env, value, space);
 }
 
-// ToUint32: the value truncated, modulo 2^32; NaN and the infinities give 0.
 Binding<std::uint32_t> read_u32(napi_env, napi_value value) {
-  const double given = quillet_host_number(value);
-  constexpr double kModulus = 4294967296.0;
-  double wrapped = std::isfinite(given) ? std::fmod(std::trunc(given), kModulus) : 0;
-  if (wrapped < 0) wrapped += kModulus;
-  return static_cast<std::uint32_t>(wrapped);
+  return to_u32(quillet_host_number(value));
 }
 
-// NaN and the infinities give 0, values past the range the nearest end, others are truncated.
 Binding<std::int64_t> read_i64(napi_env, napi_value value) {
-  const double given = quillet_host_number(value);
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  if (!std::isfinite(given)) return 0;
-  if (given >= kLimit) return std::numeric_limits<std::int64_t>::max();
-  if (given < -kLimit) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(given);
+  return to_i64(quillet_host_number(value));
 }
 
 Binding<bool> read_bool(napi_env, napi_value value) { return quillet_host_flag(value); }

@@ -8,6 +8,8 @@ import {
   WASI,
   createContext,
   defineQuillet,
+  directNative,
+  getExternalValue,
   instantiateNapiModule,
   instantiateOptions,
   mirrorExternalMemory,
@@ -84,7 +86,7 @@ async function fetchModule(url) {
   return bytes;
 }
 
-const { napiModule } = await instantiateNapiModule(
+const { instance, napiModule } = await instantiateNapiModule(
   await fetchModule(wasmUrl),
   {
     ...instantiateOptions(createContext({ onExternalMemoryChange: mirrorExternalMemory() }), probeMaxStringLength, utf8Length),
@@ -92,6 +94,6 @@ const { napiModule } = await instantiateNapiModule(
   },
 );
 
-export const Quillet = defineQuillet(napiModule.exports);
+export const Quillet = defineQuillet(directNative(napiModule.exports, instance.exports, getExternalValue, utf8Length));
 export { ByteOffsets };
 export const loaded = 'wasm';

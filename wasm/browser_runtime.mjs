@@ -3,7 +3,8 @@
 // prebuilds/wasm32-wasi/browser-runtime.mjs, one ES module with a single copy of each, so that
 // what loads the entries' imports as they are (Vite's dev server for a package it does not
 // pre-bundle, a browser) finds no CommonJS.
-export { instantiateNapiModule, createContext, WASI } from './emnapi_runtime.cjs';
+export { instantiateNapiModule, createContext, getExternalValue, WASI } from './emnapi_runtime.cjs';
+export { directNative } from './direct_calls.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
 export { utf16Class } from '../lib/utf16.js';

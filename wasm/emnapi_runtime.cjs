@@ -1,12 +1,12 @@
 'use strict';
 // What the WebAssembly build takes from emnapi and @tybys/wasm-util: the instantiation with
-// Node-API in JavaScript, the context of its handles and the WASI of the few system calls its C
-// library imports. scripts/build-wasm-runtime.js bundles this file with those packages into
+// Node-API in JavaScript, the context of its handles, the pointer an external holds, and the
+// WASI of the few system calls its C library imports. scripts/build-wasm-runtime.js bundles this file with those packages into
 // prebuilds/wasm32-wasi/emnapi-runtime.cjs for Node.js, and through browser_runtime.mjs into
 // browser-runtime.mjs for browsers, which the package ships, so that an install fetches no
 // runtime packages beside it.
 const { instantiateNapiModule, instantiateNapiModuleSync } = require('@emnapi/core');
-const { createContext } = require('@emnapi/runtime');
+const { createContext, getExternalValue } = require('@emnapi/runtime');
 const { WASI } = require('@tybys/wasm-util');
 
-module.exports = { instantiateNapiModule, instantiateNapiModuleSync, createContext, WASI };
+module.exports = { instantiateNapiModule, instantiateNapiModuleSync, createContext, getExternalValue, WASI };

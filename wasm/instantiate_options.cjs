@@ -3,6 +3,7 @@
 // instantiation, with the module's own "quillet" imports, and the mirror of the memory that
 // instances report. CommonJS, so that the synchronous Node.js loader can require it; bundlers turn
 // it into an ES module for the browser entry.
+const { utf8Memory } = require('./utf8_memory.cjs');
 
 // emnapi reads `memory.buffer` several times in every Node-API call, and the host's getter is
 // slow; this view of the memory keeps the buffer until growing the memory detaches it (its
@@ -40,21 +41,6 @@ function mirrorExternalMemory() {
   };
 }
 
-// The most bytes decoded at once: the host's decoder refuses more than its longest string's
-// length in bytes (2^29 - 24 on 64-bit V8), whatever the UTF-16 length of the result.
-const DECODED_AT_ONCE = 2 ** 28;
-
-// `bytes` decoded in pieces of at most DECODED_AT_ONCE bytes, a character cut between two
-// pieces joined again by the decoder's stream, and the pieces joined into one string.
-function decodeInPieces(decoder, bytes) {
-  const pieces = [];
-  for (let at = 0; at < bytes.length; at += DECODED_AT_ONCE) {
-    pieces.push(decoder.decode(bytes.subarray(at, at + DECODED_AT_ONCE), { stream: true }));
-  }
-  pieces.push(decoder.decode());
-  return pieces.join('');
-}
-
 // A DataView of the module's memory, kept until growing the memory detaches its buffer: emnapi's
 // own functions make one at every call, which costs more than the rest of most of them.
 function cachedDataView(getMemory) {
@@ -66,27 +52,24 @@ function cachedDataView(getMemory) {
   };
 }
 
-// napi_create_string_utf8 as emnapi's, statuses alike, but decoding with a TextDecoder that keeps
-// a leading U+FEFF: emnapi's own decoder is built with the default, which drops it from every
-// string of more than 16 bytes. `length` is in bytes; -1 (NAPI_AUTO_LENGTH) reads up to a NUL.
-function createStringUtf8(context, getMemory, dataView) {
-  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+// napi_create_string_utf8 as emnapi's, statuses alike, but decoding with `text`'s decoder, which
+// keeps a leading U+FEFF: emnapi's own decoder is built with the default, which drops it from
+// every string of more than 16 bytes. `length` is in bytes; -1 (NAPI_AUTO_LENGTH) reads up to a
+// NUL.
+function createStringUtf8(context, text, dataView) {
   return (env, at, length, result) => {
     if (!env) return 1;
     const envObject = context.envStore.get(env);
     envObject.checkGCAccess();
     const auto = length === -1 || length >>> 0 === 0xffffffff;
     if ((length !== 0 && !at) || !result || (!auto && length >>> 0 > 0x7fffffff)) return envObject.setLastError(1);
-    const { buffer } = getMemory();
     const start = at >>> 0;
     let end = start + (length >>> 0);
     if (auto) {
-      const bytes = new Uint8Array(buffer);
+      const bytes = text.memoryBytes();
       for (end = start; end < bytes.length && bytes[end] !== 0; end++);
     }
-    const bytes = new Uint8Array(buffer, start, end - start);
-    const text = bytes.length > DECODED_AT_ONCE ? decodeInPieces(decoder, bytes) : bytes.length > 0 ? decoder.decode(bytes) : '';
-    dataView().setUint32(result >>> 0, context.addToCurrentScope(text).id, true);
+    dataView().setUint32(result >>> 0, context.addToCurrentScope(text.read(start, end - start)).id, true);
     return envObject.clearLastError();
   };
 }
@@ -162,7 +145,6 @@ function callImports(context, dataView) {
 // long result is made) and one that gives the UTF-8 length of a string. emnapi's handle store
 // holds the value a napi_value names.
 function instantiateOptions(context, maxStringLength, utf8Length) {
-  const encoder = new TextEncoder();
   const string = (value) => context.handleStore.get(value).value;
   let memory = null;
   // The module's stack pointer (a byte address), and its value where every call starts: no call
@@ -170,31 +152,12 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
   // class reads every argument before its one native call.
   let stackPointer = null;
   let stackTop = 0;
-  // A view of the whole memory, kept until growing the memory detaches its buffer.
-  let bytes = new Uint8Array(0);
-  const memoryBytes = () => (bytes.byteLength === 0 ? (bytes = new Uint8Array(memory.buffer)) : bytes);
-  // Most texts an edit brings are short and ASCII: they are written a unit at a time through the
-  // kept view, since encodeInto needs a view of its own for every call.
-  const SHORT_TEXT = 64;
+  const text = utf8Memory(() => memory.buffer);
   const dataView = cachedDataView(() => memory);
   const quillet = {
     max_string_length: maxStringLength,
     // Addresses and sizes arrive as signed 32-bit numbers: past 2 GiB they read negative.
-    write_utf8(value, at, capacity) {
-      const text = string(value);
-      const start = at >>> 0;
-      if (text.length <= SHORT_TEXT && text.length <= capacity >>> 0) {
-        const view = memoryBytes();
-        let unit = 0;
-        for (; unit < text.length; unit++) {
-          const code = text.charCodeAt(unit);
-          if (code >= 0x80) break;
-          view[start + unit] = code;
-        }
-        if (unit === text.length) return unit;
-      }
-      return encoder.encodeInto(text, new Uint8Array(memory.buffer, start, capacity >>> 0)).written;
-    },
+    write_utf8: (value, at, capacity) => text.write(string(value), at >>> 0, capacity >>> 0),
     utf8_length: (value) => utf8Length(string(value)),
     string_units(value) {
       const text = string(value);
@@ -223,7 +186,7 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
     },
     overwriteImports: (imports) => ({
       ...imports,
-      napi: { ...imports.napi, ...callImports(context, dataView), napi_create_string_utf8: createStringUtf8(context, () => memory, dataView) },
+      napi: { ...imports.napi, ...callImports(context, dataView), napi_create_string_utf8: createStringUtf8(context, text, dataView) },
       quillet,
     }),
   };

@@ -8,12 +8,16 @@ const path = require('node:path');
 const { constants } = require('node:buffer');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
 const { defineQuillet } = require('../lib/quillet.js');
+const { directNative } = require('./direct_calls.cjs');
 
 // emnapi and its WASI, bundled beside the build when it is made, and one context for every
 // instance (emnapi's handles and the memory reported are the process's); loaded at the first
 // instantiation, so that this file can be required, for WASM_PATH, where the build is not made.
 let runtime;
 let context;
+
+// The UTF-8 length of a string in bytes, a lone surrogate three.
+const utf8Length = (text) => Buffer.byteLength(text, 'utf8');
 
 const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
 
@@ -24,11 +28,12 @@ function instantiate(wasmPath = WASM_PATH) {
   runtime ??= require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
   context ??= runtime.createContext({ onExternalMemoryChange: mirrorExternalMemory() });
   const options = {
-    ...instantiateOptions(context, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8')),
+    ...instantiateOptions(context, () => constants.MAX_STRING_LENGTH, utf8Length),
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
-  return { exports: { Quillet: defineQuillet(napiModule.exports) }, memory: instance.exports.memory };
+  const native = directNative(napiModule.exports, instance.exports, runtime.getExternalValue, utf8Length);
+  return { exports: { Quillet: defineQuillet(native) }, memory: instance.exports.memory };
 }
 
 module.exports = { WASM_PATH, instantiate };

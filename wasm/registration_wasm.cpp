@@ -1,7 +1,9 @@
 // The WebAssembly module's entry: the native functions as its exports, over which the
-// JavaScript entries (node.cjs, browser.mjs) make the class with lib/quillet.js.
+// JavaScript entries (node.cjs, browser.mjs) make the class with lib/quillet.js, the hot members
+// through the module's direct exports (direct_calls.h).
 #include <string_view>
 
+#include "direct_calls.h"
 #include "napi_support.h"
 #include "registration.h"
 #include "resident_module.h"
@@ -15,7 +17,8 @@ constexpr std::string_view kRegisterFailed = "Failed to register the functions o
 EXTERN_C_START
 NAPI_MODULE_EXPORT napi_value NAPI_MODULE_INITIALIZER(napi_env env, napi_value exports) {
   quillet::binding::keep_module_loaded();
-  const napi_status status = quillet::binding::define_native_functions(env, exports);
+  napi_status status = quillet::binding::define_native_functions(env, exports);
+  if (status == napi_ok) status = quillet::binding::define_direct_calls(env, exports);
   if (status != napi_ok) {
     quillet::binding::throw_binding_error(
         env, quillet::binding::binding_failure(status, kRegisterFailed).error());

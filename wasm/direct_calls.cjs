@@ -1,0 +1,101 @@
+'use strict';
+// The native functions of lib/quillet.js's class in the WebAssembly build. The hot members
+// (append, prepend, the positional inserts, overwrite, remove, length, toString) call the
+// module's direct exports (direct_calls.cpp) with numbers and flags as WebAssembly parameters
+// and texts written into its memory here, which spares them emnapi's reading of arguments and
+// its handle scopes; the others call the native functions emnapi made, as in the native addon.
+// A failed direct call leaves its failure in the module, and takeFailure gives it as the same
+// Error value the native function would have given.
+const { utf8Memory } = require('./utf8_memory.cjs');
+
+// The handle of an instance: the address of its native object in the module's memory, and the
+// external that the native `create` made, whose finalizer frees the object once the instance,
+// and with it the handle, is dropped.
+class Handle {
+  constructor(address, external) {
+    this.address = address;
+    this.external = external;
+  }
+}
+
+// The sides of quillet_insert.
+const [APPEND_LEFT, APPEND_RIGHT, PREPEND_LEFT, PREPEND_RIGHT] = [0, 1, 2, 3];
+
+const MEMBERS_THROUGH_NODE_API = ['generateDecodedMap', 'isEmpty', 'toSourcemapString', 'toSourcemapUrl', 'trim', 'trimEnd', 'trimLines', 'trimStart'];
+
+// `napi` holds the native functions emnapi made, `exports` the module's own exports;
+// `getExternalValue` gives the pointer an external holds, `utf8Length` the UTF-8 length of a
+// string in bytes.
+function directNative(napi, exports, getExternalValue, utf8Length) {
+  const { memory } = exports;
+  const text = utf8Memory(() => memory.buffer);
+  // Addresses come back as signed 32-bit numbers: past 2 GiB they read negative.
+  const scratch = exports.quillet_scratch() >>> 0;
+  const scratchBytes = exports.quillet_scratch_bytes();
+  const failure = () => napi.takeFailure();
+  const done = (status) => (status === 0 ? undefined : failure());
+
+  // Writes `content` for the next call on the object at `address` and returns its UTF-8 length,
+  // with its address in `textAt`; -1 when the object is refused. Any text that may need more
+  // room than the scratch (three bytes a UTF-16 code unit) gets room of its exact length.
+  let textAt = 0;
+  const put = (address, content) => {
+    if (content.length * 3 <= scratchBytes) {
+      textAt = scratch;
+      return text.write(content, scratch, scratchBytes);
+    }
+    const bytes = utf8Length(content);
+    const at = exports.quillet_text_space(address, bytes);
+    if (at === 0) return -1;
+    textAt = at >>> 0;
+    return text.write(content, textAt, bytes);
+  };
+
+  const outside = (add) => (handle, content) => {
+    const bytes = put(handle.address, content);
+    return bytes < 0 ? failure() : done(add(handle.address, textAt, bytes));
+  };
+  const insert = (side) => (handle, index, content) => {
+    const bytes = put(handle.address, content);
+    return bytes < 0 ? failure() : done(exports.quillet_insert(handle.address, side, index, textAt, bytes));
+  };
+
+  const native = {
+    create(original) {
+      const external = napi.create(original);
+      return external instanceof Error ? external : new Handle(getExternalValue(external), external);
+    },
+    append: outside(exports.quillet_append),
+    prepend: outside(exports.quillet_prepend),
+    appendLeft: insert(APPEND_LEFT),
+    appendRight: insert(APPEND_RIGHT),
+    prependLeft: insert(PREPEND_LEFT),
+    prependRight: insert(PREPEND_RIGHT),
+    overwrite(handle, start, end, content, contentOnly) {
+      const bytes = put(handle.address, content);
+      return bytes < 0 ? failure() : done(exports.quillet_overwrite(handle.address, start, end, textAt, bytes, contentOnly));
+    },
+    remove: (handle, start, end) => done(exports.quillet_remove(handle.address, start, end)),
+    length(handle) {
+      const length = exports.quillet_length(handle.address);
+      return length < 0 ? failure() : length;
+    },
+    toString(handle) {
+      const bytes = exports.quillet_to_string(handle.address);
+      if (bytes < 0) return failure();
+      if (bytes <= scratchBytes) return text.read(scratch, bytes);
+      try {
+        return text.read(exports.quillet_spill() >>> 0, bytes);
+      } finally {
+        exports.quillet_release_spill();
+      }
+    },
+  };
+  for (const name of MEMBERS_THROUGH_NODE_API) {
+    const call = napi[name];
+    native[name] = (handle, ...rest) => call(handle.external, ...rest);
+  }
+  return native;
+}
+
+module.exports = { directNative };
