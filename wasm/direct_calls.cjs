@@ -18,7 +18,8 @@ class Handle {
   }
 }
 
-// The sides of quillet_insert.
+// The ends of quillet_add_outside and the sides of quillet_insert.
+const [APPEND, PREPEND] = [0, 1];
 const [APPEND_LEFT, APPEND_RIGHT, PREPEND_LEFT, PREPEND_RIGHT] = [0, 1, 2, 3];
 
 const MEMBERS_THROUGH_NODE_API = ['generateDecodedMap', 'isEmpty', 'toSourcemapString', 'toSourcemapUrl', 'trim', 'trimEnd', 'trimLines', 'trimStart'];
@@ -51,9 +52,9 @@ function directNative(napi, exports, getExternalValue, utf8Length) {
     return text.write(content, textAt, bytes);
   };
 
-  const outside = (add) => (handle, content) => {
+  const outside = (end) => (handle, content) => {
     const bytes = put(handle.address, content);
-    return bytes < 0 ? failure() : done(add(handle.address, textAt, bytes));
+    return bytes < 0 ? failure() : done(exports.quillet_add_outside(handle.address, end, textAt, bytes));
   };
   const insert = (side) => (handle, index, content) => {
     const bytes = put(handle.address, content);
@@ -65,8 +66,8 @@ function directNative(napi, exports, getExternalValue, utf8Length) {
       const external = napi.create(original);
       return external instanceof Error ? external : new Handle(getExternalValue(external), external);
     },
-    append: outside(exports.quillet_append),
-    prepend: outside(exports.quillet_prepend),
+    append: outside(APPEND),
+    prepend: outside(PREPEND),
     appendLeft: insert(APPEND_LEFT),
     appendRight: insert(APPEND_RIGHT),
     prependLeft: insert(PREPEND_LEFT),

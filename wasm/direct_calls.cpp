@@ -105,20 +105,15 @@ __attribute__((export_name("quillet_text_space"))) char* quillet_text_space(Held
   return spill.data();
 }
 
-__attribute__((export_name("quillet_append"))) int quillet_append(HeldQuillet* held,
-                                                                  const char* content,
-                                                                  std::uint32_t bytes) {
+// `end`: 0 append, 1 prepend.
+__attribute__((export_name("quillet_add_outside"))) int quillet_add_outside(HeldQuillet* held,
+                                                                            int end,
+                                                                            const char* content,
+                                                                            std::uint32_t bytes) {
+  static constexpr void (Quillet::*kAdds[])(std::string_view) = {&Quillet::append,
+                                                                 &Quillet::prepend};
   return edit(held, [&](Quillet& engine) {
-    engine.append({content, bytes});
-    return Result<>{};
-  });
-}
-
-__attribute__((export_name("quillet_prepend"))) int quillet_prepend(HeldQuillet* held,
-                                                                    const char* content,
-                                                                    std::uint32_t bytes) {
-  return edit(held, [&](Quillet& engine) {
-    engine.prepend({content, bytes});
+    (engine.*kAdds[end])({content, bytes});
     return Result<>{};
   });
 }
