@@ -46,7 +46,7 @@ test('a failed allocation throws a coded Error; the instance it was on is refuse
     code: 'QUILLET_OUT_OF_MEMORY',
     message: /^Out of memory: an earlier call on this instance could not allocate \d+ bytes \(WebAssembly memory holds at most 4 GiB\), so it can no longer be used$/,
   };
-  for (const call of [() => edited.toString(), () => edited.append('x'), () => edited.length(), () => edited.toSourcemapString()]) {
+  for (const call of [() => edited.toString(), () => edited.append('x'), () => edited.append('x'.repeat(30_000)), () => edited.length(), () => edited.toSourcemapString()]) {
     assert.throws(call, refusal);
   }
   assert.equal(kept.append('!').toString(), 'kept!');
