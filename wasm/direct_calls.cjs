@@ -30,6 +30,9 @@ const MEMBERS_THROUGH_NODE_API = ['generateDecodedMap', 'isEmpty', 'toSourcemapS
 function directNative(napi, exports, getExternalValue, utf8Length) {
   const { memory } = exports;
   const text = utf8Memory(() => memory.buffer);
+  // The view is made now, so that no call reads the host's slow memory.buffer getter until the
+  // memory grows.
+  text.memoryBytes();
   // Addresses come back as signed 32-bit numbers: past 2 GiB they read negative.
   const scratch = exports.quillet_scratch() >>> 0;
   const scratchBytes = exports.quillet_scratch_bytes();

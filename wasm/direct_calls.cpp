@@ -76,13 +76,12 @@ napi_value take_failure(napi_env env, napi_callback_info) {
 
 }  // namespace
 
-napi_status define_direct_calls(napi_env env, napi_value exports) {
+Binding<void> define_direct_calls(napi_env env, napi_value exports, std::string_view message) {
   module_env = env;
-  napi_value function = nullptr;
-  const napi_status status =
-      napi_create_function(env, "takeFailure", NAPI_AUTO_LENGTH, take_failure, nullptr, &function);
-  if (status != napi_ok) return status;
-  return napi_set_named_property(env, exports, "takeFailure", function);
+  Binding<napi_value> function = napi_result(message, napi_create_function, env, "takeFailure",
+                                             NAPI_AUTO_LENGTH, take_failure, nullptr);
+  if (!function) return std::unexpected(std::move(function.error()));
+  return napi_checked(message, napi_set_named_property, env, exports, "takeFailure", *function);
 }
 
 // The exports. Positions arrive as the doubles JavaScript holds and are converted as the

@@ -8,10 +8,14 @@
 
 #include <node_api.h>
 
+#include <string_view>
+
+#include "napi_support.h"
+
 namespace quillet::binding {
 
 // Keeps `env`, which the direct calls report held bytes to (the module has one environment), and
-// defines takeFailure on `exports`.
-napi_status define_direct_calls(napi_env env, napi_value exports);
+// defines takeFailure on `exports`; a refusal of the host fails with `message`.
+Binding<void> define_direct_calls(napi_env env, napi_value exports, std::string_view message);
 
 }  // namespace quillet::binding

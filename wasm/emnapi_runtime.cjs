@@ -4,9 +4,14 @@
 // WASI of the few system calls its C library imports. scripts/build-wasm-runtime.js bundles this file with those packages into
 // prebuilds/wasm32-wasi/emnapi-runtime.cjs for Node.js, and through browser_runtime.mjs into
 // browser-runtime.mjs for browsers, which the package ships, so that an install fetches no
-// runtime packages beside it.
-const { instantiateNapiModule, instantiateNapiModuleSync } = require('@emnapi/core');
-const { createContext, getExternalValue } = require('@emnapi/runtime');
+// runtime packages beside it. `emnapiVersions` are the versions of the emnapi packages bundled,
+// which the patches of emnapi (emnapi_patches.cjs) are checked against at load.
+const core = require('@emnapi/core');
+const runtime = require('@emnapi/runtime');
 const { WASI } = require('@tybys/wasm-util');
 
-module.exports = { instantiateNapiModule, instantiateNapiModuleSync, createContext, getExternalValue, WASI };
+const { instantiateNapiModule, instantiateNapiModuleSync } = core;
+const { createContext, getExternalValue } = runtime;
+const emnapiVersions = { '@emnapi/core': core.version, '@emnapi/runtime': runtime.version };
+
+module.exports = { instantiateNapiModule, instantiateNapiModuleSync, createContext, emnapiVersions, getExternalValue, WASI };

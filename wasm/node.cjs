@@ -6,8 +6,10 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { constants } = require('node:buffer');
+const { emnapiContext } = require('./emnapi_patches.cjs');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
 const { defineQuillet } = require('../lib/quillet.js');
+const { defineUtf16Quillet } = require('../lib/utf16.js');
 const { directNative } = require('./direct_calls.cjs');
 
 // emnapi and its WASI, bundled beside the build when it is made, and one context for every
@@ -23,17 +25,21 @@ const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quille
 
 // A fresh instance of the module at `wasmPath`, with memory of its own and a class of its own
 // over its native functions: its objects never mix with another instance's. Returns the
-// package's exports of it ({ Quillet }) and its memory.
-function instantiate(wasmPath = WASM_PATH) {
+// package's exports of it ({ Quillet, Utf16Quillet }, as the native addon's), its memory and the
+// native functions the classes call. An instance that leaves out any of the patches of emnapi
+// (`without`, their names: the tests') has a context of its own.
+function instantiate(wasmPath = WASM_PATH, without = []) {
   runtime ??= require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
-  context ??= runtime.createContext({ onExternalMemoryChange: mirrorExternalMemory() });
+  const newContext = () => emnapiContext(runtime, { onExternalMemoryChange: mirrorExternalMemory() }, without);
+  const instanceContext = without.length > 0 ? newContext() : (context ??= newContext());
   const options = {
-    ...instantiateOptions(context, () => constants.MAX_STRING_LENGTH, utf8Length),
+    ...instantiateOptions(instanceContext, () => constants.MAX_STRING_LENGTH, utf8Length, without),
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
   const native = directNative(napiModule.exports, instance.exports, runtime.getExternalValue, utf8Length);
-  return { exports: { Quillet: defineQuillet(native) }, memory: instance.exports.memory };
+  const exports = { Quillet: defineQuillet(native), Utf16Quillet: defineUtf16Quillet(napiModule.exports.utf16) };
+  return { exports, memory: instance.exports.memory, functions: napiModule.exports };
 }
 
 module.exports = { WASM_PATH, instantiate };

@@ -14,22 +14,29 @@ namespace quillet::binding {
 // the decoder takes at once in pieces). A text the host refuses would throw inside it, through
 // this frame, so the sizes are checked first: past INT_MAX bytes, then past the longest string
 // (UTF-16 code units, never more than bytes).
+namespace {
+
+auto refusal_of(std::string_view text) {
+  return [text](napi_status status) {
+    return too_long(status, text.size(), utf8::utf16_length(text));
+  };
+}
+
+}  // namespace
+
 Binding<void> fits_in_string(std::string_view text) {
   static const std::uint32_t max_units = quillet_host_max_string_length();
-  const napi_status status = text.size() > INT_MAX ? napi_invalid_arg
-                             : text.size() > max_units && utf8::utf16_length(text) > max_units
-                                 ? napi_generic_failure
-                                 : napi_ok;
-  if (status != napi_ok) return too_long(status, text.size(), utf8::utf16_length(text));
+  const auto refused = refusal_of(text);
+  if (text.size() > INT_MAX) return refused(napi_invalid_arg);
+  if (text.size() > max_units && utf8::utf16_length(text) > max_units) {
+    return refused(napi_generic_failure);
+  }
   return {};
 }
 
 Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
   if (Binding<void> fits = fits_in_string(text); !fits) return std::unexpected(fits.error());
-  napi_value result = nullptr;
-  const napi_status status = napi_create_string_utf8(env, text.data(), text.size(), &result);
-  if (status != napi_ok) return too_long(status, text.size(), utf8::utf16_length(text));
-  return result;
+  return napi_result(refusal_of(text), napi_create_string_utf8, env, text.data(), text.size());
 }
 
 Binding<napi_value> create_string(napi_env env, std::string text) {

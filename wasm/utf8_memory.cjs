@@ -2,25 +2,11 @@
 // UTF-8 texts written into and read out of the WebAssembly module's memory, for its imports
 // (instantiate_options.cjs) and its direct calls (direct_calls.cjs). Addresses and sizes are in
 // bytes.
+const { DECODED_AT_ONCE, decodeInPieces } = require('./emnapi_patches.cjs');
 
 // Most texts an edit brings are short and ASCII: they are written a unit at a time through the
 // kept view, since encodeInto needs a view of its own for every call.
 const SHORT_TEXT = 64;
-
-// The most bytes decoded at once: the host's decoder refuses more than its longest string's
-// length in bytes (2^29 - 24 on 64-bit V8), whatever the UTF-16 length of the result.
-const DECODED_AT_ONCE = 2 ** 28;
-
-// `bytes` decoded in pieces of at most DECODED_AT_ONCE bytes, a character cut between two
-// pieces joined again by the decoder's stream, and the pieces joined into one string.
-function decodeInPieces(decoder, bytes) {
-  const pieces = [];
-  for (let at = 0; at < bytes.length; at += DECODED_AT_ONCE) {
-    pieces.push(decoder.decode(bytes.subarray(at, at + DECODED_AT_ONCE), { stream: true }));
-  }
-  pieces.push(decoder.decode());
-  return pieces.join('');
-}
 
 // Over the memory whose current buffer `buffer()` gives.
 function utf8Memory(buffer) {

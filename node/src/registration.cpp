@@ -1,24 +1,43 @@
 #include "registration.h"
 
-#include <array>
+#include <span>
+#include <vector>
 
 #include "members.h"
+#include "utf16_members.h"
 
 namespace quillet::binding {
 
-napi_status define_native_functions(napi_env env, napi_value object) {
-  const std::span<const NativeFunction> functions = native_functions();
-  std::array<napi_property_descriptor, 32> descriptors{};
-  if (functions.size() > descriptors.size()) return napi_generic_failure;
+namespace {
+
+Binding<void> define_functions(napi_env env, napi_value object,
+                               std::span<const NativeFunction> functions, std::string_view message) {
+  std::vector<napi_property_descriptor> descriptors(functions.size());
   for (std::size_t i = 0; i < functions.size(); ++i) {
-    napi_value function = nullptr;
-    const napi_status status = napi_create_function(env, functions[i].name, NAPI_AUTO_LENGTH,
-                                                    functions[i].callback, nullptr, &function);
-    if (status != napi_ok) return status;
-    descriptors[i] = {functions[i].name, nullptr,  nullptr,      nullptr,
-                      nullptr,           function, napi_default, nullptr};
+    const Binding<napi_value> function =
+        napi_result(message, napi_create_function, env, functions[i].name, NAPI_AUTO_LENGTH,
+                    functions[i].callback, nullptr);
+    if (!function) return std::unexpected(function.error());
+    descriptors[i] = {functions[i].name, nullptr,   nullptr,      nullptr,
+                      nullptr,           *function, napi_default, nullptr};
   }
-  return napi_define_properties(env, object, functions.size(), descriptors.data());
+  return napi_checked(message, napi_define_properties, env, object, descriptors.size(),
+                      descriptors.data());
+}
+
+}  // namespace
+
+Binding<void> define_native_functions(napi_env env, napi_value object, std::string_view message) {
+  if (Binding<void> defined = define_functions(env, object, native_functions(), message); !defined) {
+    return defined;
+  }
+  const Binding<napi_value> utf16 = napi_result(message, napi_create_object, env);
+  if (!utf16) return std::unexpected(utf16.error());
+  if (Binding<void> defined = define_functions(env, *utf16, utf16_native_functions(), message);
+      !defined) {
+    return defined;
+  }
+  return napi_checked(message, napi_set_named_property, env, object, "utf16", *utf16);
 }
 
 }  // namespace quillet::binding

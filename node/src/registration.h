@@ -7,9 +7,15 @@
 
 #include <node_api.h>
 
+#include <string_view>
+
+#include "napi_support.h"
+
 namespace quillet::binding {
 
-// Defines the native functions (see members.h) on `object`, each a named function.
-napi_status define_native_functions(napi_env env, napi_value object);
+// Defines the native functions of the byte-offset class (see members.h) on `object`, each a named
+// function, and those of the UTF-16 class (utf16_members.h) on an object of the same kind that is
+// `object.utf16`; a refusal of the host fails with `message`.
+Binding<void> define_native_functions(napi_env env, napi_value object, std::string_view message);
 
 }  // namespace quillet::binding
