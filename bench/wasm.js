@@ -8,9 +8,11 @@ const path = require('node:path');
 const { WASM_PATH, instantiate } = require('../wasm/node.cjs');
 
 const file = process.env.QUILLET_BENCH_WASM ? path.resolve(process.env.QUILLET_BENCH_WASM) : WASM_PATH;
-const Wasm = fs.existsSync(file) ? instantiate(file).exports.Quillet : null;
+const classes = fs.existsSync(file) ? instantiate(file).exports : null;
+const Wasm = classes?.Quillet ?? null;
+const Utf16Wasm = classes?.Utf16Quillet ?? null;
 
 // The task list entry of the WebAssembly build: none when it is not built.
 const wasmTasks = (name, run, baseline) => (Wasm ? [{ name, run: run(Wasm), baseline }] : []);
 
-module.exports = { Wasm, wasmTasks };
+module.exports = { Wasm, Utf16Wasm, wasmTasks };
