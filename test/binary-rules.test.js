@@ -17,7 +17,7 @@ const entry = path.join(__dirname, '..', 'scripts', 'binary-rules');
 const noReadelf = missingCommands('readelf');
 // What emnapi needs, the stack pointer the host puts back after a failed allocation, and the
 // direct calls of the hot members.
-const directCalls = ['quillet_scratch', 'quillet_scratch_bytes', 'quillet_text_space', 'quillet_add_outside', 'quillet_insert', 'quillet_overwrite', 'quillet_remove', 'quillet_length', 'quillet_to_string', 'quillet_spill', 'quillet_release_spill'];
+const directCalls = ['quillet_scratch', 'quillet_scratch_bytes', 'quillet_text_space', 'quillet_spill', 'quillet_release_spill', ...['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].flatMap((name) => [`quillet_${name}`, `quillet_utf16_${name}`])];
 const wasmExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1', '__stack_pointer', ...directCalls];
 
 // A WebAssembly module of one empty function, one table and one memory, exported under `names`:

@@ -10,7 +10,7 @@ import {
   createContext,
   defineQuillet,
   defineUtf16Quillet,
-  directNative,
+  directFunctions,
   getExternalValue,
   instantiateNapiModule,
   instantiateOptions,
@@ -96,6 +96,8 @@ const { instance, napiModule } = await instantiateNapiModule(
   },
 );
 
-export const Quillet = defineQuillet(directNative(napiModule.exports, instance.exports, getExternalValue, utf8Length));
-export const Utf16Quillet = defineUtf16Quillet(napiModule.exports.utf16);
+const native = directFunctions(napiModule.exports, instance.exports, getExternalValue, utf8Length);
+
+export const Quillet = defineQuillet(native.bytes);
+export const Utf16Quillet = defineUtf16Quillet(native.utf16);
 export { ByteOffsets };

@@ -7,7 +7,7 @@ import * as runtime from './emnapi_runtime.cjs';
 import { emnapiContext } from './emnapi_patches.cjs';
 
 export { getExternalValue, instantiateNapiModule, WASI } from './emnapi_runtime.cjs';
-export { directNative } from './direct_calls.cjs';
+export { directFunctions } from './direct_calls.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
 export { defineUtf16Quillet } from '../lib/utf16.js';

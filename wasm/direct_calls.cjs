@@ -1,9 +1,10 @@
 'use strict';
-// The native functions of lib/quillet.js's class in the WebAssembly build. The hot members
-// (append, prepend, the positional inserts, overwrite, remove, length, toString) call the
-// module's direct exports (direct_calls.cpp) with numbers and flags as WebAssembly parameters
-// and texts written into its memory here, which spares them emnapi's reading of arguments and
-// its handle scopes; the others call the native functions emnapi made, as in the native addon.
+// The native functions of lib/quillet.js's and lib/utf16.js's classes in the WebAssembly build,
+// one set for each. The hot members (append, prepend, the positional inserts, overwrite, remove,
+// length, toString) call the module's direct exports (direct_calls.cpp) with numbers and flags as
+// WebAssembly parameters and texts written into its memory here, which spares them emnapi's
+// reading of arguments and its handle scopes; the others call the native functions emnapi made,
+// as in the native addon.
 // A failed direct call leaves its failure in the module, and takeFailure gives it as the same
 // Error value the native function would have given.
 const { utf8Memory } = require('./utf8_memory.cjs');
@@ -24,10 +25,11 @@ const [APPEND_LEFT, APPEND_RIGHT, PREPEND_LEFT, PREPEND_RIGHT] = [0, 1, 2, 3];
 
 const MEMBERS_THROUGH_NODE_API = ['generateDecodedMap', 'isEmpty', 'toSourcemapString', 'toSourcemapUrl', 'trim', 'trimEnd', 'trimLines', 'trimStart'];
 
-// `napi` holds the native functions emnapi made, `exports` the module's own exports;
-// `getExternalValue` gives the pointer an external holds, `utf8Length` the UTF-8 length of a
-// string in bytes.
-function directNative(napi, exports, getExternalValue, utf8Length) {
+// The native functions of one class: `functions` are those emnapi made for it, `exports` the
+// module's own exports, whose direct calls of this class are named `prefix` and the call's name;
+// `takeFailure` gives the failure a direct call left, `getExternalValue` the pointer an external
+// holds and `utf8Length` the UTF-8 length of a string in bytes.
+function directNative(functions, exports, { prefix, takeFailure, getExternalValue, utf8Length }) {
   const { memory } = exports;
   const text = utf8Memory(() => memory.buffer);
   // The view is made now, so that no call reads the host's slow memory.buffer getter until the
@@ -36,7 +38,8 @@ function directNative(napi, exports, getExternalValue, utf8Length) {
   // Addresses come back as signed 32-bit numbers: past 2 GiB they read negative.
   const scratch = exports.quillet_scratch() >>> 0;
   const scratchBytes = exports.quillet_scratch_bytes();
-  const failure = () => napi.takeFailure();
+  const [addOutside, insertAt, overwrite, remove, length, toString] = ['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].map((name) => exports[prefix + name]);
+  const failure = takeFailure;
   const done = (status) => (status === 0 ? undefined : failure());
 
   // Writes `content` for the next call on the object at `address` and returns its UTF-8 length,
@@ -57,16 +60,16 @@ function directNative(napi, exports, getExternalValue, utf8Length) {
 
   const outside = (end) => (handle, content) => {
     const bytes = put(handle.address, content);
-    return bytes < 0 ? failure() : done(exports.quillet_add_outside(handle.address, end, textAt, bytes));
+    return bytes < 0 ? failure() : done(addOutside(handle.address, end, textAt, bytes));
   };
   const insert = (side) => (handle, index, content) => {
     const bytes = put(handle.address, content);
-    return bytes < 0 ? failure() : done(exports.quillet_insert(handle.address, side, index, textAt, bytes));
+    return bytes < 0 ? failure() : done(insertAt(handle.address, side, index, textAt, bytes));
   };
 
   const native = {
     create(original) {
-      const external = napi.create(original);
+      const external = functions.create(original);
       return external instanceof Error ? external : new Handle(getExternalValue(external), external);
     },
     append: outside(APPEND),
@@ -77,15 +80,15 @@ function directNative(napi, exports, getExternalValue, utf8Length) {
     prependRight: insert(PREPEND_RIGHT),
     overwrite(handle, start, end, content, contentOnly) {
       const bytes = put(handle.address, content);
-      return bytes < 0 ? failure() : done(exports.quillet_overwrite(handle.address, start, end, textAt, bytes, contentOnly));
+      return bytes < 0 ? failure() : done(overwrite(handle.address, start, end, textAt, bytes, contentOnly));
     },
-    remove: (handle, start, end) => done(exports.quillet_remove(handle.address, start, end)),
+    remove: (handle, start, end) => done(remove(handle.address, start, end)),
     length(handle) {
-      const length = exports.quillet_length(handle.address);
-      return length < 0 ? failure() : length;
+      const units = length(handle.address);
+      return units < 0 ? failure() : units;
     },
     toString(handle) {
-      const bytes = exports.quillet_to_string(handle.address);
+      const bytes = toString(handle.address);
       if (bytes < 0) return failure();
       if (bytes <= scratchBytes) return text.read(scratch, bytes);
       try {
@@ -96,10 +99,20 @@ function directNative(napi, exports, getExternalValue, utf8Length) {
     },
   };
   for (const name of MEMBERS_THROUGH_NODE_API) {
-    const call = napi[name];
+    const call = functions[name];
     native[name] = (handle, ...rest) => call(handle.external, ...rest);
   }
   return native;
 }
 
-module.exports = { directNative };
+// Both classes' native functions over the module's: `napiExports` those emnapi made (the UTF-16
+// class's in its `utf16`), `exports` the module's own.
+function directFunctions(napiExports, exports, getExternalValue, utf8Length) {
+  const shared = { takeFailure: napiExports.takeFailure, getExternalValue, utf8Length };
+  return {
+    bytes: directNative(napiExports, exports, { ...shared, prefix: 'quillet_' }),
+    utf16: directNative(napiExports.utf16, exports, { ...shared, prefix: 'quillet_utf16_' }),
+  };
+}
+
+module.exports = { directFunctions };

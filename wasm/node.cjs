@@ -10,7 +10,7 @@ const { emnapiContext } = require('./emnapi_patches.cjs');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
 const { defineQuillet } = require('../lib/quillet.js');
 const { defineUtf16Quillet } = require('../lib/utf16.js');
-const { directNative } = require('./direct_calls.cjs');
+const { directFunctions } = require('./direct_calls.cjs');
 
 // emnapi and its WASI, bundled beside the build when it is made, and one context for every
 // instance (emnapi's handles and the memory reported are the process's); loaded at the first
@@ -37,8 +37,8 @@ function instantiate(wasmPath = WASM_PATH, without = []) {
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
-  const native = directNative(napiModule.exports, instance.exports, runtime.getExternalValue, utf8Length);
-  const exports = { Quillet: defineQuillet(native), Utf16Quillet: defineUtf16Quillet(napiModule.exports.utf16) };
+  const native = directFunctions(napiModule.exports, instance.exports, runtime.getExternalValue, utf8Length);
+  const exports = { Quillet: defineQuillet(native.bytes), Utf16Quillet: defineUtf16Quillet(native.utf16) };
   return { exports, memory: instance.exports.memory, functions: napiModule.exports };
 }
 

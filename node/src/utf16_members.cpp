@@ -30,17 +30,9 @@ struct Name {
   char chars[Size];
 };
 
-// The call as the message of a failure names it: the member and the values read.
 template <Name name>
 std::string call(std::initializer_list<std::string> values) {
-  std::string text(name.view());
-  text += '(';
-  for (const std::string& value : values) {
-    if (text.back() != '(') text += ", ";
-    text += value;
-  }
-  text += ')';
-  return text;
+  return utf16_call(name.view(), values);
 }
 
 // An edit's result: undefined (no value) on success; a failure names the call, which `called`
@@ -88,9 +80,8 @@ std::string range_call(const RangeArguments& range) {
 Binding<napi_value> overwrite(napi_env env, HeldUtf16Quillet& held, const Arguments<5>& args) {
   TextSpace space;
   const OverwriteArguments read = read_overwrite(env, args, space);
-  return edited(
-      held.engine.overwrite(read.range.start, read.range.end, read.content, read.options),
-      [&] { return range_call<"overwrite">(read.range); });
+  return edited(held.engine.overwrite(read.range.start, read.range.end, read.content, read.options),
+                [&] { return range_call<"overwrite">(read.range); });
 }
 
 Binding<napi_value> remove(napi_env env, HeldUtf16Quillet& held, const Arguments<3>& args) {
@@ -105,9 +96,8 @@ Binding<napi_value> trim_with_pattern(napi_env env, HeldUtf16Quillet& held,
                                       const Arguments<2>& args) {
   TextSpace space;
   const std::optional<std::string_view> pattern = read_optional_text(env, args[1], space);
-  return edited((held.engine.*trim)(pattern), [&] {
-    return pattern ? call<name>({quoted(*pattern)}) : call<name>({});
-  });
+  return edited((held.engine.*trim)(pattern),
+                [&] { return pattern ? call<name>({quoted(*pattern)}) : call<name>({}); });
 }
 
 // ----- Reads -----
@@ -142,5 +132,16 @@ constexpr NativeFunction kNativeFunctions[] = {
 }  // namespace
 
 std::span<const NativeFunction> utf16_native_functions() { return kNativeFunctions; }
+
+std::string utf16_call(std::string_view name, std::initializer_list<std::string> values) {
+  std::string text(name);
+  text += '(';
+  for (const std::string& value : values) {
+    if (text.back() != '(') text += ", ";
+    text += value;
+  }
+  text += ')';
+  return text;
+}
 
 }  // namespace quillet::binding

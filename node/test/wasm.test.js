@@ -209,8 +209,8 @@ test('texts that start with U+FEFF, and non-finite positions, come out of the We
 // The hot members call the module directly, a text through a scratch of 64 KiB when three bytes a
 // UTF-16 code unit fit it, and through room of its own length otherwise; a result of more than
 // 64 KiB comes back through that room too.
-test('the hot members give the native build\'s results and errors, for texts on either side of the scratch and after failures', { skip: missing || (!fs.existsSync(nativeAddon) && 'no native build') }, () => {
-  const builds = { native: require(nativeAddon).Quillet, wasm: instantiate().exports.Quillet };
+test('the hot members of both classes give the native build\'s results and errors, for texts on either side of the scratch and after failures', { skip: missing || (!fs.existsSync(nativeAddon) && 'no native build') }, () => {
+  const [native, wasm] = [require(nativeAddon), instantiate().exports];
   const scratchUnits = 2 ** 16 / 3;
   const cases = [
     { text: 'abc', edits: [['append', '\u20ac'.repeat(Math.floor(scratchUnits))], ['prepend', '\u20ac'.repeat(Math.ceil(scratchUnits))]] },
@@ -221,8 +221,8 @@ test('the hot members give the native build\'s results and errors, for texts on 
     // Each failure gives its own message, and a success after one gives none.
     { text: 'é = 1;', edits: [['appendLeft', 1, 'x'], ['overwrite', 3, 2, 'y', { contentOnly: false }], ['append', ';'], ['remove', 0, 99], ['prependRight', 99, 'z'.repeat(30_000)], ['overwrite', 0, 1, 'e', { contentOnly: false }]] },
   ];
-  for (const { text, edits } of cases) {
-    const [native, wasm] = Object.values(builds).map((Quillet) => {
+  for (const [name, { text, edits }] of ['Quillet', 'Utf16Quillet'].flatMap((name) => cases.map((one) => [name, one]))) {
+    const [fromNative, fromWasm] = [native[name], wasm[name]].map((Quillet) => {
       const q = new Quillet(text);
       const outcomes = edits.map(([member, ...args]) => {
         try {
@@ -234,7 +234,7 @@ test('the hot members give the native build\'s results and errors, for texts on 
       });
       return { outcomes, text: q.toString(), length: q.length() };
     });
-    assert.deepEqual(wasm, native, JSON.stringify({ text: text.slice(0, 30), edits: edits.map((edit) => edit.map((arg) => (typeof arg === 'string' ? arg.slice(0, 10) : arg))) }));
+    assert.deepEqual(fromWasm, fromNative, JSON.stringify({ name, text: text.slice(0, 30), edits: edits.map((edit) => edit.map((arg) => (typeof arg === 'string' ? arg.slice(0, 10) : arg))) }));
   }
 });
 

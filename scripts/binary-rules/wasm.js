@@ -8,7 +8,7 @@ const fs = require('node:fs');
 // the engine besides.
 const wasmExports = [
   'memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1', '__stack_pointer',
-  'quillet_scratch', 'quillet_scratch_bytes', 'quillet_text_space', 'quillet_add_outside', 'quillet_insert', 'quillet_overwrite', 'quillet_remove', 'quillet_length', 'quillet_to_string', 'quillet_spill', 'quillet_release_spill',
+  'quillet_scratch', 'quillet_scratch_bytes', 'quillet_text_space', 'quillet_spill', 'quillet_release_spill', ...['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].flatMap((name) => [`quillet_${name}`, `quillet_utf16_${name}`]),
 ];
 
 function checkWasm(file) {
