@@ -1,6 +1,7 @@
-// The WebAssembly module's entry: the native functions as its exports, over which the
-// JavaScript entries (node.cjs, browser.mjs) make the class with lib/quillet.js, the hot members
-// through the module's direct exports (direct_calls.h).
+// The WebAssembly module's entry: the native functions as its exports (those of quillet/utf16 as
+// their `utf16` object), over which the JavaScript entries (node.cjs, browser_instance.mjs) make
+// the classes with lib/quillet.js and lib/utf16.js, the hot members through the module's direct
+// exports (direct_calls.h).
 #include <string_view>
 
 #include "direct_calls.h"
