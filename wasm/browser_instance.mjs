@@ -14,6 +14,7 @@ import {
   getExternalValue,
   instantiateNapiModule,
   instantiateOptions,
+  isExternal,
   mirrorExternalMemory,
 } from '../prebuilds/wasm32-wasi/browser-runtime.mjs';
 import wasmUrl from '#wasm-url';
@@ -96,7 +97,7 @@ const { instance, napiModule } = await instantiateNapiModule(
   },
 );
 
-const native = directFunctions(napiModule.exports, instance.exports, getExternalValue, utf8Length);
+const native = directFunctions(napiModule.exports, instance.exports, { getExternalValue, isExternal }, utf8Length);
 
 export const Quillet = defineQuillet(native.bytes);
 export const Utf16Quillet = defineUtf16Quillet(native.utf16);

@@ -6,7 +6,7 @@
 import * as runtime from './emnapi_runtime.cjs';
 import { emnapiContext } from './emnapi_patches.cjs';
 
-export { getExternalValue, instantiateNapiModule, WASI } from './emnapi_runtime.cjs';
+export { getExternalValue, instantiateNapiModule, isExternal, WASI } from './emnapi_runtime.cjs';
 export { directFunctions } from './direct_calls.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';

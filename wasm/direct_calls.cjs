@@ -4,9 +4,9 @@
 // length, toString) call the module's direct exports (direct_calls.cpp) with numbers and flags as
 // WebAssembly parameters and texts written into its memory here, which spares them emnapi's
 // reading of arguments and its handle scopes; the others call the native functions emnapi made,
-// as in the native addon.
-// A failed direct call leaves its failure in the module, and takeFailure gives it as the same
-// Error value the native function would have given.
+// as in the native addon, with every handle among their arguments and results made the
+// external emnapi knows and back. A failed direct call leaves its failure in the module, and
+// takeFailure gives it as the same Error value the native function would have given.
 const { utf8Memory } = require('./utf8_memory.cjs');
 
 // The handle of an instance: the address of its native object in the module's memory, and the
@@ -23,13 +23,12 @@ class Handle {
 const [APPEND, PREPEND] = [0, 1];
 const [APPEND_LEFT, APPEND_RIGHT, PREPEND_LEFT, PREPEND_RIGHT] = [0, 1, 2, 3];
 
-const MEMBERS_THROUGH_NODE_API = ['generateDecodedMap', 'isEmpty', 'toSourcemapString', 'toSourcemapUrl', 'trim', 'trimEnd', 'trimLines', 'trimStart'];
-
 // The native functions of one class: `functions` are those emnapi made for it, `exports` the
 // module's own exports, whose direct calls of this class are named `prefix` and the call's name;
-// `takeFailure` gives the failure a direct call left, `getExternalValue` the pointer an external
-// holds and `utf8Length` the UTF-8 length of a string in bytes.
-function directNative(functions, exports, { prefix, takeFailure, getExternalValue, utf8Length }) {
+// `takeFailure` gives the failure a direct call left, `externals` tells an external
+// (`isExternal`) and the pointer it holds (`getExternalValue`), and `utf8Length` gives the UTF-8
+// length of a string in bytes.
+function directNative(functions, exports, { prefix, takeFailure, externals, utf8Length }) {
   const { memory } = exports;
   const text = utf8Memory(() => memory.buffer);
   // The view is made now, so that no call reads the host's slow memory.buffer getter until the
@@ -41,6 +40,8 @@ function directNative(functions, exports, { prefix, takeFailure, getExternalValu
   const [addOutside, insertAt, overwrite, remove, length, toString] = ['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].map((name) => exports[prefix + name]);
   const failure = takeFailure;
   const done = (status) => (status === 0 ? undefined : failure());
+  const toNative = (value) => (value instanceof Handle ? value.external : value);
+  const fromNative = (value) => (externals.isExternal(value) ? new Handle(externals.getExternalValue(value), value) : value);
 
   // Writes `content` for the next call on the object at `address` and returns its UTF-8 length,
   // with its address in `textAt`; -1 when the object is refused. Any text that may need more
@@ -68,10 +69,6 @@ function directNative(functions, exports, { prefix, takeFailure, getExternalValu
   };
 
   const native = {
-    create(original) {
-      const external = functions.create(original);
-      return external instanceof Error ? external : new Handle(getExternalValue(external), external);
-    },
     append: outside(APPEND),
     prepend: outside(PREPEND),
     appendLeft: insert(APPEND_LEFT),
@@ -98,17 +95,18 @@ function directNative(functions, exports, { prefix, takeFailure, getExternalValu
       }
     },
   };
-  for (const name of MEMBERS_THROUGH_NODE_API) {
+  // Every other native function, whatever the binding defines (its properties are not enumerable).
+  for (const name of Object.getOwnPropertyNames(functions)) {
     const call = functions[name];
-    native[name] = (handle, ...rest) => call(handle.external, ...rest);
+    if (typeof call === 'function' && !Object.hasOwn(native, name)) native[name] = (...args) => fromNative(call(...args.map(toNative)));
   }
   return native;
 }
 
 // Both classes' native functions over the module's: `napiExports` those emnapi made (the UTF-16
 // class's in its `utf16`), `exports` the module's own.
-function directFunctions(napiExports, exports, getExternalValue, utf8Length) {
-  const shared = { takeFailure: napiExports.takeFailure, getExternalValue, utf8Length };
+function directFunctions(napiExports, exports, externals, utf8Length) {
+  const shared = { takeFailure: napiExports.takeFailure, externals, utf8Length };
   return {
     bytes: directNative(napiExports, exports, { ...shared, prefix: 'quillet_' }),
     utf16: directNative(napiExports.utf16, exports, { ...shared, prefix: 'quillet_utf16_' }),

@@ -37,7 +37,7 @@ function instantiate(wasmPath = WASM_PATH, without = []) {
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
-  const native = directFunctions(napiModule.exports, instance.exports, runtime.getExternalValue, utf8Length);
+  const native = directFunctions(napiModule.exports, instance.exports, runtime, utf8Length);
   const exports = { Quillet: defineQuillet(native.bytes), Utf16Quillet: defineUtf16Quillet(native.utf16) };
   return { exports, memory: instance.exports.memory, functions: napiModule.exports };
 }
