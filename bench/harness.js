@@ -51,8 +51,10 @@ async function measure(title, tasks, { time = 1500, iterations = 5, calls, round
   return { median, results };
 }
 
+// Bun runs the benchmarks too (`bun bench/run.js`), and reports a Node.js version of its own.
 function machine() {
-  return `${os.cpus()[0].model}, ${os.cpus().length} cores, Node.js ${process.version}, ${new Date().toISOString().slice(0, 10)}`;
+  const runtime = process.versions.bun ? `Bun ${process.versions.bun}` : `Node.js ${process.version}`;
+  return `${os.cpus()[0].model}, ${os.cpus().length} cores, ${runtime}, ${new Date().toISOString().slice(0, 10)}`;
 }
 
 module.exports = { measure, machine };

@@ -9,6 +9,7 @@
 
 #include "arguments.h"
 #include "host.h"
+#include "numbers.h"
 
 namespace quillet::binding {
 
@@ -48,24 +49,9 @@ std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& sp
   return text;
 }
 
-// ToUint32: the value truncated, modulo 2^32; NaN and the infinities give 0.
-std::uint32_t read_u32(napi_env, napi_value value) {
-  const double given = quillet_host_number(value);
-  constexpr double kModulus = 4294967296.0;
-  double wrapped = std::isfinite(given) ? std::fmod(std::trunc(given), kModulus) : 0;
-  if (wrapped < 0) wrapped += kModulus;
-  return static_cast<std::uint32_t>(wrapped);
-}
+std::uint32_t read_u32(napi_env, napi_value value) { return to_u32(quillet_host_number(value)); }
 
-// NaN and the infinities give 0, values past the range the nearest end, others are truncated.
-std::int64_t read_i64(napi_env, napi_value value) {
-  const double given = quillet_host_number(value);
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  if (!std::isfinite(given)) return 0;
-  if (given >= kLimit) return std::numeric_limits<std::int64_t>::max();
-  if (given < -kLimit) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(given);
-}
+std::int64_t read_i64(napi_env, napi_value value) { return to_i64(quillet_host_number(value)); }
 
 bool read_bool(napi_env, napi_value value) { return quillet_host_flag(value); }
 
@@ -76,8 +62,6 @@ Binding<void*> read_handle(napi_env, napi_value value) {
 }
 
 // A value that names no string is the undefined the class passes for an absent one.
-bool is_undefined(napi_env, napi_value value) {
-  return quillet_host_string_units(value) < 0;
-}
+bool is_undefined(napi_env, napi_value value) { return quillet_host_string_units(value) < 0; }
 
 }  // namespace quillet::binding

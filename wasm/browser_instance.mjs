@@ -11,8 +11,11 @@ import {
   defineComposeMaps,
   defineQuillet,
   defineUtf16Quillet,
+  directFunctions,
+  getExternalValue,
   instantiateNapiModule,
   instantiateOptions,
+  isExternal,
   mirrorExternalMemory,
 } from '../prebuilds/wasm32-wasi/browser-runtime.mjs';
 import wasmUrl from '#wasm-url';
@@ -87,7 +90,7 @@ async function fetchModule(url) {
   return bytes;
 }
 
-const { napiModule } = await instantiateNapiModule(
+const { instance, napiModule } = await instantiateNapiModule(
   await fetchModule(wasmUrl),
   {
     ...instantiateOptions(createContext({ onExternalMemoryChange: mirrorExternalMemory() }), probeMaxStringLength, utf8Length),
@@ -95,7 +98,9 @@ const { napiModule } = await instantiateNapiModule(
   },
 );
 
-export const Quillet = defineQuillet(napiModule.exports);
-export const Utf16Quillet = defineUtf16Quillet(napiModule.exports.utf16);
+const native = directFunctions(napiModule.exports, instance.exports, { getExternalValue, isExternal }, utf8Length);
+
+export const Quillet = defineQuillet(native.bytes);
+export const Utf16Quillet = defineUtf16Quillet(native.utf16);
 export const composeMaps = defineComposeMaps(napiModule.exports);
 export { ByteOffsets };

@@ -6,7 +6,8 @@
 import * as runtime from './emnapi_runtime.cjs';
 import { emnapiContext } from './emnapi_patches.cjs';
 
-export { instantiateNapiModule, WASI } from './emnapi_runtime.cjs';
+export { getExternalValue, instantiateNapiModule, isExternal, WASI } from './emnapi_runtime.cjs';
+export { directFunctions } from './direct_calls.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
 export { defineComposeMaps } from '../lib/compose-maps.js';

@@ -211,8 +211,10 @@ function patchedInstantiation(context, without = []) {
 }
 
 module.exports = {
+  DECODED_AT_ONCE,
   EMNAPI_VERSION,
   checkEmnapiVersions,
+  decodeInPieces,
   emnapiContext,
   externalData,
   handleValue,

@@ -4,6 +4,7 @@
 // instances report. CommonJS, so that the synchronous Node.js loader can require it; bundlers turn
 // it into an ES module for the browser entry.
 const { externalData, handleValue, patchedInstantiation } = require('./emnapi_patches.cjs');
+const { utf8Memory } = require('./utf8_memory.cjs');
 
 // The host's collector knows nothing of what instances hold in the module's memory, so a loop that
 // drops instances that make little garbage might never collect them. What they report through
@@ -35,7 +36,6 @@ function mirrorExternalMemory() {
 // long result is made) and one that gives the UTF-8 length of a string; with the patches of
 // emnapi (see emnapi_patches.cjs) but those `without` names.
 function instantiateOptions(context, maxStringLength, utf8Length, without = []) {
-  const encoder = new TextEncoder();
   const patched = patchedInstantiation(context, without);
   const string = (value) => handleValue(context, value);
   let memory = null;
@@ -44,30 +44,11 @@ function instantiateOptions(context, maxStringLength, utf8Length, without = []) 
   // class reads every argument before its one native call.
   let stackPointer = null;
   let stackTop = 0;
-  // A view of the whole memory, kept until growing the memory detaches its buffer.
-  let bytes = new Uint8Array(0);
-  const memoryBytes = () => (bytes.byteLength === 0 ? (bytes = new Uint8Array(memory.buffer)) : bytes);
-  // Most texts an edit brings are short and ASCII: they are written a unit at a time through the
-  // kept view, since encodeInto needs a view of its own for every call.
-  const SHORT_TEXT = 64;
+  const text = utf8Memory(() => memory.buffer);
   const quillet = {
     max_string_length: maxStringLength,
     // Addresses and sizes arrive as signed 32-bit numbers: past 2 GiB they read negative.
-    write_utf8(value, at, capacity) {
-      const text = string(value);
-      const start = at >>> 0;
-      if (text.length <= SHORT_TEXT && text.length <= capacity >>> 0) {
-        const view = memoryBytes();
-        let unit = 0;
-        for (; unit < text.length; unit++) {
-          const code = text.charCodeAt(unit);
-          if (code >= 0x80) break;
-          view[start + unit] = code;
-        }
-        if (unit === text.length) return unit;
-      }
-      return encoder.encodeInto(text, new Uint8Array(memory.buffer, start, capacity >>> 0)).written;
-    },
+    write_utf8: (value, at, capacity) => text.write(string(value), at >>> 0, capacity >>> 0),
     utf8_length: (value) => utf8Length(string(value)),
     string_units(value) {
       const text = string(value);

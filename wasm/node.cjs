@@ -10,12 +10,16 @@ const { emnapiContext } = require('./emnapi_patches.cjs');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
 const { defineQuillet } = require('../lib/quillet.js');
 const { defineUtf16Quillet } = require('../lib/utf16.js');
+const { directFunctions } = require('./direct_calls.cjs');
 
 // emnapi and its WASI, bundled beside the build when it is made, and one context for every
 // instance (emnapi's handles and the memory reported are the process's); loaded at the first
 // instantiation, so that this file can be required, for WASM_PATH, where the build is not made.
 let runtime;
 let context;
+
+// The UTF-8 length of a string in bytes, a lone surrogate three.
+const utf8Length = (text) => Buffer.byteLength(text, 'utf8');
 
 const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quillet.wasm');
 
@@ -30,12 +34,13 @@ function instantiate(wasmPath = WASM_PATH, without = []) {
   const newContext = () => emnapiContext(runtime, { onExternalMemoryChange: mirrorExternalMemory() }, without);
   const instanceContext = without.length > 0 ? newContext() : (context ??= newContext());
   const options = {
-    ...instantiateOptions(instanceContext, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8'), without),
+    ...instantiateOptions(instanceContext, () => constants.MAX_STRING_LENGTH, utf8Length, without),
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
+  const native = directFunctions(napiModule.exports, instance.exports, runtime, utf8Length);
   const { composeMaps, sourceMapUrl } = napiModule.exports;
-  const exports = { Quillet: defineQuillet(napiModule.exports), Utf16Quillet: defineUtf16Quillet(napiModule.exports.utf16), composeMaps, sourceMapUrl };
+  const exports = { Quillet: defineQuillet(native.bytes), Utf16Quillet: defineUtf16Quillet(native.utf16), composeMaps, sourceMapUrl };
   return { exports, memory: instance.exports.memory, functions: napiModule.exports };
 }
 

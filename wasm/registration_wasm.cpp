@@ -1,8 +1,10 @@
 // The WebAssembly module's entry: the native functions (those of quillet/utf16 as their `utf16`
 // object) and the module functions as its exports, over which the JavaScript entries (node.cjs,
-// browser_instance.mjs) make the classes with lib/quillet.js and lib/utf16.js.
+// browser_instance.mjs) make the classes with lib/quillet.js and lib/utf16.js, the hot members
+// through the module's direct exports (direct_calls.h).
 #include <string_view>
 
+#include "direct_calls.h"
 #include "napi_support.h"
 #include "registration.h"
 #include "resident_module.h"
@@ -19,6 +21,7 @@ NAPI_MODULE_EXPORT napi_value NAPI_MODULE_INITIALIZER(napi_env env, napi_value e
   quillet::binding::Binding<void> defined =
       quillet::binding::define_native_functions(env, exports, kRegisterFailed);
   if (defined) defined = quillet::binding::define_module_functions(env, exports, kRegisterFailed);
+  if (defined) defined = quillet::binding::define_direct_calls(env, exports, kRegisterFailed);
   if (!defined) quillet::binding::throw_binding_error(env, defined.error());
   return exports;
 }

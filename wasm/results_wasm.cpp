@@ -4,6 +4,7 @@
 
 #include "host.h"
 #include "results.h"
+#include "string_limit.h"
 #include "utf8.h"
 
 namespace quillet::binding {
@@ -11,18 +12,31 @@ namespace quillet::binding {
 // emnapi's Latin-1 strings end at the first NUL, and its UTF-8 ones are decoded by the host's
 // TextDecoder, its fastest path for any text (the module's imports decode a text longer than
 // the decoder takes at once in pieces). A text the host refuses would throw inside it, through
-// this frame, past the destructors of the result's owners, so the sizes are checked here first:
-// past INT_MAX bytes, then past the longest string (UTF-16 code units, never more than bytes).
-Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
-  static const std::uint32_t max_units = quillet_host_max_string_length();
-  const auto refused = [&](napi_status status) {
+// this frame, so the sizes are checked first: past INT_MAX bytes, then past the longest string
+// (UTF-16 code units, never more than bytes).
+namespace {
+
+auto refusal_of(std::string_view text) {
+  return [text](napi_status status) {
     return too_long(status, text.size(), utf8::utf16_length(text));
   };
+}
+
+}  // namespace
+
+Binding<void> fits_in_string(std::string_view text) {
+  static const std::uint32_t max_units = quillet_host_max_string_length();
+  const auto refused = refusal_of(text);
   if (text.size() > INT_MAX) return refused(napi_invalid_arg);
   if (text.size() > max_units && utf8::utf16_length(text) > max_units) {
     return refused(napi_generic_failure);
   }
-  return napi_result(refused, napi_create_string_utf8, env, text.data(), text.size());
+  return {};
+}
+
+Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
+  if (Binding<void> fits = fits_in_string(text); !fits) return std::unexpected(fits.error());
+  return napi_result(refusal_of(text), napi_create_string_utf8, env, text.data(), text.size());
 }
 
 Binding<napi_value> create_string(napi_env env, std::string text) {

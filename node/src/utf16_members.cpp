@@ -33,17 +33,9 @@ struct Name {
   char chars[Size];
 };
 
-// The call as the message of a failure names it: the member and the values read.
 template <Name name>
 std::string call(std::initializer_list<std::string> values) {
-  std::string text(name.view());
-  text += '(';
-  for (const std::string& value : values) {
-    if (text.back() != '(') text += ", ";
-    text += value;
-  }
-  text += ')';
-  return text;
+  return utf16_call(name.view(), values);
 }
 
 // An edit's result: undefined (no value) on success; a failure names the call, which `called`
@@ -173,5 +165,16 @@ constexpr NativeFunction kNativeFunctions[] = {
 }  // namespace
 
 std::span<const NativeFunction> utf16_native_functions() { return kNativeFunctions; }
+
+std::string utf16_call(std::string_view name, std::initializer_list<std::string> values) {
+  std::string text(name);
+  text += '(';
+  for (const std::string& value : values) {
+    if (text.back() != '(') text += ", ";
+    text += value;
+  }
+  text += ')';
+  return text;
+}
 
 }  // namespace quillet::binding

@@ -28,10 +28,14 @@ function withReplaced(object, name, replace, body) {
   }
 }
 
-// The class of a fresh instance of the build with every patch, and of one without `patch`.
-function classes(patch) {
-  return { patched: instantiate().exports.Quillet, unpatched: instantiate(WASM_PATH, [patch]).exports.Quillet };
+// The native functions (emnapi's, which the classes' hot members bypass for the module's direct
+// calls) of a fresh instance of the build with every patch, and of one without `patch`.
+function builds(patch) {
+  return { patched: instantiate().functions, unpatched: instantiate(WASM_PATH, [patch]).functions };
 }
+
+// The rendered text of a new object of `original`, through those functions.
+const rendered = (functions, original) => functions.toString(functions.create(original));
 
 const CALLS = 1000;
 
@@ -59,8 +63,8 @@ test('the bundled emnapi is the version the patches were written for, which pack
 });
 
 test('cacheMemoryBuffer: constructions read the host\'s slow memory.buffer getter only when the memory grows, not at every call', { skip: missing }, () => {
-  const { patched, unpatched } = classes('cacheMemoryBuffer');
-  const reads = (Quillet) => {
+  const { patched, unpatched } = builds('cacheMemoryBuffer');
+  const reads = (functions) => {
     let count = 0;
     withReplaced(WebAssembly.Memory.prototype, 'buffer', ({ get }) => ({
       get() {
@@ -68,7 +72,7 @@ test('cacheMemoryBuffer: constructions read the host\'s slow memory.buffer gette
         return get.call(this);
       },
     }), () => {
-      for (let i = 0; i < CALLS; i++) assert.equal(new Quillet('const a = 1;').toString(), 'const a = 1;');
+      for (let i = 0; i < CALLS; i++) assert.equal(rendered(functions, 'const a = 1;'), 'const a = 1;');
     });
     return count;
   };
@@ -78,17 +82,17 @@ test('cacheMemoryBuffer: constructions read the host\'s slow memory.buffer gette
 });
 
 test('createStringUtf8: a leading U+FEFF stays in results of any length, where emnapi drops it past 16 bytes', { skip: missing }, () => {
-  const { patched, unpatched } = classes('createStringUtf8');
+  const { patched, unpatched } = builds('createStringUtf8');
   const texts = ['\uFEFF', '\uFEFFa', '\uFEFFconst a = 1;', '\uFEFFconst answer = 42;', `\uFEFF${'x'.repeat(10000)}`];
   for (const text of texts) {
-    assert.equal(new patched(text).toString(), text);
+    assert.equal(rendered(patched, text), text);
     const longerThan16 = Buffer.byteLength(text) > 16;
-    assert.equal(new unpatched(text).toString(), longerThan16 ? text.slice(1) : text);
+    assert.equal(rendered(unpatched, text), longerThan16 ? text.slice(1) : text);
   }
   // The rest of what the function decodes is emnapi's: U+0000 kept, other characters whole.
   const mixed = 'a\u0000b\u00e9\u4e2d\u{1F600}';
-  assert.equal(new patched(mixed).toString(), new unpatched(mixed).toString());
-  assert.equal(new patched(mixed).toString(), mixed);
+  assert.equal(rendered(patched, mixed), rendered(unpatched, mixed));
+  assert.equal(rendered(patched, mixed), mixed);
 });
 
 test('queueFinalizersInSet: the finalizers waiting for the event loop are queued, dequeued and drained in linear time, in order, once each', { skip: missing }, () => {
@@ -123,9 +127,9 @@ test('queueFinalizersInSet: the finalizers waiting for the event loop are queued
 });
 
 test('callImports: the Node-API calls every native call makes write through one kept DataView, where emnapi makes one each', { skip: missing }, () => {
-  const { patched, unpatched } = classes('callImports');
-  const viewsMade = (Quillet) => {
-    const q = new Quillet('const a = 1;');
+  const { patched, unpatched } = builds('callImports');
+  const viewsMade = (functions) => {
+    const handle = functions.create('const a = 1;');
     let made = 0;
     withReplaced(globalThis, 'DataView', ({ value }) => ({
       value: new Proxy(value, {
@@ -136,9 +140,9 @@ test('callImports: the Node-API calls every native call makes write through one 
       }),
     }), () => {
       for (let i = 0; i < CALLS; i++) {
-        assert.equal(q.isEmpty(), false);
-        assert.equal(q.length(), 12);
-        q.append('');
+        assert.equal(functions.isEmpty(handle), false);
+        assert.equal(functions.length(handle), 12);
+        assert.equal(functions.append(handle, ''), undefined);
       }
     });
     return made;

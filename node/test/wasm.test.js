@@ -46,7 +46,7 @@ test('a failed allocation throws a coded Error; the instance it was on is refuse
     code: 'QUILLET_OUT_OF_MEMORY',
     message: /^Out of memory: an earlier call on this instance could not allocate \d+ bytes \(WebAssembly memory holds at most 4 GiB\), so it can no longer be used$/,
   };
-  for (const call of [() => edited.toString(), () => edited.append('x'), () => edited.length(), () => edited.toSourcemapString()]) {
+  for (const call of [() => edited.toString(), () => edited.append('x'), () => edited.append('x'.repeat(30_000)), () => edited.length(), () => edited.toSourcemapString()]) {
     assert.throws(call, refusal);
   }
   assert.equal(kept.append('!').toString(), 'kept!');
@@ -203,6 +203,38 @@ test('texts that start with U+FEFF, and non-finite positions, come out of the We
     });
     assert.deepEqual(wasm, native, JSON.stringify({ text: text.slice(0, 30), edits }));
     assert.equal(native.text.codePointAt(0), 0xfeff);
+  }
+});
+
+// The hot members call the module directly, a text through a scratch of 64 KiB when three bytes a
+// UTF-16 code unit fit it, and through room of its own length otherwise; a result of more than
+// 64 KiB comes back through that room too.
+test('the hot members of both classes give the native build\'s results and errors, for texts on either side of the scratch and after failures', { skip: missing || (!fs.existsSync(nativeAddon) && 'no native build') }, () => {
+  const [native, wasm] = [require(nativeAddon), instantiate().exports];
+  const scratchUnits = 2 ** 16 / 3;
+  const cases = [
+    { text: 'abc', edits: [['append', '\u20ac'.repeat(Math.floor(scratchUnits))], ['prepend', '\u20ac'.repeat(Math.ceil(scratchUnits))]] },
+    { text: 'abc', edits: [['appendLeft', 1, 'x'.repeat(30_000)], ['appendRight', 1, '\ud800'.repeat(30_000)], ['prependLeft', 2, 'é\udc00'], ['prependRight', 2, '😀'.repeat(20_000)]] },
+    { text: 'x'.repeat(2 ** 16), edits: [] },
+    { text: 'x'.repeat(2 ** 16 - 1), edits: [['append', 'é']] },
+    { text: 'const answer = 42;', edits: [['overwrite', 6, 12, 'q'.repeat(70_000), { contentOnly: true }], ['remove', 0, 6], ['overwrite', 13, 15, '\ud83d', { contentOnly: false }]] },
+    // Each failure gives its own message, and a success after one gives none.
+    { text: 'é = 1;', edits: [['appendLeft', 1, 'x'], ['overwrite', 3, 2, 'y', { contentOnly: false }], ['append', ';'], ['remove', 0, 99], ['prependRight', 99, 'z'.repeat(30_000)], ['overwrite', 0, 1, 'e', { contentOnly: false }]] },
+  ];
+  for (const [name, { text, edits }] of ['Quillet', 'Utf16Quillet'].flatMap((name) => cases.map((one) => [name, one]))) {
+    const [fromNative, fromWasm] = [native[name], wasm[name]].map((Quillet) => {
+      const q = new Quillet(text);
+      const outcomes = edits.map(([member, ...args]) => {
+        try {
+          q[member](...args);
+          return 'done';
+        } catch (error) {
+          return { code: error.code, message: error.message, text: q.toString() };
+        }
+      });
+      return { outcomes, text: q.toString(), length: q.length() };
+    });
+    assert.deepEqual(fromWasm, fromNative, JSON.stringify({ name, text: text.slice(0, 30), edits: edits.map((edit) => edit.map((arg) => (typeof arg === 'string' ? arg.slice(0, 10) : arg))) }));
   }
 });
 

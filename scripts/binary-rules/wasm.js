@@ -3,9 +3,13 @@
 // modules it imports from, and lists what breaks the rules on exports and on stripping.
 const fs = require('node:fs');
 
-// What emnapi needs of the module, and the stack pointer, which the host puts back after a failed
-// allocation's throw: nothing of the engine besides.
-const wasmExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1', '__stack_pointer'];
+// What emnapi needs of the module, the stack pointer, which the host puts back after a failed
+// allocation's throw, and the direct calls of the hot members (wasm/direct_calls.cpp): nothing of
+// the engine besides.
+const wasmExports = [
+  'memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1', '__stack_pointer',
+  'quillet_scratch', 'quillet_scratch_bytes', 'quillet_text_space', 'quillet_spill', 'quillet_release_spill', ...['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].flatMap((name) => [`quillet_${name}`, `quillet_utf16_${name}`]),
+];
 
 function checkWasm(file) {
   let module;
