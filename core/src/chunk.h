@@ -73,6 +73,17 @@ class Chunk {
   // the original's text, a part of a record stays in that record.
   void keep_content(std::string_view source, std::string_view kept, ContentStore& store,
                     ChunkId self);
+  // A copy with the same links and texts whose content is still this chunk's record, for the
+  // copy of the owner to point at the record its copy of the store holds (content_moved).
+  Chunk copy() const {
+    Chunk result(start, end);
+    result.intro = intro.copy();
+    result.outro = outro.copy();
+    result.next = next;
+    result.previous = previous;
+    result.replaced_ = replaced_;
+    return result;
+  }
   // Takes the record a compaction of the owner's store moved this chunk's content to.
   void content_moved(ContentStore::Record record) { replaced_ = record; }
   // Tells the content's record that this chunk is now `self`.

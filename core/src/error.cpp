@@ -7,9 +7,9 @@ namespace quillet {
 namespace {
 
 // By ErrorKind, in its order.
-constexpr std::array<std::string_view, 5> kKindTexts = {
+constexpr std::array<std::string_view, 6> kKindTexts = {
     "Regex Syntax Error",         "Regex Compiled Too Big",     "Regex Unknown Error",
-    "Quillet Out of Range Error", "Quillet Double Split Error",
+    "Quillet Out of Range Error", "Quillet Double Split Error", "Quillet Inside Edited Error",
 };
 
 constexpr std::string_view kMessagePrefix = "[quillet] ";

@@ -19,6 +19,7 @@ enum class ErrorKind : std::uint8_t {
   RegexUnknown,         // any other failure of the pattern engine
   OutOfRange,           // a position or range outside the original text, or malformed
   DoubleSplit,          // a split inside a chunk whose content was replaced by non-empty text
+  InsideEdited,         // a slice's end strictly inside an overwritten or removed range
 };
 
 // The fixed text of a kind, as it appears in every message built for it.
