@@ -6,6 +6,14 @@ import type { OverwriteOptions } from './index.js';
 
 export type { OverwriteOptions, QuilletError, QuilletErrorCode, SourceMapOptions } from './index.js';
 
+/** Original ranges that `indent` leaves alone: one `[start, end]` or a list of them, UTF-16 indices. */
+export interface IndentOptions {
+  exclude?: readonly [number, number] | readonly (readonly [number, number])[];
+}
+
+/** Called as `String.prototype.replace` calls a replacement function; its result is made a string. */
+export type Replacer = (match: string, ...rest: any[]) => unknown;
+
 /**
  * An original text and the edits made to it, addressed by UTF-16 index (what `String.prototype`
  * methods and parsers count). Every edit returns the instance, so calls chain. An index between
@@ -34,4 +42,38 @@ export declare class Quillet extends ByteQuillet {
   remove(start: number, end: number): this;
   /** The edited text's length in UTF-16 code units: `toString().length`. */
   length(): number;
+
+  // ----- Chained edits and reads of this class alone (positions: UTF-16 indices) -----
+
+  /**
+   * Whether the output differs from the original, in constant time. False until an edit leaves
+   * a mark: empty inserts, an overwrite with the very text it replaces (a range no earlier edit
+   * cut) and a move to where the text is leave none; any other edit counts, even one that comes
+   * back to the original's text by other means.
+   */
+  hasChanged(): boolean;
+  /** An independent copy with every edit, of this class (not of a subclass). */
+  clone(): Quillet;
+  /**
+   * The edited text between original indices `start` and `end` (negative: from the end), with
+   * what is inserted inside the range, at `start` what is attached to its right and at `end`
+   * what is attached to its left. A position strictly inside overwritten or removed text fails
+   * with code "QUILLET_INSIDE_EDITED".
+   */
+  slice(start?: number, end?: number): string;
+  /** Moves original indices `start` to `end`, with their edits and attached text, to `index`, outside the range. */
+  move(start: number, end: number, index: number): this;
+  /**
+   * Puts `prefix` (by default the original's own indentation, else a tab) at the start of every
+   * non-empty line of the output, except lines that start inside an excluded original range.
+   */
+  indent(prefix?: string, options?: IndentOptions): this;
+  indent(options: IndentOptions): this;
+  /**
+   * Overwrites what `pattern` matches in the original, as `String.prototype.replace` would
+   * replace it: the first match of a string or of a non-global RegExp, every match of a global one.
+   */
+  replace(pattern: string | RegExp, replacement: string | Replacer): this;
+  /** Overwrites every match, as `String.prototype.replaceAll`; a RegExp must be global. */
+  replaceAll(pattern: string | RegExp, replacement: string | Replacer): this;
 }
