@@ -78,4 +78,18 @@ function replacements(original, pattern, replacement, all) {
   return batch;
 }
 
-module.exports = { replacements };
+const regExpSource = Object.getOwnPropertyDescriptor(RegExp.prototype, 'source').get;
+
+// Whether `value` is a RegExp, of this realm or another: the `source` getter refuses every other
+// object, whatever its prototype or its Symbol.toStringTag say.
+function isRegExp(value) {
+  if (typeof value !== 'object' || value === null) return false;
+  try {
+    regExpSource.call(value);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+module.exports = { isRegExp, replacements };

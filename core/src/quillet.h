@@ -127,6 +127,12 @@ class Quillet {
   // strictly inside an overwritten or removed range fails with InsideEdited.
   Result<std::string> slice(std::int64_t start, std::int64_t end) const;
 
+  // What a cut at `offset`, a character boundary of the original, would refuse (DoubleSplit),
+  // found without changing anything: what an edit with a position there would refuse.
+  Result<> check_split(std::uint32_t offset) const;
+  // What slice() refuses of a position: an offset strictly inside a replaced content.
+  Result<> check_outside_edits(std::uint32_t offset) const;
+
   // Moves [start, end) with its edits and the texts attached inside it to `index`, which lies
   // outside the range: after the chunk ending at index when index <= start, before the chunk
   // starting at index when index >= end (the two are neighbours unless earlier moves parted
@@ -196,8 +202,6 @@ class Quillet {
   // changing anything.
   Result<std::pair<std::uint32_t, std::uint32_t>> check_replacement(
       const Replacement& replacement) const;
-  // Refuses a slice's end at an offset strictly inside a replaced content.
-  Result<> check_outside_edits(std::uint32_t offset) const;
   // Indents the content of chunk `id` and returns the last chunk of what it became.
   ChunkId indent_content(ChunkId id, std::string_view prefix, const Exclusions& excluded,
                          bool& at_line_start);
@@ -216,8 +220,6 @@ class Quillet {
   Result<Sides> split(std::uint32_t offset);
   // DoubleSplit when the chunk is edited and holds text, so it may not be cut.
   Result<> check_cut(ChunkId chunk) const;
-  // What split(offset) would refuse, found without changing anything.
-  Result<> check_split(std::uint32_t offset) const;
   // Cuts a chunk in two at an offset inside it; yields the new right half.
   Result<ChunkId> split_chunk(ChunkId chunk, std::uint32_t index);
   // Refuses an index inside a multi-byte character, then splits there.

@@ -19,7 +19,8 @@ Quillet::Quillet(const Quillet& other)
       inserted_bytes_(other.inserted_bytes_),
       edited_chunks_(other.edited_chunks_),
       unordered_links_(other.unordered_links_),
-      zero_chunk_(other.zero_chunk_) {
+      zero_chunk_(other.zero_chunk_),
+      units_(other.units_) {
   chunks_.reserve(other.chunks_.capacity());
   for (const Chunk& chunk : other.chunks_) {
     const Chunk& copied = chunks_.emplace_back(chunk.copy());

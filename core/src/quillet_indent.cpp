@@ -10,8 +10,11 @@ namespace quillet {
 namespace {
 
 // Puts `prefix` at the line starts of `text`, an intro or outro.
-void indent_text(TwoEndedText& text, std::string_view prefix, bool& at_line_start) {
+void indent_text(TwoEndedText& text, std::string_view prefix, bool& at_line_start,
+                 Utf16Length& units) {
   if (std::optional<std::string> prefixed = prefix_lines(text.view(), prefix, at_line_start)) {
+    units.take(text.view());
+    units.add(*prefixed);
     text.clear();
     text.append(*prefixed);
   }
@@ -28,6 +31,8 @@ ChunkId Quillet::indent_content(ChunkId id, std::string_view prefix, const Exclu
     const std::string_view here = excluded.holds(chunks_[id].start) ? "" : prefix;
     const std::string_view content = chunks_[id].content(original_);
     if (std::optional<std::string> prefixed = prefix_lines(content, here, at_line_start)) {
+      units_.take(content);
+      units_.add(*prefixed);
       counting_chunk(chunks_[id], [&] {
         chunks_[id].set_content(original_, *prefixed, contents_, id);
         return true;
@@ -42,6 +47,7 @@ ChunkId Quillet::indent_content(ChunkId id, std::string_view prefix, const Exclu
     if (excluded.holds(offset)) return;
     // An unedited chunk may always be cut.
     if (offset != start) id = *split_chunk(id, offset);
+    units_.add(prefix);
     counting_chunk(chunks_[id], [&] {
       chunks_[id].intro.append(prefix);
       return true;
@@ -66,24 +72,24 @@ Result<> Quillet::indent(std::optional<std::string_view> prefix_text,
 
   bool at_line_start = true;
   counting_text(intro_, [&] {
-    indent_text(intro_, prefix, at_line_start);
+    indent_text(intro_, prefix, at_line_start, units_);
     return true;
   });
   for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
     counting_chunk(chunks_[id], [&] {
-      indent_text(chunks_[id].intro, excluded.holds(chunks_[id].start) ? "" : prefix,
-                  at_line_start);
+      indent_text(chunks_[id].intro, excluded.holds(chunks_[id].start) ? "" : prefix, at_line_start,
+                  units_);
       return true;
     });
     id = indent_content(id, prefix, excluded, at_line_start);
     counting_chunk(chunks_[id], [&] {
       indent_text(chunks_[id].outro, excluded.holds_left_of(chunks_[id].end) ? "" : prefix,
-                  at_line_start);
+                  at_line_start, units_);
       return true;
     });
   }
   counting_text(outro_, [&] {
-    indent_text(outro_, prefix, at_line_start);
+    indent_text(outro_, prefix, at_line_start, units_);
     return true;
   });
   compact_contents();

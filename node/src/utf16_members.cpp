@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "native_function.h"
 #include "options.h"
 #include "shared_members.h"
+#include "utf16_call.h"
 #include "utf16_positions.h"
 #include "utf16_quillet.h"
 
@@ -21,35 +21,6 @@ namespace quillet::binding {
 namespace {
 
 using Utf16 = Utf16Quillet;
-
-// A member's name as a template argument, for the messages of its failures.
-template <std::size_t Size>
-struct Name {
-  constexpr Name(const char (&text)[Size]) { std::copy_n(text, Size, chars); }
-  constexpr std::string_view view() const { return {chars, Size - 1}; }
-  char chars[Size];
-};
-
-// The call as the message of a failure names it: the member and the values read.
-template <Name name>
-std::string call(std::initializer_list<std::string> values) {
-  std::string text(name.view());
-  text += '(';
-  for (const std::string& value : values) {
-    if (text.back() != '(') text += ", ";
-    text += value;
-  }
-  text += ')';
-  return text;
-}
-
-// An edit's result: undefined (no value) on success; a failure names the call, which `called`
-// writes only then.
-template <typename Called>
-Binding<napi_value> edited(Result<> done, Called called) {
-  if (!done) return std::unexpected(to_utf16_binding_error(called(), std::move(done.error())));
-  return nullptr;
-}
 
 // A pattern as the message shows it: quoted, its quotes and backslashes escaped.
 std::string quoted(std::string_view pattern) {
@@ -88,9 +59,8 @@ std::string range_call(const RangeArguments& range) {
 Binding<napi_value> overwrite(napi_env env, HeldUtf16Quillet& held, const Arguments<5>& args) {
   TextSpace space;
   const OverwriteArguments read = read_overwrite(env, args, space);
-  return edited(
-      held.engine.overwrite(read.range.start, read.range.end, read.content, read.options),
-      [&] { return range_call<"overwrite">(read.range); });
+  return edited(held.engine.overwrite(read.range.start, read.range.end, read.content, read.options),
+                [&] { return range_call<"overwrite">(read.range); });
 }
 
 Binding<napi_value> remove(napi_env env, HeldUtf16Quillet& held, const Arguments<3>& args) {
@@ -105,9 +75,8 @@ Binding<napi_value> trim_with_pattern(napi_env env, HeldUtf16Quillet& held,
                                       const Arguments<2>& args) {
   TextSpace space;
   const std::optional<std::string_view> pattern = read_optional_text(env, args[1], space);
-  return edited((held.engine.*trim)(pattern), [&] {
-    return pattern ? call<name>({quoted(*pattern)}) : call<name>({});
-  });
+  return edited((held.engine.*trim)(pattern),
+                [&] { return pattern ? call<name>({quoted(*pattern)}) : call<name>({}); });
 }
 
 // ----- Reads -----

@@ -16,6 +16,7 @@ const KIND_TEXTS = Object.freeze({
   OutOfRange: 'Quillet Out of Range Error',
   DoubleSplit: 'Quillet Double Split Error',
   SurrogateSplit: 'Quillet Surrogate Split Error',
+  InsideEdited: 'Quillet Inside Edited Error',
 });
 
 // The names callers tell the kinds by (an Error's `kind`), keyed by the engine's kind names: read
