@@ -8,7 +8,7 @@ const { large, identifiers, sample } = require('./fixtures');
 const { measure } = require('./harness');
 
 const OVERWRITE = { contentOnly: false };
-const text = large();
+const { text } = large();
 const renames = sample(identifiers(text), 50_000);
 
 function edited() {

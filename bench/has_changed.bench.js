@@ -7,7 +7,7 @@ const { large } = require('./fixtures');
 const { measure } = require('./harness');
 
 const CALLS = 1000;
-const text = large();
+const { text } = large();
 const q = new Quillet(text).appendLeft(text.length >> 1, ' ');
 
 function calls(call) {

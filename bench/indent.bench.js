@@ -6,7 +6,7 @@ const { Quillet } = require('../utf16.js');
 const { large } = require('./fixtures');
 const { measure } = require('./harness');
 
-const text = large();
+const { text } = large();
 
 async function main() {
   const { results } = await measure(`indent() of ${text.split('\n').length} lines`, [

@@ -9,7 +9,7 @@ const { measure } = require('./harness');
 
 const MOVES = 1000;
 const OPTIONS = { includeContent: false, hires: false };
-const text = large();
+const { text } = large();
 const size = Math.floor(text.length / (2 * MOVES));
 const ranges = Array.from({ length: MOVES }, (_, i) => [2 * i * size, (2 * i + 1) * size]);
 

@@ -9,7 +9,7 @@ const { measure } = require('./harness');
 
 const OVERWRITE = { contentOnly: false };
 const RANGES = 1000;
-const text = large();
+const { text } = large();
 const q = new Quillet(text);
 const names = identifiers(text);
 for (const id of names) q.overwrite(id.utf16Start, id.utf16End, `${id.name}_`, OVERWRITE);

@@ -56,6 +56,12 @@ struct Replacement {
   std::string_view content;
 };
 
+// Why a batch of overwrites was refused: the failure of the replacement at `index`.
+struct BatchFailure {
+  std::size_t index;
+  EngineError error;
+};
+
 // A range of the original, by byte offsets, half-open.
 struct OriginalRange {
   std::int64_t start;
@@ -119,8 +125,8 @@ class Quillet {
   Result<> remove(std::int64_t start, std::int64_t end);
   // Every overwrite of `batch`, in rising order and not overlapping, or none: all positions are
   // checked against the state before the first is made. An empty range inserts its content as
-  // append_left does.
-  Result<> overwrite_all(std::span<const Replacement> batch);
+  // append_left does. A failure names the replacement refused.
+  std::expected<void, BatchFailure> overwrite_all(std::span<const Replacement> batch);
 
   // The edited text of [start, end) in the original's order: what is inserted inside the range,
   // at start what is attached to its right and at end what is attached to its left. A position

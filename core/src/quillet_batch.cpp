@@ -27,14 +27,17 @@ Result<std::pair<std::uint32_t, std::uint32_t>> Quillet::check_replacement(
 // before, so checks made before the first edit still hold when each edit is made. An empty range
 // inserts left of its offset: text attached there is in the outro of the chunk that ends there,
 // which no later range of the batch reaches.
-Result<> Quillet::overwrite_all(std::span<const Replacement> batch) {
+std::expected<void, BatchFailure> Quillet::overwrite_all(std::span<const Replacement> batch) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
   ranges.reserve(batch.size());
   for (const Replacement& replacement : batch) {
+    const auto refused = [&](EngineError error) {
+      return std::unexpected(BatchFailure{ranges.size(), std::move(error)});
+    };
     const auto range = check_replacement(replacement);
-    if (!range) return std::unexpected(range.error());
+    if (!range) return refused(range.error());
     if (!ranges.empty() && range->first < ranges.back().second) {
-      return fail(ErrorKind::OutOfRange, kUnordered);
+      return refused(fail(ErrorKind::OutOfRange, kUnordered).error());
     }
     ranges.push_back(*range);
   }
@@ -43,7 +46,7 @@ Result<> Quillet::overwrite_all(std::span<const Replacement> batch) {
     const Result<> done = from == to ? append_left(from, batch[i].content)
                                      : overwrite(from, to, batch[i].content, {});
     assert(done.has_value());
-    if (!done) return done;
+    if (!done) return std::unexpected(BatchFailure{i, std::move(done.error())});
   }
   return {};
 }

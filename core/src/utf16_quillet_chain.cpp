@@ -77,25 +77,30 @@ Result<> Utf16Quillet::indent(std::optional<std::string_view> prefix,
   return bytes_.indent(prefix, offsets);
 }
 
-// The byte-offset object checks the batch as a whole; each match is checked here first, so
-// that the one it would refuse is named.
+// The byte-offset object checks what the cuts would refuse; its failure names the match, whose
+// range is told here in UTF-16 indices.
 Result<> Utf16Quillet::overwrite_all(std::span<const Replacement> batch) {
   std::vector<Replacement> offsets;
   offsets.reserve(batch.size());
-  std::uint32_t reached = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+  ranges.reserve(batch.size());
   for (const Replacement& replacement : batch) {
     const Result<Range> checked = ordered_range(replacement.start, replacement.end);
     if (!checked) return std::unexpected(checked.error());
     const Range& r = *checked;
-    if (r.start < reached)
-      return utf16_failure::unordered_match(r.start, reached, original_units());
-    reached = r.end;
-    if (Result<> cuts = check_cuts(r); !cuts) return cuts;
+    if (!ranges.empty() && r.start < ranges.back().second) {
+      return utf16_failure::unordered_match(r.start, ranges.back().second, original_units());
+    }
+    ranges.emplace_back(r.start, r.end);
     offsets.push_back({r.start_offset, r.end_offset, replacement.content});
   }
-  Result<> done = bytes_.overwrite_all(offsets);
-  assert(done.has_value());
-  return done;
+  auto done = bytes_.overwrite_all(offsets);
+  if (!done) {
+    const auto [start, end] = ranges[done.error().index];
+    return std::unexpected(
+        utf16_failure::over_range(std::move(done.error().error), start, end, original_units()));
+  }
+  return {};
 }
 
 }  // namespace quillet

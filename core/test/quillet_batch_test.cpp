@@ -49,9 +49,11 @@ TEST(OverwriteAllTest, RefusesTheWholeBatchWithNothingChanged) {
   for (const auto& c : cases) {
     Quillet q{"abcdefgh"};
     ASSERT_TRUE(q.overwrite(4, 8, "W", {}));
-    const Result<> done = q.overwrite_all(c.batch);
+    const auto done = q.overwrite_all(c.batch);
     ASSERT_FALSE(done.has_value()) << c.name;
-    EXPECT_EQ(done.error().message(), c.message) << c.name;
+    EXPECT_EQ(done.error().error.message(), c.message) << c.name;
+    // Each case's second replacement is the one refused.
+    EXPECT_EQ(done.error().index, 1u) << c.name;
     EXPECT_EQ(q.render(), "abcdW") << c.name;
     expect_sound(q);
   }

@@ -14,6 +14,7 @@
 #include "shared_members.h"
 #include "utf16_call.h"
 #include "utf16_quillet.h"
+#include "utf8.h"
 
 namespace quillet::binding {
 
@@ -75,24 +76,41 @@ Binding<napi_value> indent(napi_env env, HeldUtf16Quillet& held, const Arguments
   return edited(held.engine.indent(prefix, excluded), [] { return call<"indent">({}); });
 }
 
-// The matches as one array: start, end and content of each. The contents are read into one
-// text, so that ten thousand matches take no allocation each.
+// The code units of a string the class made.
+std::u16string read_units(napi_env env, napi_value value) {
+  std::size_t length = 0;
+  expect_converted(napi_get_value_string_utf16(env, value, nullptr, 0, &length));
+  // One unit more for the NUL the host writes.
+  std::u16string units(length + 1, u'\0');
+  expect_converted(napi_get_value_string_utf16(env, value, units.data(), units.size(), &length));
+  units.resize(length);
+  return units;
+}
+
+// The matches as lib/replace.js packs them: start, end and content length (UTF-16 code units) of
+// each, every number two code units of `positions`, and the contents joined, read as one UTF-8
+// text and cut at the lengths. A lone surrogate takes one code unit and three bytes (U+FFFD),
+// as in the conversion of each content alone: the class makes sure no two contents join into a
+// pair.
 template <Name name>
-Binding<napi_value> replace(napi_env env, HeldUtf16Quillet& held, const Arguments<2>& args) {
-  const std::uint32_t count = array_length(env, args[1]) / 3;
-  std::vector<Replacement> batch(count);
-  std::vector<std::size_t> content_ends(count);
-  std::string contents;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    batch[i].start = read_i64(env, element(env, args[1], 3 * i));
-    batch[i].end = read_i64(env, element(env, args[1], 3 * i + 1));
-    TextSpace space;
-    contents += read_text(env, element(env, args[1], 3 * i + 2), space);
-    content_ends[i] = contents.size();
-  }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t from = i == 0 ? 0 : content_ends[i - 1];
-    batch[i].content = std::string_view(contents).substr(from, content_ends[i] - from);
+Binding<napi_value> replace(napi_env env, HeldUtf16Quillet& held, const Arguments<3>& args) {
+  const std::u16string positions = read_units(env, args[1]);
+  TextSpace space;
+  const std::string_view contents = read_text(env, args[2], space);
+  const auto number = [&](std::size_t at) {
+    return (std::int64_t{positions[at]} << 16) | std::int64_t{positions[at + 1]};
+  };
+  std::vector<Replacement> batch(positions.size() / 6);
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    std::uint64_t units = static_cast<std::uint64_t>(number(6 * i + 4));
+    std::size_t to = from;
+    for (; units > 0 && to < contents.size();
+         to += utf8::sequence_length(static_cast<unsigned char>(contents[to]))) {
+      units -= utf8::utf16_units(utf8::sequence_length(static_cast<unsigned char>(contents[to])));
+    }
+    batch[i] = {number(6 * i), number(6 * i + 2), contents.substr(from, to - from)};
+    from = to;
   }
   return edited(held.engine.overwrite_all(batch), [] { return call<name>({}); });
 }
@@ -102,8 +120,8 @@ constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 1, has_changed>("hasChanged"),
     member<Utf16, 3, indent, true>("indent"),
     member<Utf16, 4, move, true>("move"),
-    member<Utf16, 2, replace<"replace">, true>("replace"),
-    member<Utf16, 2, replace<"replaceAll">, true>("replaceAll"),
+    member<Utf16, 3, replace<"replace">, true>("replace"),
+    member<Utf16, 3, replace<"replaceAll">, true>("replaceAll"),
     member<Utf16, 3, slice>("slice"),
 };
 
