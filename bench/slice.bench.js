@@ -1,5 +1,5 @@
 'use strict';
-// slice() of quillet/utf16: 1,000 ranges of about 1 KB out of three.core.js with every
+// slice() of quillet/utf16: 100 ranges of about 1 KB out of three.core.js with every
 // identifier renamed, against what today's members give, the whole edited text from toString()
 // for each range, and its slice in JavaScript (which only agrees where no edit changed lengths
 // before the range, so it is the floor of that way, not an equal).
@@ -8,7 +8,7 @@ const { large, identifiers } = require('./fixtures');
 const { measure } = require('./harness');
 
 const OVERWRITE = { contentOnly: false };
-const RANGES = 1000;
+const RANGES = 100;
 const { text } = large();
 const q = new Quillet(text);
 const names = identifiers(text);
