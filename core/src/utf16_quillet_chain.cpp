@@ -48,19 +48,18 @@ Result<> Utf16Quillet::move(std::int64_t start, std::int64_t end, std::int64_t i
   const Result<Range> checked = ordered_range(start, end);
   if (!checked) return std::unexpected(checked.error());
   const Range& r = *checked;
-  const Result<std::uint32_t> at = position("index", index);
-  if (!at) return std::unexpected(at.error());
-  const Result<std::uint32_t> at_offset = offset("index", *at);
-  if (!at_offset) return std::unexpected(at_offset.error());
-  if (*at > r.start && *at < r.end) {
-    return utf16_failure::index_inside_range(*at, r.start, r.end, original_units());
+  std::uint32_t at = 0;
+  std::uint32_t at_offset = 0;
+  if (!resolve(index, at, at_offset)) return refusal("index", index);
+  if (at > r.start && at < r.end) {
+    return utf16_failure::index_inside_range(at, r.start, r.end, original_units());
   }
   if (r.start == r.end) return {};
   if (Result<> cuts = check_cuts(r); !cuts) return cuts;
-  if (Result<> cut = bytes_.check_split(*at_offset); !cut) {
-    return std::unexpected(utf16_failure::at_index(cut.error(), *at, original_units()));
+  if (Result<> cut = bytes_.check_split(at_offset); !cut) {
+    return std::unexpected(utf16_failure::at_index(cut.error(), at, original_units()));
   }
-  Result<> done = bytes_.move(r.start_offset, r.end_offset, *at_offset);
+  Result<> done = bytes_.move(r.start_offset, r.end_offset, at_offset);
   assert(done.has_value());
   return done;
 }
