@@ -31,6 +31,9 @@ Result<std::string> Quillet::slice(std::int64_t start, std::int64_t end) const {
     }
   }
   std::string text;
+  // An empty range holds nothing, not even what is attached at its one position (the walk below
+  // would take the last chunk's outro for one at the end).
+  if (from == to) return text;
   // The zero chunk holds what is attached left of 0, never inside a range: the walk starts at
   // the chunk holding `from`, which is not it.
   for (ChunkId id = positions_.holding(from); id != kNoChunk && chunks_[id].start < to;

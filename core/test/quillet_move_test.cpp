@@ -55,6 +55,10 @@ TEST(MoveTest, LaterEditsFindTheOriginalsPositions) {
        "aZfgh"},
       {"a removal across moved chunks", "abcdefgh", {move(2, 4, 8), remove(3, 6)}, "abghc"},
       {"a trim sees the moved order", "ab  ", {move(2, 4, 0), trim()}, "ab"},
+      // Nothing ends at 0: what is attached left of it comes first, whether 0 was cut before the
+      // move or after it.
+      {"left of 0, cut after the move", "abcd", {move(0, 2, 4), append_left(0, "<")}, "<cdab"},
+      {"left of 0, cut before the move", "abcd", {append_left(0, "<"), move(0, 2, 4)}, "<cdab"},
   });
 }
 
