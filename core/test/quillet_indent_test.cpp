@@ -30,6 +30,8 @@ TEST(IndentTest, PrefixesTheLinesOfTheRenderedText) {
        "  a\n    b\n      c"},
       {"a tab when nothing is indented", "a\nb", {indent(std::nullopt)}, "\ta\n\tb"},
       {"an empty prefix", "a\nb", {indent("")}, "a\nb"},
+      // The prefix of the first line is attached right of 0, which a later cut at 0 keeps there.
+      {"an insert left of 0 after", "ab", {indent(">"), append_left(0, "<")}, "<>ab"},
       // Lines that start inside [2, 4) and [6, 8): original text, an insert right of 2 and one
       // left of 8; the one left of 2 and the one right of 8 are outside.
       {"excluded ranges",

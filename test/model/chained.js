@@ -1,13 +1,13 @@
 'use strict';
 // The members only quillet/utf16 has, over the plain model's EditedText (edited_text.js), by byte
-// offsets: hasChanged, clone, slice, move, and the batch of overwrites replace and replaceAll
+// offsets: hasChanged, clone, slice, move, indent, and the batch of overwrites replace and replaceAll
 // make. Positions are BigInts in the signed 64-bit range, as EditedText.normalizeIndex reads
 // them. Each throws an EngineError before it changes anything.
 //
 // A move keeps the output order of the original's bytes in `order` (absent while no move was
 // made); pieces() renders the stretches in that order, the text attached left of 0 first.
 
-const { EditedText, EMPTY } = require('./edited_text');
+const { EditedText, EMPTY, HELD } = require('./edited_text');
 const { EngineError, REASONS } = require('../support/errors');
 
 const INSIDE_EDITED = 'position is inside overwritten or removed text';
@@ -110,4 +110,81 @@ function overwriteAll(text, batch) {
   });
 }
 
-module.exports = { clone, hasChanged, move, overwriteAll, slice };
+const NEWLINE = 0x0a;
+const RETURN = 0x0d;
+
+// The indentation of the original: a tab where at least as many non-blank lines start with a tab
+// as with a space, else the fewest spaces a non-blank line starts with.
+function guessedIndentation(original) {
+  const lines = original.toString('latin1').split('\n').filter((line) => {
+    const rest = line.replace(/^[ \t]*/, '');
+    return rest !== '' && rest[0] !== '\r';
+  });
+  const tabbed = lines.filter((line) => line.startsWith('\t')).length;
+  const spaced = lines.filter((line) => line.startsWith(' ')).map((line) => /^ */.exec(line)[0].length);
+  if (tabbed >= spaced.length) return Buffer.from('\t');
+  return Buffer.from(' '.repeat(Math.min(...spaced)));
+}
+
+// `prefix` put at every line start of `bytes` whose first byte is no line end; `state.atStart`
+// says whether `bytes` starts a line and is left as its end leaves it.
+function prefixed(bytes, prefix, state) {
+  const parts = [];
+  let from = 0;
+  for (let at = 0; at < bytes.length; at++) {
+    if (state.atStart && bytes[at] !== NEWLINE && bytes[at] !== RETURN && prefix.length > 0) {
+      parts.push(bytes.subarray(from, at), prefix);
+      from = at;
+    }
+    state.atStart = bytes[at] === NEWLINE;
+  }
+  parts.push(bytes.subarray(from));
+  return Buffer.concat(parts);
+}
+
+// Every piece of the rendered text in order: inserted texts and replaced contents take the
+// prefix into their text; original text takes it as a right insert at each line start, a cut.
+// A line starting at original offset o, or in a text attached right of o, is excluded where a
+// range holds o; one in a text attached left of o where a range holds o - 1.
+function indent(text, prefixGiven, rangePositions) {
+  const ranges = rangePositions.map(([start, end]) => {
+    const from = text.normalizeIndex(start);
+    const to = text.normalizeIndex(end);
+    if (from > to) throw new EngineError('OutOfRange', REASONS.startAfterEnd);
+    return [from, to];
+  });
+  const prefix = prefixGiven ?? guessedIndentation(text.original);
+  if (prefix.length === 0) return;
+  const excluded = (offset) => ranges.some(([from, to]) => from <= offset && offset < to);
+  const state = { atStart: true };
+  const insertedText = (piece, skip) => text.setInserted(piece, prefixed(text.textOf(piece), skip ? EMPTY : prefix, state));
+  insertedText({ side: 'intro' }, false);
+  insertedText({ side: 'left', at: 0 }, false);
+  for (const [start, end] of [...text.renderedStretches()]) {
+    insertedText({ side: 'right', at: start }, excluded(start));
+    const unedited = text.content(start, end).equals(text.original.subarray(start, end));
+    if (unedited) {
+      for (let at = start; at < end; at++) {
+        const byte = text.original[at];
+        if (state.atStart && byte !== NEWLINE && byte !== RETURN && !excluded(at)) {
+          if (at !== start) text.cut(at);
+          text.setInserted({ side: 'right', at }, Buffer.concat([text.textOf({ side: 'right', at }), prefix]));
+        }
+        state.atStart = byte === NEWLINE;
+      }
+    } else {
+      const content = text.content(start, end);
+      const changed = prefixed(content, excluded(start) ? EMPTY : prefix, state);
+      if (!changed.equals(content)) {
+        text.clearRange(start, end, true);
+        text.marks[start] |= HELD;
+        text.replacements.set(start, changed);
+        text.settle(start);
+      }
+    }
+    insertedText({ side: 'left', at: end }, end > 0 && excluded(end - 1));
+  }
+  insertedText({ side: 'outro' }, false);
+}
+
+module.exports = { clone, hasChanged, indent, move, overwriteAll, slice };

@@ -1,5 +1,5 @@
 'use strict';
-// quillet/utf16's own members (hasChanged, clone, slice, move, replace, replaceAll) and the edits
+// quillet/utf16's own members (hasChanged, clone, slice, move, indent, replace, replaceAll) and the edits
 // they mix with, against the plain model (edited_text.js with chained.js) driven by byte offsets
 // through ByteOffsets: seeded random sequences on texts with multi-byte characters and emoji must
 // give the same results, texts and maps, and fail where the model fails, with the same kind (a
@@ -22,7 +22,7 @@ const { replacements } = require('../../lib/replace.js');
 
 const SEQUENCES = 300;
 const CALLS = 40;
-const ALPHABET = ['a', 'b', ' ', '\n', 'é', '中', '😀', 'x'];
+const ALPHABET = ['a', 'b', ' ', '\n', 'é', '中', '😀', 'x', '\t', '\r'];
 const MAP = { file: undefined, sourceRoot: undefined, source: undefined, includeContent: false, hires: true };
 const PATTERNS = ['a', 'é', '', /b+/g, /(x)|😀/g, /a/, /(?:)/gu, /^/gm];
 const TEMPLATES = ['', 'Z', '[$&]', '$1$1'];
@@ -82,6 +82,10 @@ function runSequence(seed) {
     move: (start, end, index) => [() => q.move(start, end, index), () => chained.move(model, BigInt(byte(start)), BigInt(byte(end)), BigInt(byte(index)))],
     slice: (start, end) => [() => q.slice(start, end), () => chained.slice(model, BigInt(byte(start)), BigInt(byte(end)))],
     hasChanged: () => [() => q.hasChanged(), () => chained.hasChanged(model)],
+    indent: (prefix, ranges) => [
+      () => q.indent(prefix, { exclude: ranges }),
+      () => chained.indent(model, prefix === undefined ? undefined : Buffer.from(prefix), ranges.map(([start, end]) => [BigInt(byte(start)), BigInt(byte(end))])),
+    ],
     replace: (pattern, template, all) => [
       () => (all ? q.replaceAll(pattern, template) : q.replace(pattern, template)),
       () => {
@@ -105,6 +109,7 @@ function runSequence(seed) {
     move: () => [position(), position(), position()],
     slice: () => [position(), position()],
     hasChanged: () => [],
+    indent: () => [r.pick([undefined, '> ', '\t', '']), Array.from({ length: r.below(3) }, () => [position(), position()])],
     replace: () => [r.pick(PATTERNS), r.pick(TEMPLATES), r.chance(0.5)],
   };
   for (let call = 0; call < CALLS; call++) {

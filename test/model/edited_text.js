@@ -284,4 +284,4 @@ class EditedText {
   }
 }
 
-module.exports = { EditedText, EMPTY };
+module.exports = { EditedText, EMPTY, HELD };
