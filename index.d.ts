@@ -158,3 +158,43 @@ export declare class ByteOffsets {
  * and from `quillet/wasm`).
  */
 export declare const loaded: 'source build' | `@quillet/${string}` | `prebuild ${string}` | 'wasm';
+
+/** A map as `composeMaps` takes it: its JSON text, or the object (mappings encoded or decoded). */
+export type InputSourceMap =
+  | string
+  | {
+      version?: 3;
+      file?: string | null;
+      sourceRoot?: string | null;
+      sources?: (string | null)[];
+      sourcesContent?: (string | null)[];
+      names?: string[];
+      /** Base64 VLQ, or lines of absolute segments of 1, 4 or 5 numbers. */
+      mappings?: string | number[][][];
+      ignoreList?: number[];
+      sections?: { offset: { line: number; column: number }; map: object }[];
+      [key: string]: unknown;
+    };
+
+/** The composed map: a Source Map v3 whose `toString()` is its JSON. */
+export interface ComposedSourceMap {
+  version: 3;
+  file?: string;
+  sources: string[];
+  sourcesContent: (string | null)[];
+  names: string[];
+  mappings: string;
+  ignoreList?: number[];
+  debugId?: string;
+  [extension: `x_${string}`]: unknown;
+  toString(): string;
+  /** The JSON as a `data:application/json;charset=utf-8;base64,` URL. */
+  toUrl(): string;
+}
+
+/**
+ * Composes the maps of a chain of transforms, listed from the last transform to the first, into
+ * one map from the last output to the first input, as @jridgewell/remapping's array form does.
+ * A bad map throws an Error with code "QUILLET_INVALID_MAP" naming the map's position.
+ */
+export declare function composeMaps(maps: InputSourceMap[]): ComposedSourceMap;

@@ -9,7 +9,7 @@
 // load. `loaded` names the one that loaded. A shipped binary is checked against the size and
 // CRC-32 that prebuilds/manifest.json lists before it loads; one that differs is not loaded, and
 // a warning names it when the WebAssembly build loads in its place. A build that loads must
-// export the class.
+// export the class (beside it, the module functions that lib/compose-maps.js wraps).
 const fs = require('node:fs');
 const path = require('node:path');
 
@@ -371,6 +371,7 @@ const { binding, loaded } = load();
 
 module.exports = {
   Quillet: binding.Quillet,
+  composeMaps: require('./lib/compose-maps.js').defineComposeMaps(binding),
   // Compiled on first use, which a require that needs only the class then does not wait for.
   get ByteOffsets() {
     return require('./lib/byte-offsets.js').ByteOffsets;

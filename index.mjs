@@ -1,4 +1,4 @@
 import addon from './index.js';
 
-export const { Quillet, ByteOffsets, loaded } = addon;
+export const { Quillet, ByteOffsets, composeMaps, loaded } = addon;
 export default addon;

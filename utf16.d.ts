@@ -1,8 +1,24 @@
 // Type declarations of `quillet/utf16` (CommonJS): a class of its own, with positions as UTF-16
 // indices into the original string, as parsers report them. Its options are the entry's.
-import type { OverwriteOptions, QuilletErrorCode, QuilletErrorKind, SourceMapOptions } from './index.js';
+import type {
+  InputSourceMap,
+  OverwriteOptions,
+  QuilletErrorCode,
+  QuilletErrorKind,
+  SourceMapOptions as ByteSourceMapOptions,
+} from './index.js';
 
-export type { OverwriteOptions, QuilletErrorKind, SourceMapOptions } from './index.js';
+export type { ComposedSourceMap, InputSourceMap, OverwriteOptions, QuilletErrorKind } from './index.js';
+
+/** The entry's map options, and the map of the original to compose the edit's map through. */
+export interface SourceMapOptions extends ByteSourceMapOptions {
+  /**
+   * The map of the original (a JSON text or a map object): the map then leads through it to its
+   * sources, as fine as it is; `hires`, `source`, `sourceRoot` and `includeContent` have no effect.
+   */
+  inputMap?: InputSourceMap | null;
+}
+export { composeMaps } from './index.js';
 
 /** The codes of the failures of an edit itself, one for each kind: `QUILLET_` and the kind in capitals. */
 export type Utf16FailureCode =

@@ -141,16 +141,53 @@ function text(result) {
   return typeof result === 'string' ? result : raise(result);
 }
 
+const INVALID_MAP = '[quillet] Invalid Source Map Error, ';
+
+// The failure of a map handed in, with the engine's code and kind for one.
+function invalidMap(reason, cause) {
+  const error = new Error(INVALID_MAP + reason, cause === undefined ? undefined : { cause });
+  error.code = 'QUILLET_INVALID_MAP';
+  error.kind = 'InvalidMap';
+  return error;
+}
+
+function describe(value) {
+  if (value === null) return 'null';
+  if (Array.isArray(value)) return 'an array';
+  return `a ${typeof value}`;
+}
+
+// The JSON text of a map handed in, which `where` names in a failure: a text as it is, a map
+// object (its mappings encoded or decoded) written as JSON, so that the engine reads one form.
+function mapText(map, where) {
+  if (typeof map === 'string') return map;
+  if (map === null || typeof map !== 'object' || Array.isArray(map)) {
+    raise(invalidMap(`${where}: ${describe(map)}, not a JSON text or a map object`));
+  }
+  let json;
+  try {
+    json = JSON.stringify(map);
+  } catch (error) {
+    raise(invalidMap(`${where}: cannot be written as JSON (${error?.message})`, error));
+  }
+  if (typeof json !== 'string') raise(invalidMap(`${where}: its toJSON gives no JSON text`));
+  return json;
+}
+
 // The source-map options: keys read in this order, each checked before the next is read, so
-// the getters after a failing key never run.
-function mapCall(make, handle, options) {
+// the getters after a failing key never run. With `throughInputMap` (the UTF-16 class), the
+// last key is `inputMap`, the map of the original, handed on as its JSON text.
+function mapCall(make, handle, options, throughInputMap = false) {
   if (options == null) return text(make(handle, undefined, undefined, undefined, false, false));
   const file = optionalText(options.file);
   const sourceRoot = optionalText(options.sourceRoot);
   const source = optionalText(options.source);
   const includeContent = requiredFlag(options, 'includeContent');
   const hires = requiredFlag(options, 'hires');
-  return text(make(handle, file, sourceRoot, source, includeContent, hires));
+  if (!throughInputMap) return text(make(handle, file, sourceRoot, source, includeContent, hires));
+  const { inputMap } = options;
+  const input = inputMap == null ? undefined : mapText(inputMap, 'inputMap');
+  return text(make(handle, file, sourceRoot, source, includeContent, hires, input));
 }
 
 // overwrite's options, read as a property even of undefined or null, which the host refuses
@@ -316,9 +353,12 @@ const shared = {
   checkText,
   contentOnly,
   defineMethods,
+  describe,
   done,
   instanceFields,
+  invalidMap,
   mapCall,
+  mapText,
   optionalText,
   raise,
   refuseCloning,

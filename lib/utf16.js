@@ -91,7 +91,7 @@ function defineUtf16Quillet(native) {
       return this;
     },
     generateDecodedMap: function generateDecodedMap(options) {
-      return mapCall(native.generateDecodedMap, handleOf(this, UNWRAP_SHARED), options);
+      return mapCall(native.generateDecodedMap, handleOf(this, UNWRAP_SHARED), options, true);
     },
     generateMap: function generateMap() {
       handleOf(this, UNWRAP_SHARED);
@@ -141,10 +141,10 @@ function defineUtf16Quillet(native) {
       return this;
     },
     toSourcemapString: function toSourcemapString(options) {
-      return mapCall(native.toSourcemapString, handleOf(this, UNWRAP_SHARED), options);
+      return mapCall(native.toSourcemapString, handleOf(this, UNWRAP_SHARED), options, true);
     },
     toSourcemapUrl: function toSourcemapUrl(options) {
-      return mapCall(native.toSourcemapUrl, handleOf(this, UNWRAP_SHARED), options);
+      return mapCall(native.toSourcemapUrl, handleOf(this, UNWRAP_SHARED), options, true);
     },
     toString: function toString() {
       return text(native.toString(handleOf(this, UNWRAP_SHARED)));

@@ -8,6 +8,7 @@ import {
   ByteOffsets,
   WASI,
   createContext,
+  defineComposeMaps,
   defineQuillet,
   defineUtf16Quillet,
   instantiateNapiModule,
@@ -96,4 +97,5 @@ const { napiModule } = await instantiateNapiModule(
 
 export const Quillet = defineQuillet(napiModule.exports);
 export const Utf16Quillet = defineUtf16Quillet(napiModule.exports.utf16);
+export const composeMaps = defineComposeMaps(napiModule.exports);
 export { ByteOffsets };

@@ -9,6 +9,7 @@ import { emnapiContext } from './emnapi_patches.cjs';
 export { instantiateNapiModule, WASI } from './emnapi_runtime.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
+export { defineComposeMaps } from '../lib/compose-maps.js';
 export { defineUtf16Quillet } from '../lib/utf16.js';
 export { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
 

@@ -21,7 +21,8 @@ const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quille
 
 // A fresh instance of the module at `wasmPath`, with memory of its own and a class of its own
 // over its native functions: its objects never mix with another instance's. Returns the
-// package's exports of it ({ Quillet, Utf16Quillet }, as the native addon's), its memory and the
+// package's exports of it ({ Quillet, Utf16Quillet } and the module functions, as the native
+// addon's), its memory and the
 // native functions the classes call. An instance that leaves out any of the patches of emnapi
 // (`without`, their names: the tests') has a context of its own.
 function instantiate(wasmPath = WASM_PATH, without = []) {
@@ -33,7 +34,8 @@ function instantiate(wasmPath = WASM_PATH, without = []) {
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
-  const exports = { Quillet: defineQuillet(napiModule.exports), Utf16Quillet: defineUtf16Quillet(napiModule.exports.utf16) };
+  const { composeMaps, sourceMapUrl } = napiModule.exports;
+  const exports = { Quillet: defineQuillet(napiModule.exports), Utf16Quillet: defineUtf16Quillet(napiModule.exports.utf16), composeMaps, sourceMapUrl };
   return { exports, memory: instance.exports.memory, functions: napiModule.exports };
 }
 

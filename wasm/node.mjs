@@ -2,6 +2,9 @@
 import loader from './node.cjs';
 import byteOffsets from '../lib/byte-offsets.js';
 import denoPermissions from '../lib/deno-permissions.js';
+import composeMapsModule from '../lib/compose-maps.js';
+
+const { defineComposeMaps } = composeMapsModule;
 
 function instantiate() {
   try {
@@ -11,6 +14,9 @@ function instantiate() {
   }
 }
 
-export const { Quillet } = instantiate().exports;
+const { exports } = instantiate();
+
+export const { Quillet } = exports;
+export const composeMaps = defineComposeMaps(exports);
 export const { ByteOffsets } = byteOffsets;
 export const loaded = 'wasm';

@@ -1,5 +1,6 @@
 // `quillet/utf16` for browsers and bundlers: the UTF-16 class over the WebAssembly build.
-import { Utf16Quillet } from './browser_instance.mjs';
+import { Utf16Quillet, composeMaps } from './browser_instance.mjs';
 
 export const Quillet = Utf16Quillet;
-export default { Quillet };
+export { composeMaps };
+export default { Quillet, composeMaps };

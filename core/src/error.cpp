@@ -13,13 +13,14 @@ struct KindWords {
 
 // By ErrorKind, in its order. The names are read from this table by the tests' model of the
 // errors too (test/support/errors.js), so each row keeps to one line of this form.
-constexpr std::array<KindWords, 7> kKinds = {{
+constexpr std::array<KindWords, 8> kKinds = {{
     {"Regex Syntax Error", "Pattern"},
     {"Regex Compiled Too Big", "TooBig"},
     {"Regex Unknown Error", "Pattern"},
     {"Quillet Out of Range Error", "OutOfRange"},
     {"Quillet Double Split Error", "DoubleSplit"},
     {"Quillet Surrogate Split Error", "SurrogateSplit"},
+    {"Invalid Source Map Error", "InvalidMap"},
     {"Quillet Inside Edited Error", "InsideEdited"},
 }};
 

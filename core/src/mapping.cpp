@@ -1,5 +1,8 @@
 #include "mapping.h"
 
+#include <cassert>
+
+#include "input_map_tracer.h"
 #include "utf8.h"
 #include "utils.h"
 
@@ -143,5 +146,6 @@ OriginalPosition MappingBuilder<Sink>::add_unedited_hires(std::string_view origi
 
 template class MappingBuilder<SegmentList>;
 template class MappingBuilder<MappingsText>;
+template class MappingBuilder<InputMapTracer>;
 
 }  // namespace quillet

@@ -143,7 +143,7 @@ class MappingsText {
   MappingsWriter writer_;
 };
 
-// Explicitly instantiated for SegmentList and MappingsText.
+// Explicitly instantiated for SegmentList, MappingsText and InputMapTracer (input_map_tracer.h).
 template <typename Sink>
 class MappingBuilder {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "input_map_tracer.h"
 #include "mapping.h"
 #include "pattern.h"
 #include "quillet_counting.h"
@@ -452,6 +453,15 @@ SourceMap Quillet::generate_map(SourceMapOptions options) const {
                     source_map_json_room(map));
   walk_chain(*this, options.hires, text);
   map.mappings = std::move(text).finish();
+  return map;
+}
+
+ComposedMap Quillet::generate_map_through(SourceMapOptions options, InputMap& input) const {
+  lay_out_in_chain_order();
+  InputMapTracer tracer(input, input.mappings.segments.size() + chunks_.size());
+  walk_chain(*this, true, tracer);
+  ComposedMap map = std::move(tracer).finish();
+  map.file = std::move(options.file);
   return map;
 }
 

@@ -35,8 +35,10 @@
 
 #include "chunk.h"
 #include "chunk_positions.h"
+#include "composed_writer.h"
 #include "content_store.h"
 #include "error.h"
+#include "input_map.h"
 #include "sourcemap.h"
 #include "two_ended_text.h"
 #include "utf16_length.h"
@@ -155,6 +157,11 @@ class Quillet {
   // taken over. Nothing in the walk can fail, so the records come back directly.
   DecodedMap generate_decoded_map(SourceMapOptions options) const;
   SourceMap generate_map(SourceMapOptions options) const;
+  // The map of the current state composed through `input`, the map of the original: what
+  // compose_maps gives for the hires map and `input`, made in one walk of the chain and of the
+  // input's segments. The file is the option's; the sources and contents are the input's (whose
+  // contents are moved into the result); the other options have no effect.
+  ComposedMap generate_map_through(SourceMapOptions options, InputMap& input) const;
 
   // Remove removable characters (see TrimPattern; absent means the default "\s") from the start
   // or the end of the edited text: the object's own intro or outro first, then the chunks from

@@ -7,6 +7,8 @@
 #include <span>
 #include <utility>
 
+#include "json_special_bytes.h"
+
 namespace quillet {
 namespace {
 
@@ -131,19 +133,6 @@ constexpr std::array<char, 256> kJsonEscape = [] {
   return table;
 }();
 
-// True when some byte of `word` must be escaped: below 0x20, a double quote or a backslash.
-// (x - ones) & ~x & high marks a zero byte, or a byte below the subtracted one; a borrow can
-// mark more bytes only after a byte that is marked rightly, so the answer for the word is exact.
-constexpr bool needs_escape(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
-  const auto below = [](std::uint64_t x, std::uint64_t bound) {
-    return (x - kOnes * bound) & ~x & kHigh;
-  };
-  return (below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1)) !=
-         0;
-}
-
 // The longest escape, "\u00xx", for each byte.
 constexpr std::size_t kMaxEscapeGrowth = 6;
 
@@ -168,7 +157,7 @@ char* write_escaped(std::string_view text, char* out) {
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, sizeof word);
-    if (needs_escape(word)) {
+    if (json_special_bytes(word) != 0) {
       for (std::size_t i = 0; i < 8; ++i) put_byte(static_cast<unsigned char>(text[at + i]));
     } else {
       std::memcpy(out, &word, sizeof word);
@@ -320,6 +309,19 @@ void MappingsWriter::add(const Segment& relative) {
     for (const std::int64_t v : values) out = write_vlq(v, out);
   }
   cursor_ = out;
+}
+
+void MappingsWriter::add_named(const Segment& relative, std::int64_t name) {
+  add(relative);
+  ensure(kMaxVlqDigits);
+  cursor_ = write_vlq(name, cursor_);
+}
+
+void MappingsWriter::add_sourceless(std::int64_t generated_column) {
+  ensure(1 + kMaxVlqDigits);
+  if (line_started_) *cursor_++ = ',';
+  line_started_ = true;
+  cursor_ = write_vlq(generated_column, cursor_);
 }
 
 void MappingsWriter::repeat(std::string_view piece, std::size_t count) {

@@ -69,6 +69,10 @@ class MappingsWriter {
   // Starts the next line; segments added before the first call would have no line.
   void open_line();
   void add(const Segment& relative);
+  // A segment of five fields, the last the relative index into "names".
+  void add_named(const Segment& relative, std::int64_t name);
+  // A segment of one field, which maps to no source.
+  void add_sourceless(std::int64_t generated_column);
   // `count` more segments on the current line (after at least one), each one UTF-16 unit right
   // of the one before on both columns: the relative segment {1, 0, 0, 1}.
   void add_unit_steps(std::size_t count);

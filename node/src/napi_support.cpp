@@ -70,6 +70,10 @@ BindingError to_utf16_binding_error(std::string_view call, EngineError error) {
   return BindingError{napi_generic_failure, std::move(message), error.kind, true};
 }
 
+BindingError to_invalid_map_error(EngineError error) {
+  return BindingError{napi_generic_failure, error.message(), error.kind, true};
+}
+
 // Each value needs the one before it, so the first the host refuses ends the making.
 napi_value failure_value(napi_env env, const BindingError& error) {
   const std::string code =

@@ -80,6 +80,8 @@ Binding<void> napi_checked(std::string_view message, Call call, Arguments... arg
 // Engine failures of the byte-offset class reach JavaScript with the code "GenericFailure" and
 // the engine's message.
 BindingError to_binding_error(EngineError error);
+// A composition's failure, coded by its kind: "QUILLET_INVALID_MAP".
+BindingError to_invalid_map_error(EngineError error);
 
 // Failures of the UTF-16 engine (utf16_quillet.h) reach JavaScript with the code QUILLET_<KIND>
 // and a message that starts with the call, `call` (the member and the values it read), then gives

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "members.h"
+#include "module_functions.h"
 #include "utf16_chain_members.h"
 #include "utf16_members.h"
 
@@ -12,16 +13,16 @@ namespace quillet::binding {
 namespace {
 
 Binding<void> define_functions(napi_env env, napi_value object,
-                               std::span<const NativeFunction> functions,
-                               std::string_view message) {
+                               std::span<const NativeFunction> functions, std::string_view message,
+                               napi_property_attributes attributes = napi_default) {
   std::vector<napi_property_descriptor> descriptors(functions.size());
   for (std::size_t i = 0; i < functions.size(); ++i) {
     const Binding<napi_value> function =
         napi_result(message, napi_create_function, env, functions[i].name, NAPI_AUTO_LENGTH,
                     functions[i].callback, nullptr);
     if (!function) return std::unexpected(function.error());
-    descriptors[i] = {functions[i].name, nullptr,   nullptr,      nullptr,
-                      nullptr,           *function, napi_default, nullptr};
+    descriptors[i] = {functions[i].name, nullptr,   nullptr,    nullptr,
+                      nullptr,           *function, attributes, nullptr};
   }
   return napi_checked(message, napi_define_properties, env, object, descriptors.size(),
                       descriptors.data());
@@ -46,6 +47,11 @@ Binding<void> define_native_functions(napi_env env, napi_value object, std::stri
     return defined;
   }
   return napi_checked(message, napi_set_named_property, env, object, "utf16", *utf16);
+}
+
+Binding<void> define_module_functions(napi_env env, napi_value object, std::string_view message) {
+  // Enumerable, as the classes beside them on the exports are.
+  return define_functions(env, object, module_functions(), message, napi_enumerable);
 }
 
 }  // namespace quillet::binding

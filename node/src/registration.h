@@ -18,4 +18,10 @@ namespace quillet::binding {
 // `object.utf16`; a refusal of the host fails with `message`.
 Binding<void> define_native_functions(napi_env env, napi_value object, std::string_view message);
 
+// Defines the module functions (see module_functions.h) on `object`.
+Binding<void> define_module_functions(napi_env env, napi_value object, std::string_view message);
+
+// Defines the module functions (see module_functions.h) on `object`.
+napi_status define_module_functions(napi_env env, napi_value object);
+
 }  // namespace quillet::binding

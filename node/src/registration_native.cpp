@@ -1,6 +1,6 @@
 // The addon's entry: the classes made inside the environment from their sources, over the native
 // functions, and set on the exports: the byte-offset class as `Quillet`, the UTF-16 class of
-// `quillet/utf16` as `Utf16Quillet`.
+// `quillet/utf16` as `Utf16Quillet`; beside them, the module functions.
 #include <string_view>
 
 #include "class_source.h"
@@ -47,9 +47,9 @@ Binding<void> define_classes(napi_env env, napi_value exports) {
 
 napi_value register_module(napi_env env, napi_value exports) {
   keep_module_loaded();
-  if (const Binding<void> defined = define_classes(env, exports); !defined) {
-    throw_binding_error(env, defined.error());
-  }
+  Binding<void> defined = define_classes(env, exports);
+  if (defined) defined = define_module_functions(env, exports, kRegisterFailed);
+  if (!defined) throw_binding_error(env, defined.error());
   return exports;
 }
 

@@ -8,10 +8,13 @@
 #include <utility>
 
 #include "arguments.h"
+#include "composed_map_json.h"
 #include "held_quillet.h"
+#include "input_map.h"
 #include "native_function.h"
 #include "options.h"
 #include "shared_members.h"
+#include "sourcemap.h"
 #include "utf16_call.h"
 #include "utf16_positions.h"
 #include "utf16_quillet.h"
@@ -79,6 +82,30 @@ Binding<napi_value> trim_with_pattern(napi_env env, HeldUtf16Quillet& held,
                 [&] { return pattern ? call<name>({quoted(*pattern)}) : call<name>({}); });
 }
 
+// ----- Maps -----
+
+// A map member: the edit's own map (shared_members.h) when `inputMap`, the last argument, is
+// undefined; otherwise the map composed through the input map, whose JSON text it is.
+template <Name name, std::string (*write)(ComposedMap),
+          Binding<napi_value> (*own)(napi_env, HeldUtf16Quillet&, const Arguments<6>&)>
+Binding<napi_value> map_through(napi_env env, HeldUtf16Quillet& held, const Arguments<7>& args) {
+  Arguments<6> own_args;
+  std::copy_n(args.begin(), own_args.size(), own_args.begin());
+  if (is_undefined(env, args[6])) return own(env, held, own_args);
+  Result<InputMap> input = read_map(read_owned_text(env, args[6]));
+  if (!input) {
+    return std::unexpected(
+        to_utf16_binding_error(call<name>({"inputMap"}), std::move(input.error())));
+  }
+  std::string text =
+      write(held.engine.bytes().generate_map_through(map_options(env, own_args), *input));
+  return create_string(env, std::move(text));
+}
+
+std::string composed_map_url(ComposedMap map) {
+  return source_map_url(composed_map_json(std::move(map)));
+}
+
 // ----- Reads -----
 
 Binding<napi_value> length(napi_env env, HeldUtf16Quillet& held, const Arguments<1>&) {
@@ -90,7 +117,10 @@ constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 3, positional_insert<"appendLeft", &Utf16::append_left>, true>("appendLeft"),
     member<Utf16, 3, positional_insert<"appendRight", &Utf16::append_right>, true>("appendRight"),
     {"create", native_function<1, create>},
-    member<Utf16, 6, generate_decoded_map<Utf16>, true>("generateDecodedMap"),
+    member<
+        Utf16, 7,
+        map_through<"generateDecodedMap", composed_decoded_map_json, generate_decoded_map<Utf16>>,
+        true>("generateDecodedMap"),
     member<Utf16, 1, is_empty<Utf16>>("isEmpty"),
     member<Utf16, 1, length>("length"),
     member<Utf16, 5, overwrite, true>("overwrite"),
@@ -99,8 +129,11 @@ constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 3, positional_insert<"prependRight", &Utf16::prepend_right>, true>(
         "prependRight"),
     member<Utf16, 3, remove, true>("remove"),
-    member<Utf16, 6, to_sourcemap_string<Utf16>, true>("toSourcemapString"),
-    member<Utf16, 6, to_sourcemap_url<Utf16>, true>("toSourcemapUrl"),
+    member<Utf16, 7,
+           map_through<"toSourcemapString", composed_map_json, to_sourcemap_string<Utf16>>, true>(
+        "toSourcemapString"),
+    member<Utf16, 7, map_through<"toSourcemapUrl", composed_map_url, to_sourcemap_url<Utf16>>,
+           true>("toSourcemapUrl"),
     member<Utf16, 1, to_string<Utf16>>("toString"),
     member<Utf16, 2, trim_with_pattern<"trim", &Utf16::trim>, true>("trim"),
     member<Utf16, 2, trim_with_pattern<"trimEnd", &Utf16::trim_end>, true>("trimEnd"),

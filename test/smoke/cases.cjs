@@ -1,5 +1,6 @@
 'use strict';
-// Every member of the class, called validly and invalidly, with results checked exactly. Runs
+// Every member of the class, and composeMaps, called validly and invalidly, with results checked
+// exactly. Runs
 // with no test runner, no child process and no file written, so that any host that loads the
 // addon (Node.js, Bun, Deno, an emulated or foreign-system Node.js) can run it as it stands.
 const assert = require('node:assert/strict');
@@ -78,6 +79,7 @@ const REFUSED = [
 ];
 
 let Quillet;
+let composeMaps;
 
 function chained(call, q) {
   const result = call(q);
@@ -128,6 +130,18 @@ function valid() {
       assert.equal(q.toSourcemapString(),
         '{"version":3,"mappings":"KAAA,IAAI,CAAC;AACL,GAAE,EAAC","names":[],"sources":[null],"sourcesContent":[],"file":null}');
     }],
+    ['composeMaps, from a text and a decoded map', () => {
+      const q = new Quillet(ORIGINAL);
+      chained(EDITED, q);
+      const input = { version: 3, sources: ['in.ts'], names: ['é'], mappings: [[[0, 0, 0, 0, 0], [4, 0, 0, 6]], [[0, 0, 3, 0]]] };
+      const composed = composeMaps([q.toSourcemapString(MAP_OPTIONS), input]);
+      assert.equal(composed.toString(),
+        '{"version":3,"file":"out.js","sources":["in.ts"],"sourcesContent":[null],"names":["é"],"mappings":"KAAAA,IAAM;AAGN"}');
+      assert.equal(JSON.stringify(composed), composed.toString());
+      assert.throws(() => composeMaps([q.toSourcemapString(MAP_OPTIONS), '{"version":3,']), {
+        code: 'QUILLET_INVALID_MAP', message: '[quillet] Invalid Source Map Error, map 2: a key expected at byte 13',
+      });
+    }],
   ];
 }
 
@@ -152,6 +166,7 @@ function refused() {
 // closing count. Returns the number of failures.
 function run(loaded, log = console.log) {
   Quillet = loaded.Quillet;
+  composeMaps = loaded.composeMaps;
   let passed = 0;
   let failed = 0;
   for (const [what, check] of [...valid(), ...refused()]) {

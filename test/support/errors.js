@@ -16,6 +16,7 @@ const KIND_TEXTS = Object.freeze({
   OutOfRange: 'Quillet Out of Range Error',
   DoubleSplit: 'Quillet Double Split Error',
   SurrogateSplit: 'Quillet Surrogate Split Error',
+  InvalidMap: 'Invalid Source Map Error',
   InsideEdited: 'Quillet Inside Edited Error',
 });
 

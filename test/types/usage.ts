@@ -1,7 +1,7 @@
 // Compiled by `npm run check:types`: the calls the binding accepts compile, and every line after
 // `@ts-expect-error` is a call the binding refuses at run time.
-import { ByteOffsets, Quillet } from 'quillet';
-import type { OverwriteOptions, QuilletError, QuilletErrorCode, QuilletErrorKind, SourceMapOptions } from 'quillet';
+import { ByteOffsets, Quillet, composeMaps } from 'quillet';
+import type { ComposedSourceMap, OverwriteOptions, QuilletError, QuilletErrorCode, QuilletErrorKind, SourceMapOptions } from 'quillet';
 
 const source = 'const answer = 42; // é';
 const q: Quillet = new Quillet(source);
@@ -106,3 +106,18 @@ new ByteOffsets(new Uint8Array(3));
 offsets.of('1');
 
 void [chained, text, bytes, blank, nothing, maps, tracked, back, map, size];
+
+// composeMaps: texts, map objects and decoded maps, newest first.
+const composed: ComposedSourceMap = composeMaps([
+  q.toSourcemapString({ includeContent: false, hires: true }),
+  { version: 3, sources: ['a.ts'], names: [], mappings: [[[0, 0, 0, 0]]] },
+]);
+const composedJson: string = composed.toString();
+const composedUrl: string = composed.toUrl();
+const composedSources: string[] = composed.sources;
+// @ts-expect-error the maps come in an array
+composeMaps(q.toSourcemapString());
+// @ts-expect-error a map is a text or an object, not a number
+composeMaps([3]);
+
+void [composedJson, composedUrl, composedSources];

@@ -6,6 +6,16 @@ const text: string = q.toString();
 // @ts-expect-error generateMap gives no map
 const map: string = q.generateMap();
 
+void [text, map];
+
+// The entry's composeMaps, the same function.
+const composedMap: string = utf16.composeMaps([q.toSourcemapString()]).toString();
+void composedMap;
+const throughInput: string = q.toSourcemapString({ includeContent: false, hires: true, inputMap: '{"version":3,"sources":["a.ts"],"mappings":""}' });
+// @ts-expect-error an input map is a text or an object
+q.toSourcemapUrl({ includeContent: false, hires: true, inputMap: 3 });
+void throughInput;
+
 const copy: utf16.Quillet = q.clone().move(0, 1, 2).indent().indent('  ', { exclude: [0, 1] }).indent({ exclude: [[0, 1], [1, 2]] });
 const edited: utf16.Quillet = copy.replace('!', '?').replace(/(!)/g, (match: string, bang: string) => bang + match).replaceAll(/!/g, '$&$&');
 const changed: boolean = edited.hasChanged();
@@ -15,4 +25,4 @@ copy.replace(1, '');
 // @ts-expect-error an excluded range is a pair
 copy.indent('  ', { exclude: [0] });
 
-void [text, map, changed, part];
+void [changed, part];
