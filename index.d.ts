@@ -54,9 +54,10 @@ export type QuilletErrorCode =
  * original or malformed ("OutOfRange"), a cut inside text an overwrite replaced ("DoubleSplit"),
  * a trim pattern that does not parse or that the pattern engine fails on ("Pattern"), one past the
  * pattern engine's memory limit ("TooBig"), and, in `quillet/utf16` only, a position between the
- * two halves of a surrogate pair ("SurrogateSplit").
+ * two halves of a surrogate pair ("SurrogateSplit") and a `slice` position strictly inside
+ * overwritten or removed text ("InsideEdited").
  */
-export type QuilletErrorKind = 'OutOfRange' | 'DoubleSplit' | 'Pattern' | 'TooBig' | 'SurrogateSplit';
+export type QuilletErrorKind = 'OutOfRange' | 'DoubleSplit' | 'Pattern' | 'TooBig' | 'SurrogateSplit' | 'InsideEdited';
 
 /**
  * What a member throws. Argument conversions give "StringExpected", "NumberExpected" or

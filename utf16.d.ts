@@ -26,7 +26,8 @@ export type Utf16FailureCode =
   | 'QUILLET_DOUBLE_SPLIT'
   | 'QUILLET_PATTERN'
   | 'QUILLET_TOO_BIG'
-  | 'QUILLET_SURROGATE_SPLIT';
+  | 'QUILLET_SURROGATE_SPLIT'
+  | 'QUILLET_INSIDE_EDITED';
 
 /**
  * What a member throws. Argument conversions, a missing required flag, a call without `new` and a
@@ -40,6 +41,14 @@ export interface QuilletError extends Error {
   /** Set on every failure of the edit itself, and only there. */
   kind?: QuilletErrorKind;
 }
+
+/** Original ranges that `indent` leaves alone: one `[start, end]` or a list of them, UTF-16 indices. */
+export interface IndentOptions {
+  exclude?: readonly [number, number] | readonly (readonly [number, number])[];
+}
+
+/** Called as `String.prototype.replace` calls a replacement function; its result is made a string. */
+export type Replacer = (match: string, ...rest: any[]) => unknown;
 
 /**
  * An original text and the edits made to it, addressed by UTF-16 index (what `String.prototype`
@@ -112,4 +121,36 @@ export declare class Quillet {
   generateDecodedMap(options?: SourceMapOptions | null): string;
   /** Makes no map and returns `undefined`; use `toSourcemapString`. */
   generateMap(): undefined;
+
+  /**
+   * Whether the output differs from the original, in constant time. False until an edit leaves
+   * a mark: empty inserts, an overwrite with the very text it replaces (a range no earlier edit
+   * cut) and a move to where the text is leave none; any other edit counts, even one that comes
+   * back to the original's text by other means.
+   */
+  hasChanged(): boolean;
+  /** An independent copy with every edit, of this class (not of a subclass). */
+  clone(): Quillet;
+  /**
+   * The edited text between original indices `start` and `end` (negative: from the end), with
+   * what is inserted inside the range, at `start` what is attached to its right and at `end`
+   * what is attached to its left. A position strictly inside overwritten or removed text fails
+   * with kind "InsideEdited".
+   */
+  slice(start?: number, end?: number): string;
+  /** Moves original indices `start` to `end`, with their edits and attached text, to `index`, outside the range. */
+  move(start: number, end: number, index: number): this;
+  /**
+   * Puts `prefix` (by default the original's own indentation, else a tab) at the start of every
+   * non-empty line of the output, except lines that start inside an excluded original range.
+   */
+  indent(prefix?: string, options?: IndentOptions): this;
+  indent(options: IndentOptions): this;
+  /**
+   * Overwrites what `pattern` matches in the original, as `String.prototype.replace` would
+   * replace it: the first match of a string or of a non-global RegExp, every match of a global one.
+   */
+  replace(pattern: string | RegExp, replacement: string | Replacer): this;
+  /** Overwrites every match, as `String.prototype.replaceAll`; a RegExp must be global. */
+  replaceAll(pattern: string | RegExp, replacement: string | Replacer): this;
 }

@@ -31,6 +31,28 @@ const {
   refuseCloning,
   text,
 } = require('./quillet.js').shared;
+const { isRegExp, replacements } = require('./replace.js');
+
+const PATTERN_EXPECTED = 'The pattern must be a string or a RegExp';
+const REPLACEMENT_EXPECTED = 'The replacement must be a string or a function';
+const EXCLUDE_EXPECTED = 'exclude must be a range [start, end] or a list of them';
+
+// The ranges of indent's `exclude`, one pair or a list of pairs, as one list of numbers: start
+// and end of each.
+function excludedRanges(options) {
+  const exclude = options?.exclude;
+  if (exclude == null) return [];
+  if (!Array.isArray(exclude)) raise(new TypeError(EXCLUDE_EXPECTED));
+  const pairs = exclude.length > 0 && !Array.isArray(exclude[0]) ? [exclude] : exclude;
+  const flat = [];
+  for (const pair of pairs) {
+    if (!Array.isArray(pair) || pair.length !== 2) raise(new TypeError(EXCLUDE_EXPECTED));
+    checkNumber(pair[0], I64_EXPECTED);
+    checkNumber(pair[1], I64_EXPECTED);
+    flat.push(pair[0], pair[1]);
+  }
+  return flat;
+}
 
 function defineUtf16Quillet(native) {
   const { attach, handleOf, keptOf } = instanceFields();
@@ -149,6 +171,7 @@ function defineUtf16Quillet(native) {
   };
 
   defineMethods(Quillet, methods);
+  defineChainedMembers(Quillet, native, { attach, handleOf, keptOf });
   // The original text as the constructor got it, lone surrogates and all: a getter, so that it
   // is read-only.
   Object.defineProperty(Quillet.prototype, 'original', {
@@ -159,6 +182,66 @@ function defineUtf16Quillet(native) {
     configurable: false,
   });
   return Quillet;
+}
+
+// The members only this class has, whose native functions are the engine's own (see
+// node/src/utf16_chain_members.h). A clone is an instance of this class, whatever the class of
+// the one it copies: a subclass's constructor never ran for it.
+function defineChainedMembers(Quillet, native, { attach, handleOf, keptOf }) {
+  const replaceCall = (self, name, pattern, replacement, all) => {
+    const handle = handleOf(self, UNWRAP_EXCLUSIVE);
+    if (typeof pattern !== 'string' && !isRegExp(pattern)) raise(bindingError('InvalidArg', PATTERN_EXPECTED));
+    if (typeof replacement !== 'string' && typeof replacement !== 'function') raise(bindingError('InvalidArg', REPLACEMENT_EXPECTED));
+    const [positions, contents] = replacements(keptOf(self, UNWRAP_EXCLUSIVE), pattern, replacement, all);
+    done(native[name](handle, positions, contents));
+    return self;
+  };
+  defineMethods(Quillet, {
+    clone: function clone() {
+      const handle = handleOf(this, UNWRAP_SHARED);
+      const copied = native.clone(handle);
+      if (copied instanceof Error) raise(copied);
+      const copy = Object.create(Quillet.prototype);
+      attach(copy, copied, keptOf(this, UNWRAP_SHARED));
+      refuseCloning(copy);
+      return copy;
+    },
+    hasChanged: function hasChanged() {
+      const changed = native.hasChanged(handleOf(this, UNWRAP_SHARED));
+      return typeof changed === 'boolean' ? changed : raise(changed);
+    },
+    // indent(prefix?, options?) or indent(options).
+    indent: function indent(prefix, options) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      const optionsFirst = options === undefined && typeof prefix === 'object' && prefix !== null;
+      const given = optionalText(optionsFirst ? undefined : prefix);
+      done(native.indent(handle, given, excludedRanges(optionsFirst ? prefix : options)));
+      return this;
+    },
+    move: function move(start, end, index) {
+      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      checkNumber(start, I64_EXPECTED);
+      checkNumber(end, I64_EXPECTED);
+      checkNumber(index, I64_EXPECTED);
+      done(native.move(handle, start, end, index));
+      return this;
+    },
+    replace: function replace(pattern, replacement) {
+      return replaceCall(this, 'replace', pattern, replacement, false);
+    },
+    replaceAll: function replaceAll(pattern, replacement) {
+      return replaceCall(this, 'replaceAll', pattern, replacement, true);
+    },
+    // The positions default as String.prototype.slice's: the original's start and end.
+    slice: function slice(start, end) {
+      const handle = handleOf(this, UNWRAP_SHARED);
+      const from = start === undefined ? 0 : start;
+      checkNumber(from, I64_EXPECTED);
+      const to = end === undefined ? keptOf(this, UNWRAP_SHARED).length : end;
+      checkNumber(to, I64_EXPECTED);
+      return text(native.slice(handle, from, to));
+    },
+  });
 }
 
 module.exports = { defineUtf16Quillet };

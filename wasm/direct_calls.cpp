@@ -15,7 +15,7 @@
 #include "quillet.h"
 #include "shared_members.h"
 #include "string_limit.h"
-#include "utf16_members.h"
+#include "utf16_call.h"
 #include "utf16_quillet.h"
 
 namespace quillet::binding {

@@ -33,6 +33,9 @@ Chunk Chunk::split_off(std::uint32_t index) {
   assert(!replaced_ || replaced_ == ContentStore::empty_record());
   Chunk after(index, end);
   after.outro = std::move(outro);
+  // A cut at the chunk's start (at 0 only) leaves the text attached right of it with the text
+  // that starts there.
+  if (index == start) after.intro = std::move(intro);
   after.replaced_ = replaced_;
   end = index;
   // Only a cut at a chunk's very start leaves an empty half, whose empty content then equals

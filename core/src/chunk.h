@@ -75,13 +75,24 @@ class Chunk {
   // the original's text, a part of a record stays in that record.
   void keep_content(std::string_view source, std::string_view kept, ContentStore& store,
                     ChunkId self);
+  // A copy with the same links and texts whose content is still this chunk's record, for the
+  // copy of the owner to point at the record its copy of the store holds (content_moved).
+  Chunk copy() const {
+    Chunk result(start, end);
+    result.intro = intro.copy();
+    result.outro = outro.copy();
+    result.next = next;
+    result.previous = previous;
+    result.replaced_ = replaced_;
+    return result;
+  }
   // Takes the record a compaction of the owner's store moved this chunk's content to.
   void content_moved(ContentStore::Record record) { replaced_ = record; }
   // Tells the content's record that this chunk is now `self`.
   void renumbered(ChunkId self) const { ContentStore::set_owner(replaced_, self); }
 
   // Shortens this chunk to [start, index) and returns the chunk for [index, end), which takes
-  // over the outro. Both halves stay unedited if this one was; an edited chunk may only be cut
+  // over the outro, and the intro too when index is the start. Both halves stay unedited if this one was; an edited chunk may only be cut
   // while its content is empty, and then both halves keep empty contents. Links are the
   // caller's to set.
   Chunk split_off(std::uint32_t index);

@@ -82,6 +82,11 @@ class ContentStore {
     if (record != nullptr && record != kEmptyRecord) write_field(record, kOwnerField, owner);
   }
 
+  // A store holding a copy of every record in use, packed into fresh blocks, calling
+  // `copied(owner, record)` with each record's copy.
+  template <typename Copied>
+  ContentStore copy(Copied&& copied) const;
+
   // True once the unused bytes outweigh the used ones and are worth a compaction.
   bool wasteful() const;
   // Moves every record in use out of the blocks that hold unused bytes and frees those blocks,
@@ -141,6 +146,9 @@ class ContentStore {
   // Writes over `record` if the payload fits in its room, moving the counts along; else null.
   Record rewrite(Record record, std::string_view payload, std::uint32_t size);
   Record place(std::string_view payload, std::uint32_t owner, std::uint32_t size);
+  // Calls visit(record, owner) on each record in use in `block`, in order, while it returns true.
+  template <typename Visit>
+  static void for_each_in_use(const Block& block, Visit&& visit);
   // Takes over a block of another store whose one record stays where it is.
   void adopt(Block block);
 
@@ -153,23 +161,42 @@ class ContentStore {
   std::size_t allocated_ = 0;
 };
 
+template <typename Visit>
+void ContentStore::for_each_in_use(const Block& block, Visit&& visit) {
+  for (std::size_t at = 0; at < block.filled;) {
+    char* const record = block.bytes.get() + at;
+    at += kHeader + read_field(record, kCapacityField);
+    const std::uint32_t owner = read_field(record, kOwnerField);
+    if (owner != kGivenUp && !visit(record, owner)) return;
+  }
+}
+
 template <typename Moved>
 void ContentStore::compact(Moved&& moved) {
   ContentStore fresh;
   for (Block& block : blocks_) {
-    for (std::size_t at = 0; at < block.filled;) {
-      char* const record = block.bytes.get() + at;
-      at += kHeader + read_field(record, kCapacityField);
-      const std::uint32_t owner = read_field(record, kOwnerField);
-      if (owner == kGivenUp) continue;
+    for_each_in_use(block, [&](char* record, std::uint32_t owner) {
       if (block.alone && 2 * payload(record).size() >= block.size - kHeader) {
         fresh.adopt(std::move(block));
-        break;
+        return false;
       }
       moved(owner, fresh.place(payload(record), owner, read_field(record, kSizeField)));
-    }
+      return true;
+    });
   }
   *this = std::move(fresh);
+}
+
+template <typename Copied>
+ContentStore ContentStore::copy(Copied&& copied) const {
+  ContentStore fresh;
+  for (const Block& block : blocks_) {
+    for_each_in_use(block, [&](const char* record, std::uint32_t owner) {
+      copied(owner, fresh.place(payload(record), owner, read_field(record, kSizeField)));
+      return true;
+    });
+  }
+  return fresh;
 }
 
 }  // namespace quillet

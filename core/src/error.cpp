@@ -13,7 +13,7 @@ struct KindWords {
 
 // By ErrorKind, in its order. The names are read from this table by the tests' model of the
 // errors too (test/support/errors.js), so each row keeps to one line of this form.
-constexpr std::array<KindWords, 7> kKinds = {{
+constexpr std::array<KindWords, 8> kKinds = {{
     {"Regex Syntax Error", "Pattern"},
     {"Regex Compiled Too Big", "TooBig"},
     {"Regex Unknown Error", "Pattern"},
@@ -21,6 +21,7 @@ constexpr std::array<KindWords, 7> kKinds = {{
     {"Quillet Double Split Error", "DoubleSplit"},
     {"Quillet Surrogate Split Error", "SurrogateSplit"},
     {"Invalid Source Map Error", "InvalidMap"},
+    {"Quillet Inside Edited Error", "InsideEdited"},
 }};
 
 constexpr std::string_view kMessagePrefix = "[quillet] ";

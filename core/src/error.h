@@ -21,6 +21,7 @@ enum class ErrorKind : std::uint8_t {
   DoubleSplit,          // a split inside a chunk whose content was replaced by non-empty text
   SurrogateSplit,       // a UTF-16 position between the two halves of a surrogate pair
   InvalidMap,           // a source map handed in for composition does not read as one
+  InsideEdited,         // a slice's end strictly inside an overwritten or removed range
 };
 
 // The fixed text of a kind, as it appears in every message the byte-offset class builds for it.

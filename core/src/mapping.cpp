@@ -9,7 +9,8 @@
 namespace quillet {
 
 OriginalPosition OriginalCursor::position_of(std::uint32_t offset) {
-  assert(offset >= offset_);
+  // A chunk that a move put before one it follows in the original: counted again from the start.
+  if (offset < offset_) place(0, {0, 0});
   const std::string_view passed = original_.substr(offset_, offset - offset_);
   if (const std::size_t feeds = count_line_feeds(passed); feeds != 0) {
     line_ += static_cast<std::int64_t>(feeds);

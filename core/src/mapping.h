@@ -31,10 +31,11 @@ struct OriginalPosition {
   std::int64_t column;
 };
 
-// Turns byte offsets of the original into OriginalPositions. Offsets must come in rising order
-// (the chain's chunk starts do): line and UTF-16 column are carried forward from the previous
-// offset, so every byte of the original is counted at most once however many offsets fall on
-// it, and no table of line starts is needed.
+// Turns byte offsets of the original into OriginalPositions. Offsets mostly come in rising order
+// (the chain's chunk starts do until a move): line and UTF-16 column are carried forward from
+// the previous offset, so every byte of the original is counted at most once however many
+// offsets fall on it, and no table of line starts is needed. An offset below the previous one
+// (a moved chunk) is counted again from the original's start.
 class OriginalCursor {
  public:
   explicit OriginalCursor(std::string_view original) : original_(original) {}

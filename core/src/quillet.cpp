@@ -6,6 +6,7 @@
 #include "input_map_tracer.h"
 #include "mapping.h"
 #include "pattern.h"
+#include "quillet_counting.h"
 #include "utf8.h"
 #include "utils.h"
 
@@ -60,26 +61,6 @@ Quillet::Quillet(std::string original, Utf16Length units)
   chunks_.emplace_back(0, original_size());
 }
 
-template <typename Change>
-auto Quillet::counting_text(TwoEndedText& text, Change change) {
-  const std::size_t held = text.held_bytes();
-  const std::size_t size = text.size();
-  auto result = change();
-  text_bytes_ = text_bytes_ - held + text.held_bytes();
-  rendered_bytes_ = rendered_bytes_ - size + text.size();
-  return result;
-}
-
-template <typename Change>
-auto Quillet::counting_chunk(Chunk& chunk, Change change) {
-  const std::size_t held = chunk.intro.held_bytes() + chunk.outro.held_bytes();
-  const std::uint64_t size = chunk.rendered_size(original_);
-  auto result = change();
-  text_bytes_ = text_bytes_ - held + chunk.intro.held_bytes() + chunk.outro.held_bytes();
-  rendered_bytes_ = rendered_bytes_ - size + chunk.rendered_size(original_);
-  return result;
-}
-
 void Quillet::append(std::string_view content) {
   units_.add(content);
   counting_text(outro_, [&] {
@@ -110,9 +91,9 @@ std::span<const std::uint32_t> Quillet::line_offsets() const {
 void Quillet::lay_out_in_chain_order(std::size_t room) const {
   const std::size_t count = chunks_.size();
   if (count < kLayoutMinimum || jumps_ * kLayoutSlack <= count) return;
-  // The index lists the chunks with non-empty pieces in chain order, so the chain is read from it
-  // rather than link by link, fetching chunks ahead. Only the first chunk's piece can be empty,
-  // once it was cut at 0, and it then has no entry.
+  // While the chain is in the original's order, the index lists the chunks with non-empty pieces
+  // in chain order, so the chain is read from it rather than link by link, fetching chunks ahead.
+  // Only the zero chunk's piece is empty, and it has no entry.
   std::vector<Chunk> laid_out;
   laid_out.reserve(std::max(count, room));
   const auto take = [&](ChunkId id) {
@@ -123,8 +104,19 @@ void Quillet::lay_out_in_chain_order(std::size_t room) const {
     chunk.renumbered(placed);
     return placed;
   };
-  if (chunks_[first_chunk_].start == chunks_[first_chunk_].end) take(first_chunk_);
-  positions_.renumber(take, [this](ChunkId id) { prefetch(&chunks_[id], sizeof(Chunk)); });
+  if (in_source_order()) {
+    if (zero_chunk_ != kNoChunk) zero_chunk_ = take(zero_chunk_);
+    positions_.renumber(take, [this](ChunkId id) { prefetch(&chunks_[id], sizeof(Chunk)); });
+  } else {
+    // Moves have taken the chain out of the index's order: it is read link by link.
+    std::vector<ChunkId> order;
+    order.reserve(count);
+    for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) order.push_back(id);
+    std::vector<ChunkId> placed_at(count);
+    for (const ChunkId id : order) placed_at[id] = take(id);
+    positions_.renumber([&](ChunkId id) { return placed_at[id]; }, [](ChunkId) {});
+    if (zero_chunk_ != kNoChunk) zero_chunk_ = placed_at[zero_chunk_];
+  }
   assert(laid_out.size() == count);
   chunks_ = std::move(laid_out);
   first_chunk_ = 0;
@@ -193,15 +185,14 @@ Result<std::uint32_t> Quillet::normalize_index(std::int64_t position) const {
 Result<Quillet::Sides> Quillet::split(std::uint32_t offset) {
   const std::uint32_t size = original_size();
   if (offset > size) return Sides{};
-  if (offset == size) return Sides{last_chunk_, std::nullopt};
-  if (offset == 0 && zero_registered_) return Sides{first_chunk_, chunks_[first_chunk_].next};
+  if (offset == size) return Sides{source_last(), std::nullopt};
+  if (offset == 0 && zero_chunk_ != kNoChunk) return Sides{zero_chunk_, source_next(zero_chunk_)};
   // A full arena is about to grow: a copy of every chunk, which then may as well put them in
   // chain order.
   if (chunks_.size() == chunks_.capacity()) lay_out_in_chain_order(2 * chunks_.capacity());
   // Offset 0 not yet registered finds the first chunk, entered under 0, and cuts it at its start.
   const ChunkId holder = positions_.holding(offset);
-  if (offset != 0 && chunks_[holder].start == offset)
-    return Sides{chunks_[holder].previous, holder};
+  if (offset != 0 && chunks_[holder].start == offset) return Sides{source_previous(holder), holder};
   Result<ChunkId> added = split_chunk(holder, offset);
   if (!added) return std::unexpected(std::move(added.error()));
   return Sides{holder, *added};
@@ -215,7 +206,7 @@ Result<> Quillet::check_cut(ChunkId id) const {
 }
 
 Result<> Quillet::check_split(std::uint32_t offset) const {
-  if (offset >= original_size() || (offset == 0 && zero_registered_)) return {};
+  if (offset >= original_size() || (offset == 0 && zero_chunk_ != kNoChunk)) return {};
   const ChunkId holder = positions_.holding(offset);
   if (offset != 0 && chunks_[holder].start == offset) return {};
   return check_cut(holder);
@@ -225,7 +216,10 @@ Result<ChunkId> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
   if (Result<> checked = check_cut(id); !checked) {
     return std::unexpected(std::move(checked.error()));
   }
+  const bool edited = chunks_[id].is_edited();
   Chunk after = chunks_[id].split_off(index);
+  edited_chunks_ = edited_chunks_ - (edited ? 1 : 0) + (chunks_[id].is_edited() ? 1 : 0) +
+                   (after.is_edited() ? 1 : 0);
   const auto added = static_cast<ChunkId>(chunks_.size());
   jumps_ = jumps_ - is_jump(id, chunks_[id].next) + is_jump(id, added) +
            is_jump(added, chunks_[id].next);
@@ -236,7 +230,7 @@ Result<ChunkId> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
   chunks_[id].next = added;
   positions_.set(index, added);
   // Only the first chunk is ever cut at its start: every other start is registered already.
-  if (index == 0) zero_registered_ = true;
+  if (index == 0) zero_chunk_ = id;
   if (id == last_chunk_) last_chunk_ = added;
   return added;
 }
@@ -271,6 +265,24 @@ Result<> Quillet::insert_into(Result<TwoEndedText*> target,
   });
 }
 
+ChunkId Quillet::source_next(ChunkId id) const {
+  if (in_source_order()) return chunks_[id].next;
+  const std::uint32_t end = chunks_[id].end;
+  return end == original_size() ? kNoChunk : positions_.holding(end);
+}
+
+ChunkId Quillet::source_previous(ChunkId id) const {
+  if (in_source_order()) return chunks_[id].previous;
+  const std::uint32_t start = chunks_[id].start;
+  if (start == 0) return id == zero_chunk_ ? kNoChunk : zero_chunk_;
+  return positions_.holding(start - 1);
+}
+
+ChunkId Quillet::source_last() const {
+  if (in_source_order() || original_.empty()) return last_chunk_;
+  return positions_.holding(original_size() - 1);
+}
+
 Result<> Quillet::append_left(std::uint32_t index, std::string_view content) {
   return insert_into(left_of(index), &TwoEndedText::append, content);
 }
@@ -293,11 +305,12 @@ Result<std::pair<std::uint32_t, std::uint32_t>> Quillet::normalize_range(std::in
   if (!from) return std::unexpected(from.error());
   const Result<std::uint32_t> to = normalize_index(end);
   if (!to) return std::unexpected(to.error());
+  if (*from > *to) return fail(ErrorKind::OutOfRange, kStartAfterEnd);
   return std::pair{*from, *to};
 }
 
 Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
-  if (start > end) return fail(ErrorKind::OutOfRange, kStartAfterEnd);
+  assert(start <= end);
   // A refused split at start changes nothing; one at end must be found before start is cut.
   // Cutting at start never decides the check at end: the piece it cuts holds end only if it is
   // unedited, and so are both halves.
@@ -324,7 +337,7 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
 
   // The whole range renders as `content`, once, in place of its first chunk.
   std::string_view replacement = content;
-  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
+  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = source_next(id)) {
     Chunk& c = chunks_[id];
     units_.take(c.content(original_));
     if (!options.content_only) {
@@ -354,7 +367,7 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
   const Result<ChunkId> first = prepare_range(from, to);
   if (!first) return std::unexpected(first.error());
 
-  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
+  for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = source_next(id)) {
     Chunk& c = chunks_[id];
     units_.take(c.content(original_));
     units_.take(c.intro.view());
@@ -514,21 +527,24 @@ std::optional<std::string> Quillet::check_invariants() const {
   const auto broken = [](std::string what, ChunkId id) {
     return std::optional(what + " at chunk " + std::to_string(id));
   };
-  if (chunks_[first_chunk_].start != 0)
-    return broken("first chunk does not start at 0", first_chunk_);
   if (chunks_[first_chunk_].previous != kNoChunk)
     return broken("first chunk has a previous", first_chunk_);
   std::size_t visited = 0;
   std::size_t jumps = 0;
+  std::size_t unordered = 0;
+  std::size_t edited = 0;
   std::uint64_t rendered = intro_.size() + outro_.size();
+  std::uint64_t inserted = intro_.size() + outro_.size();
   ChunkId previous = kNoChunk;
   for (ChunkId id = first_chunk_; id != kNoChunk; previous = id, id = chunks_[id].next) {
     const Chunk& c = chunks_[id];
     if (++visited > chunks_.size()) return broken("chain loops", id);
     rendered += c.rendered_size(original_);
+    inserted += c.intro.size() + c.outro.size();
+    edited += c.is_edited() ? 1 : 0;
     if (previous != kNoChunk) jumps += is_jump(previous, id);
+    if (previous != kNoChunk && c.start != chunks_[previous].end) ++unordered;
     if (c.previous != previous) return broken("previous link disagrees with next", id);
-    if (previous != kNoChunk && c.start != chunks_[previous].end) return broken("gap in chain", id);
     if (c.start > c.end || c.end > original_.size()) return broken("range outside the text", id);
     if (!utf8::is_boundary(original_, c.start) || !utf8::is_boundary(original_, c.end)) {
       return broken("range cuts a character", id);
@@ -545,11 +561,27 @@ std::optional<std::string> Quillet::check_invariants() const {
     if (c.start < c.end && positions_.holding(c.start) != id) return broken("index disagrees", id);
   }
   if (previous != last_chunk_) return broken("chain does not end at last_chunk", previous);
-  if (chunks_[last_chunk_].end != original_.size())
-    return broken("last chunk ends early", last_chunk_);
   if (visited != chunks_.size()) return broken("chunk outside the chain", kNoChunk);
   if (jumps != jumps_) return broken("count of jumps is off", kNoChunk);
+  if (unordered != unordered_links_) return broken("count of unordered links is off", kNoChunk);
   if (rendered != rendered_bytes_) return broken("rendered length is off", kNoChunk);
+  if (inserted != inserted_bytes_) return broken("inserted length is off", kNoChunk);
+  if (edited != edited_chunks_) return broken("count of edited chunks is off", kNoChunk);
+  if (zero_chunk_ != kNoChunk && chunks_[zero_chunk_].end != 0) {
+    return broken("zero chunk is not empty", zero_chunk_);
+  }
+  // The pieces join to the original in the original's order, whatever the chain's.
+  std::uint32_t reached = 0;
+  std::size_t in_source = 0;
+  ChunkId id = zero_chunk_ != kNoChunk ? zero_chunk_ : positions_.holding(0);
+  for (; id != kNoChunk; id = source_next(id)) {
+    if (++in_source > chunks_.size()) return broken("original's order loops", id);
+    if (chunks_[id].start != reached) return broken("gap in the original's order", id);
+    reached = chunks_[id].end;
+  }
+  if (reached != original_.size() || in_source != chunks_.size()) {
+    return broken("original's order ends early", kNoChunk);
+  }
   if (units_.counting() && utf8::utf16_length(render()) != units_.units()) {
     return broken("UTF-16 length is off", kNoChunk);
   }

@@ -16,6 +16,13 @@
 //   any time, which changes no result.
 // - rendered_bytes_ is the byte length of render(): every edit adds what it changes of it, so
 //   that length() needs no walk. units_, when it counts, is render()'s UTF-16 length, kept so.
+// - The chain is in the original's order (each next chunk starts where its previous one ends)
+//   until a move takes chunks elsewhere: unordered_links_ counts the links a -> b with b.start !=
+//   a.end, and is 0 exactly when the chain is in that order. Positions are always resolved in
+//   the original's order (source_next, source_previous), through the index once it is not.
+// - inserted_bytes_ counts the bytes of every intro and outro, edited_chunks_ the chunks whose
+//   content is replaced: with unordered_links_, the three are 0 exactly when no edit left a mark
+//   (has_changed).
 #pragma once
 
 #include <cstdint>
@@ -38,8 +45,29 @@
 
 namespace quillet {
 
+class Exclusions;
+
 struct OverwriteOptions {
   bool content_only = false;  // keep the intros and outros of the chunks in the range
+};
+
+// One overwrite of a batch, by byte offsets; an empty range inserts `content` there.
+struct Replacement {
+  std::int64_t start;
+  std::int64_t end;
+  std::string_view content;
+};
+
+// Why a batch of overwrites was refused: the failure of the replacement at `index`.
+struct BatchFailure {
+  std::size_t index;
+  EngineError error;
+};
+
+// A range of the original, by byte offsets, half-open.
+struct OriginalRange {
+  std::int64_t start;
+  std::int64_t end;
 };
 
 struct SourceMapOptions {
@@ -56,6 +84,21 @@ class Quillet {
   // about 2^29 UTF-16 code units, and a unit takes at most three bytes in UTF-8. `units` counts
   // the edited text's UTF-16 length when it is made counting, from the original's.
   explicit Quillet(std::string original, Utf16Length units = {});
+  Quillet(Quillet&&) = default;
+  Quillet& operator=(Quillet&&) = default;
+
+  // An independent copy with every edit: the arena, the content store and the index are copied
+  // as they are, at a cost of one copy of what the object holds.
+  Quillet clone() const;
+
+  // False while the rendered text is the original by construction: nothing inserted but empty
+  // texts, no range overwritten with other text, removed or trimmed, nothing moved. An edit can
+  // come back to the original's text by other means (an overwrite with the same text across
+  // earlier cuts, a removal of what was inserted next to it): that still counts as a change.
+  // Constant time.
+  bool has_changed() const {
+    return inserted_bytes_ != 0 || edited_chunks_ != 0 || unordered_links_ != 0;
+  }
 
   void append(std::string_view content);
   void prepend(std::string_view content);
@@ -82,6 +125,33 @@ class Quillet {
   Result<> overwrite(std::int64_t start, std::int64_t end, std::string_view content,
                      OverwriteOptions options);
   Result<> remove(std::int64_t start, std::int64_t end);
+  // Every overwrite of `batch`, in rising order and not overlapping, or none: all positions are
+  // checked against the state before the first is made. An empty range inserts its content as
+  // append_left does. A failure names the replacement refused.
+  std::expected<void, BatchFailure> overwrite_all(std::span<const Replacement> batch);
+
+  // The edited text of [start, end) in the original's order: what is inserted inside the range,
+  // at start what is attached to its right and at end what is attached to its left. A position
+  // strictly inside an overwritten or removed range fails with InsideEdited.
+  Result<std::string> slice(std::int64_t start, std::int64_t end) const;
+
+  // What a cut at `offset`, a character boundary of the original, would refuse (DoubleSplit),
+  // found without changing anything: what an edit with a position there would refuse.
+  Result<> check_split(std::uint32_t offset) const;
+  // What slice() refuses of a position: an offset strictly inside a replaced content.
+  Result<> check_outside_edits(std::uint32_t offset) const;
+
+  // Moves [start, end) with its edits and the texts attached inside it to `index`, which lies
+  // outside the range: after the chunk ending at index when index <= start, before the chunk
+  // starting at index when index >= end (the two are neighbours unless earlier moves parted
+  // them). Chunks of the range that earlier moves took apart are gathered in the original's order.
+  Result<> move(std::int64_t start, std::int64_t end, std::int64_t index);
+
+  // Puts `prefix` (absent: the original's own indentation, see guess_indentation) at the start
+  // of every non-empty line of the rendered text but those that start inside an excluded range:
+  // original text at an offset the range holds, an insert attached inside it (right of its
+  // start, left of its end, or in between). The object's own intro and outro are never excluded.
+  Result<> indent(std::optional<std::string_view> prefix, std::span<const OriginalRange> excluded);
 
   // The map of the current state, its mappings in relative form; the texts of `options` are
   // taken over. Nothing in the walk can fail, so the records come back directly.
@@ -124,13 +194,37 @@ class Quillet {
     std::optional<ChunkId> starting;
   };
 
+  Quillet(const Quillet& other);
+
   std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
+  bool in_source_order() const { return unordered_links_ == 0; }
+  // The chunks before and after `id` in the original's order, or kNoChunk.
+  ChunkId source_next(ChunkId id) const;
+  ChunkId source_previous(ChunkId id) const;
+  // The chunk ending at the original's end.
+  ChunkId source_last() const;
+  // Counts the link from -> to into (added) or out of jumps_ and unordered_links_.
+  void count_link(ChunkId from, ChunkId to, bool added);
+  // Links from -> to; kNoChunk on either side makes the other the first or the last chunk.
+  void join(ChunkId from, ChunkId to);
+  // Takes `id` out of the chain, joining its neighbours.
+  void detach(ChunkId id);
+  // Puts `id` right after `anchor` (kNoChunk: at the front of the chain).
+  void insert_after(ChunkId anchor, ChunkId id);
+  // The range of `replacement`, or what its overwrite or insert would refuse, found without
+  // changing anything.
+  Result<std::pair<std::uint32_t, std::uint32_t>> check_replacement(
+      const Replacement& replacement) const;
+  // Indents the content of chunk `id` and returns the last chunk of what it became.
+  ChunkId indent_content(ChunkId id, std::string_view prefix, const Exclusions& excluded,
+                         bool& at_line_start);
   // Reserve hints for the map walk.
   std::size_t expected_segments(bool hires) const;
   std::size_t expected_lines() const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
-  // Both positions of a range, start first, so start's failure is the one reported.
+  // Both positions of a range, start first, so start's failure is the one reported; a start
+  // after the end is refused.
   Result<std::pair<std::uint32_t, std::uint32_t>> normalize_range(std::int64_t start,
                                                                   std::int64_t end) const;
 
@@ -139,8 +233,6 @@ class Quillet {
   Result<Sides> split(std::uint32_t offset);
   // DoubleSplit when the chunk is edited and holds text, so it may not be cut.
   Result<> check_cut(ChunkId chunk) const;
-  // What split(offset) would refuse, found without changing anything.
-  Result<> check_split(std::uint32_t offset) const;
   // Cuts a chunk in two at an offset inside it; yields the new right half.
   Result<ChunkId> split_chunk(ChunkId chunk, std::uint32_t index);
   // Refuses an index inside a multi-byte character, then splits there.
@@ -201,7 +293,12 @@ class Quillet {
   mutable std::size_t jumps_ = 0;
   std::size_t text_bytes_ = 0;    // TwoEndedText::held_bytes of every intro and outro
   std::uint64_t rendered_bytes_;  // what length() returns
-  bool zero_registered_ = false;
+  std::uint64_t inserted_bytes_ = 0;
+  std::size_t edited_chunks_ = 0;
+  std::size_t unordered_links_ = 0;
+  // The empty chunk [0, 0) that a cut at 0 leaves, which holds what is attached left of 0; it is
+  // in no entry of the index.
+  mutable ChunkId zero_chunk_ = kNoChunk;
 };
 
 }  // namespace quillet

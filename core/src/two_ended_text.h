@@ -50,6 +50,17 @@ class TwoEndedText {
     return on_heap() ? sizeof(Storage) + storage()->bytes.capacity() : 0;
   }
 
+  // A copy of the text, held inline or on the heap as this one is, without room for prepends.
+  TwoEndedText copy() const {
+    TwoEndedText result;
+    if (on_heap()) {
+      result.append(view());
+    } else {
+      result.raw_ = raw_;
+    }
+    return result;
+  }
+
   void append(std::string_view text);
   void prepend(std::string_view text);
   // Keeps only bytes [from, to) of the current text.

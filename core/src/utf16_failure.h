@@ -25,6 +25,16 @@ std::unexpected<EngineError> start_after_end(std::uint32_t start, std::uint32_t 
                                              std::uint32_t length);
 std::unexpected<EngineError> empty_range(std::uint32_t at, std::uint32_t length);
 
+// A slice's position strictly inside overwritten or removed text.
+std::unexpected<EngineError> inside_edited(std::string_view what, std::uint32_t index,
+                                           std::uint32_t length);
+// A move's index strictly inside the range it moves.
+std::unexpected<EngineError> index_inside_range(std::uint32_t index, std::uint32_t start,
+                                                std::uint32_t end, std::uint32_t length);
+// A match of a batch that starts before the end of the one before it.
+std::unexpected<EngineError> unordered_match(std::uint32_t start, std::uint32_t previous_end,
+                                             std::uint32_t length);
+
 // A failure of the byte-offset object that the UTF-16 object drove, at UTF-16 index `index` or
 // over the range `start` to `end`, in the UTF-16 object's words: a split refused inside replaced
 // text, or a trim pattern that failed.

@@ -90,11 +90,10 @@ Result<> Utf16Quillet::prepend_right(std::uint32_t index, std::string_view conte
 
 Result<> Utf16Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_view content,
                                  OverwriteOptions options) {
-  const Result<Range> checked = range(start, end);
+  const Result<Range> checked = ordered_range(start, end);
   if (!checked) return std::unexpected(checked.error());
   const Range& r = *checked;
   if (r.start == r.end) return utf16_failure::empty_range(r.start, original_units());
-  if (r.start > r.end) return utf16_failure::start_after_end(r.start, r.end, original_units());
   Result<> done = bytes_.overwrite(r.start_offset, r.end_offset, content, options);
   if (!done) {
     return std::unexpected(
@@ -104,11 +103,10 @@ Result<> Utf16Quillet::overwrite(std::int64_t start, std::int64_t end, std::stri
 }
 
 Result<> Utf16Quillet::remove(std::int64_t start, std::int64_t end) {
-  const Result<Range> checked = range(start, end);
+  const Result<Range> checked = ordered_range(start, end);
   if (!checked) return std::unexpected(checked.error());
   const Range& r = *checked;
   if (r.start == r.end) return {};
-  if (r.start > r.end) return utf16_failure::start_after_end(r.start, r.end, original_units());
   Result<> done = bytes_.remove(r.start_offset, r.end_offset);
   if (!done) {
     return std::unexpected(

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,16 @@ class Utf16Quillet {
   Result<> trim(std::optional<std::string_view> pattern);
   Result<> trim_start(std::optional<std::string_view> pattern);
   Result<> trim_end(std::optional<std::string_view> pattern);
+
+  // The members of the byte-offset object's with UTF-16 positions (utf16_quillet_chain.cpp):
+  // each position is checked and converted, and what the byte-offset object would refuse is
+  // found first, so that every failure is told in UTF-16 terms.
+  Utf16Quillet clone() const;
+  Result<std::string> slice(std::int64_t start, std::int64_t end) const;
+  Result<> move(std::int64_t start, std::int64_t end, std::int64_t index);
+  Result<> indent(std::optional<std::string_view> prefix, std::span<const OriginalRange> excluded);
+  // The batch's ranges in UTF-16 indices; the contents are handed over as they are.
+  Result<> overwrite_all(std::span<const Replacement> batch);
 
   // The edited text's length in UTF-16 code units, in constant time.
   std::uint64_t length() const { return bytes_.utf16_length(); }
@@ -67,6 +78,13 @@ class Utf16Quillet {
   bool resolve(std::int64_t given, std::uint32_t& index, std::uint32_t& offset) const;
   // Why resolve refused `given`, the position named `what`.
   std::unexpected<EngineError> refusal(std::string_view what, std::int64_t given) const;
+
+  Utf16Quillet(Quillet bytes, Utf16Positions positions)
+      : bytes_(std::move(bytes)), positions_(std::move(positions)) {}
+  // A range's ends with start not after end.
+  Result<Range> ordered_range(std::int64_t start, std::int64_t end) const;
+  // What the byte-offset object would refuse of cuts at the range's ends.
+  Result<> check_cuts(const Range& range) const;
 
   template <Result<> (Quillet::*insert)(std::uint32_t, std::string_view)>
   Result<> insert_at(std::uint32_t index, std::string_view content);

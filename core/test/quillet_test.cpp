@@ -6,67 +6,10 @@
 #include <functional>
 #include <random>
 
+#include "edit_cases.h"
+
 namespace quillet {
 namespace {
-
-using Edit = std::function<Result<>(Quillet&)>;
-
-Edit append_left(std::uint32_t at, std::string_view text) {
-  return [=](Quillet& q) { return q.append_left(at, text); };
-}
-Edit append_right(std::uint32_t at, std::string_view text) {
-  return [=](Quillet& q) { return q.append_right(at, text); };
-}
-Edit prepend_left(std::uint32_t at, std::string_view text) {
-  return [=](Quillet& q) { return q.prepend_left(at, text); };
-}
-Edit prepend_right(std::uint32_t at, std::string_view text) {
-  return [=](Quillet& q) { return q.prepend_right(at, text); };
-}
-Edit append(std::string_view text) {
-  return [=](Quillet& q) -> Result<> {
-    q.append(text);
-    return {};
-  };
-}
-Edit prepend(std::string_view text) {
-  return [=](Quillet& q) -> Result<> {
-    q.prepend(text);
-    return {};
-  };
-}
-Edit overwrite(std::int64_t start, std::int64_t end, std::string_view text,
-               bool content_only = false) {
-  return [=](Quillet& q) { return q.overwrite(start, end, text, {content_only}); };
-}
-Edit remove(std::int64_t start, std::int64_t end) {
-  return [=](Quillet& q) { return q.remove(start, end); };
-}
-
-void expect_sound(const Quillet& q) {
-  const std::optional<std::string> broken = q.check_invariants();
-  EXPECT_FALSE(broken.has_value()) << *broken;
-  EXPECT_EQ(q.length(), q.render().size());
-}
-
-struct EditCase {
-  std::string_view name;
-  std::string_view original;
-  std::vector<Edit> edits;  // every edit must succeed
-  std::string_view rendered;
-};
-
-void run_cases(const std::vector<EditCase>& cases) {
-  for (const EditCase& c : cases) {
-    Quillet q{std::string(c.original)};
-    for (const Edit& edit : c.edits) {
-      const Result<> done = edit(q);
-      EXPECT_TRUE(done.has_value()) << c.name << ": " << done.error().message();
-    }
-    EXPECT_EQ(q.render(), c.rendered) << c.name;
-    expect_sound(q);
-  }
-}
 
 TEST(ConstructionTest, RendersTheOriginalAndCountsBytes) {
   const struct {
@@ -581,6 +524,41 @@ TEST(TrimTest, PatternFailuresChangeNothing) {
   Quillet trimmed{"  ab"};
   ASSERT_TRUE(trimmed.trim_start(std::nullopt));
   EXPECT_EQ(trimmed.append_left(0, "X").error().message(), "[quillet] Quillet Double Split Error");
+}
+
+// has_changed follows the marks edits leave, not a comparison of texts: edits that leave none
+// keep it false, and an edit that comes back to the original's text by other means counts.
+TEST(HasChangedTest, TellsWhetherAnEditLeftAMark) {
+  const struct {
+    std::string_view name;
+    std::vector<Edit> edits;
+    bool changed;
+  } cases[] = {
+      {"no edit", {}, false},
+      {"empty inserts", {append(""), prepend(""), append_left(2, ""), prepend_right(5, "")}, false},
+      {"an overwrite with the same text", {overwrite(1, 4, "bcd")}, false},
+      {"an empty removal", {remove(2, 2)}, false},
+      {"a trim that finds nothing", {trim()}, false},
+      {"a move to where it is", {move(0, 2, 2)}, false},
+      {"a move back", {move(0, 2, 6), move(0, 2, 0)}, false},
+      {"an insert", {append_left(3, "x")}, true},
+      {"an append", {append("x")}, true},
+      {"an overwrite", {overwrite(1, 4, "X")}, true},
+      {"a removal", {remove(1, 2)}, true},
+      {"a move", {move(0, 2, 6)}, true},
+      {"a trim of what was inserted", {prepend(" "), trim()}, false},
+      {"a trim of the original", {overwrite(0, 1, " "), trim()}, true},
+      {"a removal cut again", {remove(0, 4), append_left(2, "")}, true},
+      {"an overwrite with the same text across a cut",
+       {append_left(2, ""), overwrite(1, 4, "bcd")},
+       true},
+  };
+  for (const auto& c : cases) {
+    Quillet q{"abcdef"};
+    for (const Edit& edit : c.edits) ASSERT_TRUE(edit(q)) << c.name;
+    EXPECT_EQ(q.has_changed(), c.changed) << c.name;
+    expect_sound(q);
+  }
 }
 
 }  // namespace

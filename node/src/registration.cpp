@@ -5,6 +5,7 @@
 
 #include "members.h"
 #include "module_functions.h"
+#include "utf16_chain_members.h"
 #include "utf16_members.h"
 
 namespace quillet::binding {
@@ -37,6 +38,11 @@ Binding<void> define_native_functions(napi_env env, napi_value object, std::stri
   const Binding<napi_value> utf16 = napi_result(message, napi_create_object, env);
   if (!utf16) return std::unexpected(utf16.error());
   if (Binding<void> defined = define_functions(env, *utf16, utf16_native_functions(), message);
+      !defined) {
+    return defined;
+  }
+  if (Binding<void> defined =
+          define_functions(env, *utf16, utf16_chain_native_functions(), message);
       !defined) {
     return defined;
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "options.h"
 #include "shared_members.h"
 #include "sourcemap.h"
+#include "utf16_call.h"
 #include "utf16_positions.h"
 #include "utf16_quillet.h"
 
@@ -24,27 +24,6 @@ namespace quillet::binding {
 namespace {
 
 using Utf16 = Utf16Quillet;
-
-// A member's name as a template argument, for the messages of its failures.
-template <std::size_t Size>
-struct Name {
-  constexpr Name(const char (&text)[Size]) { std::copy_n(text, Size, chars); }
-  constexpr std::string_view view() const { return {chars, Size - 1}; }
-  char chars[Size];
-};
-
-template <Name name>
-std::string call(std::initializer_list<std::string> values) {
-  return utf16_call(name.view(), values);
-}
-
-// An edit's result: undefined (no value) on success; a failure names the call, which `called`
-// writes only then.
-template <typename Called>
-Binding<napi_value> edited(Result<> done, Called called) {
-  if (!done) return std::unexpected(to_utf16_binding_error(called(), std::move(done.error())));
-  return nullptr;
-}
 
 // A pattern as the message shows it: quoted, its quotes and backslashes escaped.
 std::string quoted(std::string_view pattern) {
@@ -165,16 +144,5 @@ constexpr NativeFunction kNativeFunctions[] = {
 }  // namespace
 
 std::span<const NativeFunction> utf16_native_functions() { return kNativeFunctions; }
-
-std::string utf16_call(std::string_view name, std::initializer_list<std::string> values) {
-  std::string text(name);
-  text += '(';
-  for (const std::string& value : values) {
-    if (text.back() != '(') text += ", ";
-    text += value;
-  }
-  text += ')';
-  return text;
-}
 
 }  // namespace quillet::binding

@@ -150,12 +150,13 @@ test('every member refuses a receiver that is not one of its instances, as the b
   assert.equal(b.toString(), 'abc');
 });
 
-test('the class has the byte class\'s twenty members and `original`, none enumerable or writable', () => {
+test('the class has the byte class\'s twenty members, `original` and its own, none enumerable or writable', () => {
   const names = (Class) => Object.getOwnPropertyNames(Class.prototype).sort();
-  assert.deepEqual(names(Quillet), [...names(ByteQuillet), 'original'].sort());
+  const own = ['clone', 'hasChanged', 'indent', 'move', 'replace', 'replaceAll', 'slice'];
+  assert.deepEqual(names(Quillet), [...names(ByteQuillet), 'original', ...own].sort());
   assert.deepEqual(Object.keys(Quillet.prototype), []);
   assert.equal(Quillet.name, 'Quillet');
-  for (const name of Object.keys(METHODS)) {
+  for (const name of [...Object.keys(METHODS), ...own]) {
     const { writable, configurable, value } = Object.getOwnPropertyDescriptor(Quillet.prototype, name);
     assert.deepEqual([writable, configurable, value.name], [false, false, name]);
   }

@@ -94,12 +94,22 @@ class EditedText {
     return [from, from + kept.length];
   }
 
+  // The stretches in the order they render: the original's, or after a move (chained.js) that
+  // of `order`, the original's bytes in output order.
+  *renderedStretches() {
+    if (this.order === undefined) {
+      yield* this.stretches();
+      return;
+    }
+    for (const start of this.order) if (start === 0 || this.isCut(start)) yield [start, this.stretchEnd(start)];
+  }
+
   // The pieces of the rendered text in order, each a place that holds text: an inserted text
   // ({ side, at }) or the content of a stretch ({ start, end }).
   *pieces() {
     yield { side: 'intro' };
     yield { side: 'left', at: 0 };
-    for (const [start, end] of this.stretches()) {
+    for (const [start, end] of this.renderedStretches()) {
       yield { side: 'right', at: start };
       yield { start, end };
       yield { side: 'left', at: end };
@@ -274,4 +284,4 @@ class EditedText {
   }
 }
 
-module.exports = { EditedText, EMPTY };
+module.exports = { EditedText, EMPTY, HELD };

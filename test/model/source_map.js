@@ -8,12 +8,13 @@
 const { characters, splitLines, utf16Length, LINE_FEED } = require('./text');
 
 // Line and column (UTF-16 code units from the line's start) of byte offsets of the original,
-// asked in rising order.
+// asked mostly in rising order; one below the last (a moved stretch) is counted from the start.
 function originalLocator(original) {
   let offset = 0;
   let line = 0;
   let column = 0;
   return (to) => {
+    if (to < offset) [offset, line, column] = [0, 0, 0];
     splitLines(original.subarray(offset, to)).forEach((piece, i) => {
       if (i > 0) {
         line += 1;

@@ -17,6 +17,7 @@ const KIND_TEXTS = Object.freeze({
   DoubleSplit: 'Quillet Double Split Error',
   SurrogateSplit: 'Quillet Surrogate Split Error',
   InvalidMap: 'Invalid Source Map Error',
+  InsideEdited: 'Quillet Inside Edited Error',
 });
 
 // The names callers tell the kinds by (an Error's `kind`), keyed by the engine's kind names: read
