@@ -131,7 +131,8 @@ std::vector<std::int64_t> line_units(std::string_view text) {
 
 void check_map(const Quillet& q, const std::string& rendered, FuzzedDataProvider& input) {
   SourceMapOptions options;
-  options.hires = input.ConsumeBool();
+  options.resolution = input.PickValueInArray(
+      {Resolution::kLines, Resolution::kBoundaries, Resolution::kCharacters});
   options.include_content = input.ConsumeBool();
   if (input.ConsumeBool()) options.source = "in.js";
   const DecodedMap decoded = q.generate_decoded_map(options);

@@ -1,5 +1,6 @@
 #include "mapping.h"
 
+#include <array>
 #include <cassert>
 
 #include "utf8.h"
@@ -47,13 +48,16 @@ void MappingBuilder<Sink>::advance(std::string_view text) {
 template <typename Sink>
 std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(const Chunk& chunk,
                                                                 std::string_view source,
-                                                                OriginalPosition start) {
+                                                                OriginalPosition start,
+                                                                std::int64_t name) {
   advance(chunk.intro.view());
   std::optional<OriginalPosition> end;
   if (!chunk.holds_original_text()) {
-    add_edited(chunk.content(source), start);
-  } else if (hires_) {
+    add_edited(chunk.content(source), start, name);
+  } else if (resolution_ == Resolution::kCharacters) {
     end = add_unedited_hires(chunk.content(source), start);
+  } else if (resolution_ == Resolution::kBoundaries) {
+    end = add_unedited_boundaries(chunk.content(source), start);
   } else {
     end = add_unedited(chunk.content(source), start);
   }
@@ -64,16 +68,17 @@ std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(const Chunk& chu
 // Every non-empty line of the content points at the chunk's start: the replacement has no
 // finer correspondence with the text it replaced.
 template <typename Sink>
-void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition start) {
+void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition start,
+                                      std::int64_t name) {
   std::size_t line_from = 0;
   for (std::size_t feed; (feed = content.find('\n', line_from)) != std::string_view::npos;) {
-    if (feed != line_from) add_segment({generated_column_, 0, start.line, start.column});
+    if (feed != line_from) add_segment({generated_column_, 0, start.line, start.column, name});
     ++generated_line_;
     generated_column_ = 0;
     line_from = feed + 1;
   }
   if (line_from != content.size()) {
-    add_segment({generated_column_, 0, start.line, start.column});
+    add_segment({generated_column_, 0, start.line, start.column, name});
     generated_column_ += static_cast<std::int64_t>(utf8::utf16_length(content.substr(line_from)));
   }
 }
@@ -107,6 +112,67 @@ OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
   generated_line_ = first_generated - 1 + lines;
   generated_column_ = static_cast<std::int64_t>(utf8::utf16_length(last_line));
   return {start.line + lines, generated_column_};
+}
+
+namespace {
+
+// The runs a boundary map starts a segment at. Every byte of a non-ASCII character is part of a
+// word: identifiers may hold such characters, and other text gains nothing from a finer split.
+enum class Run : std::uint8_t { kWord, kBlank, kOther };
+
+constexpr std::array<Run, 256> kRunOfByte = [] {
+  std::array<Run, 256> table{};
+  table.fill(Run::kOther);
+  for (int c = 0x80; c < 0x100; ++c) table[c] = Run::kWord;
+  for (int c = '0'; c <= '9'; ++c) table[c] = Run::kWord;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = Run::kWord;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = Run::kWord;
+  table['_'] = table['$'] = Run::kWord;
+  for (const char c : std::string_view(" \t\n\v\f\r"))
+    table[static_cast<unsigned char>(c)] = Run::kBlank;
+  return table;
+}();
+
+// UTF-16 code units a byte adds to a column: none for a continuation byte, two for the lead of
+// a four-byte character, one for any other.
+constexpr std::array<std::uint8_t, 256> kUnitsOfByte = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    table[c] = utf8::is_continuation(byte) ? 0 : utf8::utf16_units(utf8::sequence_length(byte));
+  }
+  return table;
+}();
+
+}  // namespace
+
+// A segment at the piece's first character and wherever a word or a run of other characters
+// starts; blanks start none, and a line feed ends every run.
+template <typename Sink>
+OriginalPosition MappingBuilder<Sink>::add_unedited_boundaries(std::string_view original,
+                                                               OriginalPosition start) {
+  OriginalPosition at = start;
+  Run previous = Run::kBlank;
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(original[i]);
+    if (byte == '\n') {
+      if (i == 0) add_segment({generated_column_, 0, at.line, at.column});
+      ++generated_line_;
+      ++at.line;
+      generated_column_ = 0;
+      at.column = 0;
+      previous = Run::kBlank;
+      continue;
+    }
+    const Run run = kRunOfByte[byte];
+    if (i == 0 || (run != previous && run != Run::kBlank)) {
+      add_segment({generated_column_, 0, at.line, at.column});
+    }
+    previous = run;
+    generated_column_ += kUnitsOfByte[byte];
+    at.column += kUnitsOfByte[byte];
+  }
+  return at;
 }
 
 // A segment at every character, line feeds included. Characters of one UTF-16 unit move both

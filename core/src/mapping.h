@@ -53,16 +53,22 @@ class OriginalCursor {
 
 // Turns absolute segments, given in order, into relative ones: the generated column counts from
 // the previous segment of the same line (from 0 for a line's first), the other three numbers
-// from the previous segment anywhere before, across lines and empty lines alike.
+// from the previous segment anywhere before, across lines and empty lines alike, and a name
+// index from the previous segment that has one.
 class RelativeForm {
  public:
   void open_line() { previous_.generated_column = 0; }
   Segment to_relative(const Segment& absolute) {
-    const Segment relative{absolute.generated_column - previous_.generated_column,
-                           absolute.source_index - previous_.source_index,
-                           absolute.original_line - previous_.original_line,
-                           absolute.original_column - previous_.original_column};
-    previous_ = absolute;
+    Segment relative{absolute.generated_column - previous_.generated_column,
+                     absolute.source_index - previous_.source_index,
+                     absolute.original_line - previous_.original_line,
+                     absolute.original_column - previous_.original_column};
+    if (absolute.has_name()) {
+      relative.name = absolute.name - previous_name_;
+      previous_name_ = absolute.name;
+    }
+    previous_ = {absolute.generated_column, absolute.source_index, absolute.original_line,
+                 absolute.original_column};
     return relative;
   }
   // The previous segment becomes the one `units` further right on both columns.
@@ -75,6 +81,7 @@ class RelativeForm {
 
  private:
   Segment previous_{0, 0, 0, 0};
+  std::int64_t previous_name_ = 0;
 };
 
 // Where a MappingBuilder files its output. The builder calls open_line() once for every entry
@@ -142,11 +149,16 @@ class MappingsText {
   MappingsWriter writer_;
 };
 
+// Where the segments of unedited text stand: at the start of each line (and of each piece);
+// also at the start of every word and of every run of other characters that are not blanks
+// (token boundaries, so that a stack trace's column maps exactly); or at every character.
+enum class Resolution { kLines, kBoundaries, kCharacters };
+
 // Explicitly instantiated for SegmentList and MappingsText.
 template <typename Sink>
 class MappingBuilder {
  public:
-  MappingBuilder(bool hires, Sink& sink) : hires_(hires), sink_(sink) {}
+  MappingBuilder(Resolution resolution, Sink& sink) : resolution_(resolution), sink_(sink) {}
 
   // Moves over text that has no counterpart in the original (intros and outros): every line
   // feed opens an empty entry, and no segment is made.
@@ -155,9 +167,10 @@ class MappingBuilder {
   // Moves over the chunk's intro, its content and its outro, filing the content's segments.
   // `source` is the whole original text; `start` is the position of the chunk's content start
   // (Chunk::content_start). A content that is the original's text, whole or the part a trim
-  // kept, is walked through as unedited text, and the position of its end comes back.
+  // kept, is walked through as unedited text, and the position of its end comes back. The
+  // segments of an edited content carry `name` (an index into the names, or kNoName).
   std::optional<OriginalPosition> add_chunk(const Chunk& chunk, std::string_view source,
-                                            OriginalPosition start);
+                                            OriginalPosition start, std::int64_t name = kNoName);
 
   // Files `segment` (absolute numbers) under the current generated line, opening empty entries
   // for any lines skipped since the last entry.
@@ -175,12 +188,13 @@ class MappingBuilder {
     sink_.open_line();
     ++entries_;
   }
-  void add_edited(std::string_view content, OriginalPosition start);
+  void add_edited(std::string_view content, OriginalPosition start, std::int64_t name);
   // `original` is a piece of the original text and starts at `start`.
   OriginalPosition add_unedited(std::string_view original, OriginalPosition start);
+  OriginalPosition add_unedited_boundaries(std::string_view original, OriginalPosition start);
   OriginalPosition add_unedited_hires(std::string_view original, OriginalPosition start);
 
-  bool hires_;
+  Resolution resolution_;
   Sink& sink_;
   std::int64_t generated_line_ = 0;
   std::int64_t generated_column_ = 0;  // UTF-16 code units

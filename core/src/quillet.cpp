@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "mapping.h"
+#include "name_table.h"
 #include "pattern.h"
 #include "utf8.h"
 #include "utils.h"
@@ -93,10 +94,14 @@ void Quillet::prepend(std::string_view content) {
   });
 }
 
+// A node of named_ranges_: its two offsets, the link to the next node and the cached hash.
+constexpr std::size_t kNamedRangeBytes = 2 * sizeof(std::uint32_t) + 2 * sizeof(void*);
+
 std::size_t Quillet::held_bytes() const {
   return sizeof(Quillet) + original_.capacity() + line_offsets_.capacity() * sizeof(std::uint32_t) +
          chunks_.capacity() * sizeof(Chunk) + positions_.held_bytes() +
-         contents_.allocated_bytes() + text_bytes_;
+         contents_.allocated_bytes() + text_bytes_ + named_ranges_.bucket_count() * sizeof(void*) +
+         named_ranges_.size() * kNamedRangeBytes;
 }
 
 std::span<const std::uint32_t> Quillet::line_offsets() const {
@@ -322,6 +327,7 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
   std::string_view replacement = content;
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
+    named_ranges_.erase(c.start);
     counting_chunk(c, [&] {
       c.set_content(original_, replacement, contents_, id);
       if (!options.content_only) {
@@ -332,6 +338,7 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
     });
     replacement = {};
   }
+  if (options.store_name) named_ranges_.emplace(from, to);
   compact_contents();
   return {};
 }
@@ -346,6 +353,7 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
 
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
+    named_ranges_.erase(c.start);
     counting_chunk(c, [&] {
       c.set_content(original_, {}, contents_, id);
       c.intro.clear();
@@ -368,26 +376,30 @@ namespace {
 // One pass over the chain in order, so the chunk starts handed to the cursor rise. The cursor
 // counts only the text of edited chunks: the builder walks the others and says where they end.
 template <typename Sink>
-void walk_chain(const Quillet& q, bool hires, Sink& sink) {
-  MappingBuilder<Sink> builder(hires, sink);
+void walk_chain(const Quillet& q, Resolution resolution, Sink& sink, NameTable& names) {
+  MappingBuilder<Sink> builder(resolution, sink);
   OriginalCursor cursor(q.original());
   builder.advance(q.intro().view());
   for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
     const Chunk& chunk = q.chunk(id);
+    const std::optional<std::string_view> name = q.name_of(id);
     const std::optional<OriginalPosition> end =
-        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.content_start()));
+        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.content_start()),
+                          name ? names.index_of(*name) : kNoName);
     if (end) cursor.place(chunk.content_end(), *end);
   }
   builder.advance(q.outro().view());
 }
 
 // The fields both map records share; the option texts are taken over, the original copied.
-template <typename Record>
-void take_fields(Record& record, SourceMapOptions& options, std::string_view original) {
+// The names come from the walk.
+void take_fields(MapFields& record, SourceMapOptions& options, std::string_view original) {
   record.file = std::move(options.file);
   record.sources.push_back(std::move(options.source));
   record.source_root = std::move(options.source_root);
   if (options.include_content) record.sources_content.emplace_back(original);
+  if (options.ignore_list) record.ignore_list.push_back(0);
+  record.debug_id = std::move(options.debug_id);
 }
 
 // Typical bytes of a line of source code.
@@ -396,23 +408,46 @@ constexpr std::size_t kTypicalLineBytes = 32;
 // Typical bytes of one segment's mappings text: relative numbers are mostly single digits.
 constexpr std::size_t kTypicalSegmentText = 6;
 
+// Typical bytes of original text per segment of a boundary map: a word or a run of punctuation
+// and the blank after it.
+constexpr std::size_t kTypicalBoundaryBytes = 3;
+
 }  // namespace
+
+std::optional<std::string_view> Quillet::name_of(ChunkId id) const {
+  if (named_ranges_.empty()) return std::nullopt;
+  const Chunk& c = chunks_[id];
+  if (!c.is_edited()) return std::nullopt;
+  const auto named = named_ranges_.find(c.start);
+  if (named == named_ranges_.end()) return std::nullopt;
+  return std::string_view(original_).substr(named->first, named->second - named->first);
+}
 
 // Without hires a chunk mostly makes one segment, plus one per line it starts; with hires there
 // is one per character, at most one per byte. Lines are guessed from the size, so that a map
 // needs no pass over the text before its walk; a wrong guess costs a doubling of the output.
-std::size_t Quillet::expected_segments(bool hires) const {
-  return chunks_.size() + (hires ? original_.size() : expected_lines());
+std::size_t Quillet::expected_segments(Resolution resolution) const {
+  switch (resolution) {
+    case Resolution::kCharacters:
+      return chunks_.size() + original_.size();
+    case Resolution::kBoundaries:
+      return chunks_.size() + original_.size() / kTypicalBoundaryBytes;
+    case Resolution::kLines:
+      break;
+  }
+  return chunks_.size() + expected_lines();
 }
 
 std::size_t Quillet::expected_lines() const { return original_.size() / kTypicalLineBytes + 1; }
 
 DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
   lay_out_in_chain_order();
-  SegmentList segments(expected_segments(options.hires), expected_lines());
-  walk_chain(*this, options.hires, segments);
+  SegmentList segments(expected_segments(options.resolution), expected_lines());
+  NameTable names;
+  walk_chain(*this, options.resolution, segments, names);
   DecodedMap map;
   take_fields(map, options, original_);
+  map.names = std::move(names).finish();
   map.mappings = std::move(segments).finish();
   return map;
 }
@@ -423,10 +458,12 @@ SourceMap Quillet::generate_map(SourceMapOptions options) const {
   lay_out_in_chain_order();
   SourceMap map;
   take_fields(map, options, original_);
-  MappingsText text(expected_segments(options.hires) * kTypicalSegmentText +
+  NameTable names;
+  MappingsText text(expected_segments(options.resolution) * kTypicalSegmentText +
                     source_map_json_room(map));
-  walk_chain(*this, options.hires, text);
+  walk_chain(*this, options.resolution, text, names);
   map.mappings = std::move(text).finish();
+  map.names = std::move(names).finish();
   return map;
 }
 

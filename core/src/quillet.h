@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "chunk_positions.h"
 #include "content_store.h"
 #include "error.h"
+#include "mapping.h"
 #include "sourcemap.h"
 #include "two_ended_text.h"
 
@@ -37,6 +39,7 @@ namespace quillet {
 
 struct OverwriteOptions {
   bool content_only = false;  // keep the intros and outros of the chunks in the range
+  bool store_name = false;    // map the content under the name of the original text it replaces
 };
 
 struct SourceMapOptions {
@@ -44,7 +47,9 @@ struct SourceMapOptions {
   std::optional<std::string> source_root;
   std::optional<std::string> source;
   bool include_content = false;
-  bool hires = false;
+  Resolution resolution = Resolution::kLines;
+  bool ignore_list = false;  // list the source in the map's ignoreList
+  std::optional<std::string> debug_id;
 };
 
 class Quillet {
@@ -78,9 +83,14 @@ class Quillet {
   Result<> remove(std::int64_t start, std::int64_t end);
 
   // The map of the current state, its mappings in relative form; the texts of `options` are
-  // taken over. Nothing in the walk can fail, so the records come back directly.
+  // taken over. Nothing in the walk can fail, so the records come back directly. Names are
+  // listed in the order their first segment comes.
   DecodedMap generate_decoded_map(SourceMapOptions options) const;
   SourceMap generate_map(SourceMapOptions options) const;
+
+  // The name a segment of chunk `id`'s content carries: the original text an overwrite with
+  // store_name replaced, when the chunk's content is that overwrite's.
+  std::optional<std::string_view> name_of(ChunkId id) const;
 
   // Remove removable characters (see TrimPattern; absent means the default "\s") from the start
   // or the end of the edited text: the object's own intro or outro first, then the chunks from
@@ -115,7 +125,7 @@ class Quillet {
 
   std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
   // Reserve hints for the map walk.
-  std::size_t expected_segments(bool hires) const;
+  std::size_t expected_segments(Resolution resolution) const;
   std::size_t expected_lines() const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
@@ -190,6 +200,10 @@ class Quillet {
   std::size_t text_bytes_ = 0;    // TwoEndedText::held_bytes of every intro and outro
   std::uint64_t rendered_bytes_;  // what length() returns
   bool zero_registered_ = false;
+  // The ranges [start, end) of the overwrites with store_name, by start: the start of the
+  // chunk that took the content. Kept while that chunk's content is the overwrite's; another
+  // overwrite or a removal over the chunk drops it.
+  std::unordered_map<std::uint32_t, std::uint32_t> named_ranges_;
 };
 
 }  // namespace quillet

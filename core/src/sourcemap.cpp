@@ -19,12 +19,13 @@ constexpr std::size_t kMaxVlqDigits = 13;
 constexpr std::size_t kMaxDecimalDigits = 20;
 
 // Worst cases of one segment's text, its leading separator included.
-constexpr std::size_t kMaxVlqSegment = 1 + 4 * kMaxVlqDigits;
-constexpr std::size_t kMaxJsonSegment = 1 + 2 + 4 * kMaxDecimalDigits + 3;
+constexpr std::size_t kMaxVlqSegment = 1 + 5 * kMaxVlqDigits;
+constexpr std::size_t kMaxJsonSegment = 1 + 2 + 5 * kMaxDecimalDigits + 4;
 // Typical sizes, for reserving: relative numbers are mostly single digits.
 constexpr std::size_t kTypicalVlqSegment = 6;
 constexpr std::size_t kTypicalJsonSegment = 12;
 
+// The four numbers every segment has; the name is the optional fifth.
 constexpr std::array<std::int64_t, 4> numbers(const Segment& segment) {
   return {segment.generated_column, segment.source_index, segment.original_line,
           segment.original_column};
@@ -238,21 +239,69 @@ std::size_t shared_texts_size(const auto&... fields) {
   return (kKeysMargin + ... + json_size(fields));
 }
 
-void write_decoded_mappings(std::string& out, const SegmentLines& lines) {
+// Undoes RelativeForm: sums the differences of each segment onto the previous one's numbers.
+class RelativeSums {
+ public:
+  void open_line() { sum_.generated_column = 0; }
+  Segment to_absolute(const Segment& relative) {
+    sum_.generated_column += relative.generated_column;
+    sum_.source_index += relative.source_index;
+    sum_.original_line += relative.original_line;
+    sum_.original_column += relative.original_column;
+    if (!relative.has_name())
+      return {sum_.generated_column, sum_.source_index, sum_.original_line, sum_.original_column};
+    name_ += relative.name;
+    return {sum_.generated_column, sum_.source_index, sum_.original_line, sum_.original_column,
+            name_};
+  }
+
+ private:
+  Segment sum_{0, 0, 0, 0};
+  std::int64_t name_ = 0;
+};
+
+// The members after "version" and "mappings", in the order source_map_json writes them.
+void write_fields(std::string& out, const MapFields& map) {
+  write_member(out, R"(,"names":)", map.names);
+  write_member(out, R"(,"sources":)", map.sources);
+  write_member(out, R"(,"sourcesContent":)", map.sources_content);
+  write_member(out, R"(,"file":)", map.file);
+  if (map.source_root) write_member(out, R"(,"sourceRoot":)", *map.source_root);
+  if (!map.ignore_list.empty()) {
+    out += R"(,"ignoreList":[)";
+    for (std::size_t i = 0; i < map.ignore_list.size(); ++i) {
+      if (i != 0) out += ',';
+      out += std::to_string(map.ignore_list[i]);
+    }
+    out += ']';
+  }
+  if (map.debug_id) write_member(out, R"(,"debugId":)", *map.debug_id);
+}
+
+// The mappings as nested arrays. Segments are stored relative; with `absolute` each number is
+// written as the sum of its differences so far (the generated column per line).
+void write_decoded_mappings(std::string& out, const SegmentLines& lines, bool absolute) {
   BlockWriter writer(out);
+  RelativeSums sums;
   writer.put('[');
   for_each_line(lines, [&](std::size_t line, std::span<const Segment> segments) {
     if (line != 0) writer.put(',');
     writer.put('[');
+    sums.open_line();
     for (std::size_t i = 0; i < segments.size(); ++i) {
       char* p = writer.reserve(kMaxJsonSegment);
       if (i != 0) *p++ = ',';
       *p++ = '[';
-      const auto values = numbers(segments[i]);
+      const Segment segment = absolute ? sums.to_absolute(segments[i]) : segments[i];
+      const auto values = numbers(segment);
       p = write_decimal(values[0], p);
       for (std::size_t n = 1; n < values.size(); ++n) {
         *p++ = ',';
         p = write_decimal(values[n], p);
+      }
+      if (segment.has_name()) {
+        *p++ = ',';
+        p = write_decimal(segment.name, p);
       }
       *p++ = ']';
       writer.commit(p);
@@ -319,6 +368,7 @@ void MappingsWriter::add(const Segment& relative) {
   } else {
     for (const std::int64_t v : values) out = write_vlq(v, out);
   }
+  if (relative.has_name()) out = write_vlq(relative.name, out);
   cursor_ = out;
 }
 
@@ -349,16 +399,14 @@ void encode_vlq(std::int64_t value, std::string& out) {
 SourceMap encode_source_map(DecodedMap map) {
   SourceMap encoded;
   encoded.mappings = mappings_text(map.mappings);
-  encoded.names = std::move(map.names);
-  encoded.sources = std::move(map.sources);
-  encoded.sources_content = std::move(map.sources_content);
-  encoded.file = std::move(map.file);
-  encoded.source_root = std::move(map.source_root);
+  static_cast<MapFields&>(encoded) = std::move(static_cast<MapFields&>(map));
   return encoded;
 }
 
 std::size_t source_map_json_room(const SourceMap& map) {
-  return shared_texts_size(map.names, map.sources, map.sources_content, map.file, map.source_root);
+  return shared_texts_size(map.names, map.sources, map.sources_content, map.file, map.source_root,
+                           map.debug_id) +
+         map.ignore_list.size() * (kMaxDecimalDigits + 1);
 }
 
 std::string source_map_json(SourceMap map) {
@@ -374,11 +422,21 @@ std::string source_map_json(SourceMap map) {
   // head goes in front within the buffer's own room.
   json.insert(0, head.data(), static_cast<std::size_t>(end - head.data()));
   json += '"';
-  write_member(json, R"(,"names":)", map.names);
-  write_member(json, R"(,"sources":)", map.sources);
-  write_member(json, R"(,"sourcesContent":)", map.sources_content);
-  write_member(json, R"(,"file":)", map.file);
-  if (map.source_root) write_member(json, R"(,"sourceRoot":)", *map.source_root);
+  write_fields(json, map);
+  json += '}';
+  return json;
+}
+
+std::string absolute_decoded_map_json(const DecodedMap& map) {
+  const SegmentLines& lines = map.mappings;
+  std::string json;
+  json.reserve(shared_texts_size(map.file, map.sources, map.source_root, map.sources_content,
+                                 map.names, map.debug_id) +
+               lines.segments.size() * kTypicalJsonSegment + lines.line_ends.size() * 3);
+  json += R"({"version":3)";
+  write_fields(json, map);
+  json += R"(,"mappings":)";
+  write_decoded_mappings(json, lines, true);
   json += '}';
   return json;
 }
@@ -395,7 +453,7 @@ std::string decoded_map_json(const DecodedMap& map) {
   write_member(json, R"(,"sources_content":)", map.sources_content);
   write_member(json, R"(,"names":)", map.names);
   json += R"(,"mappings":)";
-  write_decoded_mappings(json, lines);
+  write_decoded_mappings(json, lines, false);
   json += '}';
   return json;
 }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +20,20 @@
 
 namespace quillet {
 
+// The name field of a segment that has none. No difference of two name indices is this value.
+inline constexpr std::int64_t kNoName = std::numeric_limits<std::int64_t>::min();
+
 // One mapping segment. Columns count UTF-16 code units (that is what every source-map consumer
 // reads). In a DecodedMap the numbers are relative (differences from the previous segment) as
-// the encoded form stores them.
+// the encoded form stores them; a name index counts from the previous segment that has one.
 struct Segment {
   std::int64_t generated_column;
   std::int64_t source_index;
   std::int64_t original_line;
   std::int64_t original_column;
+  std::int64_t name = kNoName;  // index into the map's names, the fifth field when present
+
+  bool has_name() const { return name != kNoName; }
 };
 
 // Segments of all generated lines, in order, in one flat list: line i holds
@@ -37,24 +44,25 @@ struct SegmentLines {
   std::vector<std::size_t> line_ends;
 };
 
-struct DecodedMap {
+// The fields of a map besides its mappings, in both records.
+struct MapFields {
   std::optional<std::string> file;
   std::vector<std::optional<std::string>> sources;
   std::optional<std::string> source_root;
   std::vector<std::optional<std::string>> sources_content;
   std::vector<std::string> names;
+  // Indices into sources of the sources a debugger should skip, rising.
+  std::vector<std::uint32_t> ignore_list;
+  std::optional<std::string> debug_id;
+};
+
+struct DecodedMap : MapFields {
   SegmentLines mappings;  // relative form
 };
 
-// Fields stand in the order their JSON keys are written.
-struct SourceMap {
+struct SourceMap : MapFields {
   std::uint8_t version = 3;
   std::string mappings;  // Base64 VLQ text
-  std::vector<std::string> names;
-  std::vector<std::optional<std::string>> sources;
-  std::vector<std::optional<std::string>> sources_content;
-  std::optional<std::string> file;
-  std::optional<std::string> source_root;
 };
 
 // Writes a mappings text as its segments come, straight into one growing buffer: the numbers
@@ -103,7 +111,8 @@ void encode_vlq(std::int64_t value, std::string& out);
 SourceMap encode_source_map(DecodedMap map);
 
 // Keys "version", "mappings", "names", "sources", "sourcesContent", "file", then "sourceRoot" only
-// when there is a source root. Absent texts are null. The JSON is written around the mappings in
+// when there is a source root, "ignoreList" only when it lists a source and "debugId" only when
+// there is one. Absent texts are null. The JSON is written around the mappings in
 // their own buffer, which can be hundreds of megabytes with hires: reserved with
 // source_map_json_room() bytes to spare, it is neither copied nor grown.
 std::string source_map_json(SourceMap map);
@@ -115,6 +124,11 @@ std::size_t source_map_json_room(const SourceMap& map);
 // Absent texts, the source root included, are null; the mappings are nested arrays: lines, then
 // segments, then the four relative numbers.
 std::string decoded_map_json(const DecodedMap& map);
+
+// The keys of source_map_json with "mappings" last, as nested arrays of absolute numbers: lines,
+// then segments, then four or five numbers, as a source-map decoder gives them (the generated
+// column counted from the line's start, the others from the start of their lists).
+std::string absolute_decoded_map_json(const DecodedMap& map);
 
 // "data:application/json;charset=utf-8;base64," followed by the Base64 of the bytes of `json`.
 std::string source_map_url(std::string_view json);

@@ -55,10 +55,16 @@ Quillet edited(std::string_view original, const std::vector<Edit>& edits) {
   return q;
 }
 
-SourceMapOptions hires_options() {
+SourceMapOptions options_at(Resolution resolution) {
   SourceMapOptions options;
-  options.hires = true;
+  options.resolution = resolution;
   return options;
+}
+
+SourceMapOptions hires_options() { return options_at(Resolution::kCharacters); }
+
+Resolution resolution_of(bool hires) {
+  return hires ? Resolution::kCharacters : Resolution::kLines;
 }
 
 // The source map is encoded during the walk; it must say what the decoded map says.
@@ -247,11 +253,113 @@ TEST(GenerateDecodedMapTest, MappingsOfEachEditShape) {
   };
   for (const MappingCase& c : cases) {
     const Quillet q = edited(c.original, c.edits);
-    SourceMapOptions options;
-    options.hires = c.hires;
+    const SourceMapOptions options = options_at(resolution_of(c.hires));
     EXPECT_EQ(nested(q.generate_decoded_map(options).mappings), c.mappings) << c.name;
     expect_same_mappings_text(q, options);
   }
+}
+
+TEST(GenerateDecodedMapTest, BoundariesStartAtWordsAndOtherRunsButNotBlanks) {
+  const MappingCase cases[] = {
+      {"words, punctuation runs",
+       "foo(bar, baz);",
+       {},
+       false,
+       {{{0, 0, 0, 0}, {3, 0, 0, 3}, {1, 0, 0, 1}, {3, 0, 0, 3}, {2, 0, 0, 2}, {3, 0, 0, 3}}}},
+      {"indented line", "a\n  b", {}, false, {{{0, 0, 0, 0}}, {{2, 0, 1, 2}}}},
+      {"non-ASCII characters are word characters, counted in UTF-16 units",
+       "\xC3\xA9+\xF0\x9F\x98\x80x-",
+       {},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}, {3, 0, 0, 3}}}},
+      {"a piece split inside a word gets one at its start",
+       "abcd",
+       {[](Quillet& q) { return q.append_left(2, "X"); }},
+       false,
+       {{{0, 0, 0, 0}, {3, 0, 0, 2}}}},
+      {"a piece starting with a blank gets one at its start",
+       "a b",
+       {[](Quillet& q) { return q.overwrite(0, 1, "XY", {}); }},
+       false,
+       {{{0, 0, 0, 0}, {2, 0, 0, 1}, {1, 0, 0, 1}}}},
+      {"a piece starting with a line feed gets one at it",
+       "a\nb",
+       {[](Quillet& q) { return q.append_left(1, "X"); }},
+       false,
+       {{{0, 0, 0, 0}, {2, 0, 0, 1}}, {{0, 0, 1, -1}}}},
+  };
+  for (const MappingCase& c : cases) {
+    const Quillet q = edited(c.original, c.edits);
+    const SourceMapOptions options = options_at(Resolution::kBoundaries);
+    EXPECT_EQ(nested(q.generate_decoded_map(options).mappings), c.mappings) << c.name;
+    expect_same_mappings_text(q, options);
+  }
+}
+
+TEST(GenerateMapTest, StoredNamesAreTheReplacedTextsInOrderOfUse) {
+  const OverwriteOptions named{false, true};
+  const struct {
+    std::string_view name;
+    std::vector<Edit> edits;
+    std::vector<std::string> names;
+    std::string_view mappings;
+  } cases[] = {
+      {"one name used twice",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a", named); },
+        [&](Quillet& q) { return q.overwrite(10, 13, "a", named); }},
+       {"foo"},
+       "AAAA,IAAIA,CAAG,GAAGA,CAAG"},
+      {"listed in the order of the map, not of the edits",
+       {[&](Quillet& q) { return q.overwrite(10, 13, "a", named); },
+        [&](Quillet& q) { return q.overwrite(0, 3, "b", named); }},
+       {"let", "foo"},
+       "AAAAA,CAAG,OAAOC,CAAG"},
+      {"the whole range's text, over several chunks",
+       {[](Quillet& q) { return q.append_left(5, "X"); },
+        [&](Quillet& q) { return q.overwrite(4, 7, "a", named); }},
+       {"foo"},
+       "AAAA,IAAIA,CAAG"},
+      {"every line of the content carries it",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a\nb", named); }},
+       {"foo"},
+       "AAAA,IAAIA;AAAAA,CAAG"},
+      {"a later overwrite without it drops it",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a", named); },
+        [](Quillet& q) { return q.overwrite(4, 7, "b", {}); }},
+       {},
+       "AAAA,IAAI,CAAG"},
+      {"an overwrite over its chunk drops it",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a", named); },
+        [](Quillet& q) { return q.overwrite(3, 8, "b", {}); }},
+       {},
+       "AAAA,GAAG,CAAK"},
+      {"a removal drops it",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a", named); },
+        [](Quillet& q) { return q.remove(4, 7); },
+        [](Quillet& q) { return q.append_left(4, "c"); }},
+       {},
+       "AAAA,KAAO"},
+  };
+  for (const auto& c : cases) {
+    const Quillet q = edited("let foo = foo;", c.edits);
+    const SourceMap map = q.generate_map({});
+    EXPECT_EQ(map.names, c.names) << c.name;
+    EXPECT_EQ(map.mappings, c.mappings) << c.name;
+    EXPECT_EQ(q.generate_decoded_map({}).names, c.names) << c.name;
+    expect_same_mappings_text(q, {});
+  }
+}
+
+TEST(GenerateMapTest, IgnoreListAndDebugIdComeFromTheOptions) {
+  SourceMapOptions options;
+  options.ignore_list = true;
+  options.debug_id = "85314830-023f-4cf1-a267-535f4e37bb17";
+  const SourceMap map = Quillet("a").generate_map(options);
+  EXPECT_EQ(map.ignore_list, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(map.debug_id, "85314830-023f-4cf1-a267-535f4e37bb17");
+  const SourceMap bare = Quillet("a").generate_map({});
+  EXPECT_TRUE(bare.ignore_list.empty());
+  EXPECT_EQ(bare.debug_id, std::nullopt);
 }
 
 // Both records take the same fields from the options.
@@ -265,7 +373,7 @@ void expect_fields_from_options(Record (Quillet::*generate)(SourceMapOptions) co
   EXPECT_TRUE(bare.sources_content.empty());
   EXPECT_TRUE(bare.names.empty());
 
-  const Record full = (q.*generate)({"out.js", "/root/", "in.js", true, false});
+  const Record full = (q.*generate)({"out.js", "/root/", "in.js", true, Resolution::kLines});
   EXPECT_EQ(full.file, "out.js");
   EXPECT_EQ(full.source_root, "/root/");
   EXPECT_EQ(full.sources, std::vector<std::optional<std::string>>{"in.js"});
@@ -409,9 +517,9 @@ TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
 
     const std::vector<std::u16string> generated = utf16_lines(q.render());
     const std::vector<std::u16string> source = utf16_lines(original);
-    for (const bool hires : {false, true}) {
-      SourceMapOptions options;
-      options.hires = hires;
+    for (const Resolution resolution :
+         {Resolution::kLines, Resolution::kBoundaries, Resolution::kCharacters}) {
+      const SourceMapOptions options = options_at(resolution);
       const Lines lines = absolute(nested(q.generate_decoded_map(options).mappings));
       expect_same_mappings_text(q, options);
       ASSERT_LE(lines.size(), generated.size());
@@ -430,7 +538,7 @@ TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
               << ":" << s[3];
         }
       }
-      if (hires && !trimmed) {
+      if (resolution == Resolution::kCharacters && !trimmed) {
         EXPECT_EQ(segments, kept_characters) << "round " << round;
       }
     }

@@ -160,6 +160,58 @@ TEST(SourceMapJsonTest, KeysInOrderAndSourceRootOnlyWhenPresent) {
             R"("sourcesContent":["a",null],"file":"out.js"})");
 }
 
+TEST(SourceMapJsonTest, IgnoreListAndDebugIdOnlyWhenPresent) {
+  DecodedMap map = unedited_abc();
+  map.ignore_list = {0};
+  map.debug_id = "85314830-023f-4cf1-a267-535f4e37bb17";
+  EXPECT_EQ(source_map_json(encode_source_map(map)),
+            R"({"version":3,"mappings":"AAAA","names":[],"sources":[null],"sourcesContent":[],)"
+            R"("file":null,"ignoreList":[0],"debugId":"85314830-023f-4cf1-a267-535f4e37bb17"})");
+  map.ignore_list = {1, 3};
+  map.debug_id.reset();
+  EXPECT_EQ(source_map_json(encode_source_map(map)),
+            R"({"version":3,"mappings":"AAAA","names":[],"sources":[null],"sourcesContent":[],)"
+            R"("file":null,"ignoreList":[1,3]})");
+}
+
+TEST(MappingsTextTest, NameIndexIsTheFifthNumber) {
+  Segment named{0, 0, 0, 0, 0};
+  Segment far{1, 0, 0, 1, -17};
+  EXPECT_EQ(mappings_text_of({{named, {4, 0, 0, 4}, far}}), "AAAAA,IAAI,CAACjB");
+}
+
+TEST(AbsoluteDecodedMapJsonTest, SumsTheDifferencesWithTheGeneratedColumnPerLine) {
+  const struct {
+    std::vector<std::vector<Segment>> relative;
+    std::string_view json;
+  } cases[] = {
+      {{}, "[]"},
+      {{{}, {{2, 0, 1, 3}}}, "[[],[[2,0,1,3]]]"},
+      {{{{0, 0, 0, 0}, {4, 0, 0, 4}}, {{1, 1, 1, -3}, {2, 0, 0, 2}}},
+       "[[[0,0,0,0],[4,0,0,4]],[[1,1,1,1],[3,1,1,3]]]"},
+      // Names count from the previous segment that has one, across lines and unnamed segments.
+      {{{{0, 0, 0, 0, 2}, {1, 0, 0, 1}}, {{0, 0, 1, 0, -1}}},
+       "[[[0,0,0,0,2],[1,0,0,1]],[[0,0,1,1,1]]]"},
+  };
+  for (const auto& c : cases) {
+    DecodedMap map = unedited_abc();
+    map.mappings = lines_of(c.relative);
+    EXPECT_EQ(absolute_decoded_map_json(map),
+              R"({"version":3,"names":[],"sources":[null],"sourcesContent":[],"file":null,)"
+              R"("mappings":)" +
+                  std::string(c.json) + "}");
+  }
+  DecodedMap all = with_all_options();
+  all.names = {"x"};
+  all.ignore_list = {0};
+  all.debug_id = "85314830-023f-4cf1-a267-535f4e37bb17";
+  EXPECT_EQ(absolute_decoded_map_json(all),
+            R"({"version":3,"names":["x"],"sources":["src/in.js"],"sourcesContent":["ab\ncd"],)"
+            R"("file":"out.js","sourceRoot":"/root/","ignoreList":[0],)"
+            R"("debugId":"85314830-023f-4cf1-a267-535f4e37bb17",)"
+            R"("mappings":[[[0,0,0,0]],[[0,0,1,0]]]})");
+}
+
 TEST(DecodedMapJsonTest, KeysInOrderAndSourceRootAlwaysPresent) {
   EXPECT_EQ(decoded_map_json(unedited_abc()),
             R"({"file":null,"sources":[null],"source_root":null,"sources_content":[],)"

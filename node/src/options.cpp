@@ -22,7 +22,7 @@ Binding<SourceMapOptions> read_source_map_options(napi_env env, const napi_value
   Binding<bool> hires = read_bool(env, values[4]);
   if (!hires) return std::unexpected(std::move(hires.error()));
   options.include_content = *include_content;
-  options.hires = *hires;
+  options.resolution = *hires ? Resolution::kCharacters : Resolution::kLines;
   return options;
 }
 
