@@ -373,7 +373,12 @@ void expect_fields_from_options(Record (Quillet::*generate)(SourceMapOptions) co
   EXPECT_TRUE(bare.sources_content.empty());
   EXPECT_TRUE(bare.names.empty());
 
-  const Record full = (q.*generate)({"out.js", "/root/", "in.js", true, Resolution::kLines});
+  SourceMapOptions options;
+  options.file = "out.js";
+  options.source_root = "/root/";
+  options.source = "in.js";
+  options.include_content = true;
+  const Record full = (q.*generate)(options);
   EXPECT_EQ(full.file, "out.js");
   EXPECT_EQ(full.source_root, "/root/");
   EXPECT_EQ(full.sources, std::vector<std::optional<std::string>>{"in.js"});
