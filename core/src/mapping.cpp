@@ -1,7 +1,11 @@
 #include "mapping.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstring>
+#include <optional>
 
 #include "utf8.h"
 #include "utils.h"
@@ -144,34 +148,123 @@ constexpr std::array<std::uint8_t, 256> kUnitsOfByte = [] {
   return table;
 }();
 
+constexpr std::size_t kBoundaryBlock = 64;
+
+struct BoundaryMasks {
+  std::uint64_t starts;  // bit k: byte k starts a word or a run of other characters
+  std::uint64_t feeds;   // bit k: byte k is a line feed
+  Run last_run;          // of the block's last byte
+};
+
+// Byte-wise tests on eight ASCII bytes at once: the high bit of each byte of the result is set
+// when that byte passes. Adding to bytes below 0x80 never carries into the next byte.
+namespace ascii_lanes {
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHigh = 0x8080808080808080;
+constexpr std::uint64_t in_range(std::uint64_t x, std::uint64_t low, std::uint64_t high) {
+  return (x + kOnes * (0x80 - low)) & ~(x + kOnes * (0x7f - high)) & kHigh;
+}
+constexpr std::uint64_t equal(std::uint64_t x, std::uint64_t c) { return in_range(x, c, c); }
+// Bit k of the result is the high bit of byte k.
+constexpr std::uint64_t gather(std::uint64_t lanes) { return (lanes * 0x0002040810204081) >> 56; }
+}  // namespace ascii_lanes
+
+// The masks of the kBoundaryBlock ASCII bytes at `bytes`; `previous` is the run of the byte
+// before them (a blank at the start of a piece, whose first byte the caller marks itself).
+// The classes are those of kRunOfByte, tested eight bytes at a time.
+BoundaryMasks boundary_masks(const char* bytes, Run previous) {
+  using namespace ascii_lanes;
+  std::uint64_t words = 0;
+  std::uint64_t blanks = 0;
+  std::uint64_t feeds = 0;
+  for (std::size_t k = 0; k < kBoundaryBlock; k += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, bytes + k, sizeof x);
+    if constexpr (std::endian::native == std::endian::big) x = std::byteswap(x);
+    // Setting bit 5 takes "A" to "Z" onto "a" to "z" and no other byte there.
+    const std::uint64_t word = in_range(x | (kOnes * 0x20), 'a', 'z') | in_range(x, '0', '9') |
+                               equal(x, '_') | equal(x, '$');
+    const std::uint64_t feed = equal(x, '\n');
+    const std::uint64_t blank = equal(x, ' ') | (in_range(x, '\t', '\r') & ~feed) | feed;
+    words |= gather(word) << k;
+    blanks |= gather(blank) << k;
+    feeds |= gather(feed) << k;
+  }
+  const std::uint64_t others = ~(words | blanks);
+  const std::uint64_t words_before = words << 1 | std::uint64_t{previous == Run::kWord};
+  const std::uint64_t others_before = others << 1 | std::uint64_t{previous == Run::kOther};
+  const Run last_run = kRunOfByte[static_cast<unsigned char>(bytes[kBoundaryBlock - 1])];
+  return {(words & ~words_before) | (others & ~others_before), feeds, last_run};
+}
+
 }  // namespace
 
 // A segment at the piece's first character and wherever a word or a run of other characters
-// starts; blanks start none, and a line feed ends every run.
+// starts; blanks start none, and a line feed ends every run. Both columns move together along a
+// line, so after a line's first segment each one goes to the sink as a step right of the last.
+//
+// Blocks of 64 ASCII bytes, most of any source, are read into bit masks first, so that the
+// class changes cost no branch each; only the segments found are visited. Other bytes are
+// walked one at a time.
 template <typename Sink>
 OriginalPosition MappingBuilder<Sink>::add_unedited_boundaries(std::string_view original,
                                                                OriginalPosition start) {
   OriginalPosition at = start;
+  // The generated column minus the original one, on the current line.
+  std::int64_t shift = generated_column_ - start.column;
+  std::optional<std::int64_t> last;  // the original column of the line's last segment
+  const auto segment_at = [&](std::int64_t column) {
+    if (last) {
+      sink_.add_step(column - *last);
+    } else {
+      generated_column_ = column + shift;
+      add_segment({generated_column_, 0, at.line, column});
+    }
+    last = column;
+  };
+  const auto next_line = [&] {
+    ++generated_line_;
+    ++at.line;
+    shift = 0;
+    last.reset();
+  };
+
   Run previous = Run::kBlank;
-  for (std::size_t i = 0; i < original.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(original[i]);
-    if (byte == '\n') {
-      if (i == 0) add_segment({generated_column_, 0, at.line, at.column});
-      ++generated_line_;
-      ++at.line;
-      generated_column_ = 0;
-      at.column = 0;
-      previous = Run::kBlank;
-      continue;
+  for (std::size_t i = 0; i < original.size();) {
+    const std::size_t block = std::min(kBoundaryBlock, original.size() - i);
+    if (block == kBoundaryBlock && utf8::is_ascii(original.substr(i, block))) {
+      const BoundaryMasks masks = boundary_masks(original.data() + i, previous);
+      const std::uint64_t starts = masks.starts | (i == 0 ? 1 : 0);
+      // Column of byte k of the block: k + origin, on the line the last line feed opened.
+      std::int64_t origin = at.column;
+      for (std::uint64_t events = starts | masks.feeds; events != 0; events &= events - 1) {
+        const int k = std::countr_zero(events);
+        const std::uint64_t bit = std::uint64_t{1} << k;
+        if ((starts & bit) != 0) segment_at(k + origin);
+        if ((masks.feeds & bit) != 0) {
+          next_line();
+          origin = -(k + 1);
+        }
+      }
+      at.column = static_cast<std::int64_t>(block) + origin;
+      previous = masks.last_run;
+    } else {
+      for (std::size_t k = i; k < i + block; ++k) {
+        const auto byte = static_cast<unsigned char>(original[k]);
+        const Run run = kRunOfByte[byte];
+        if (k == 0 || (run != previous && run != Run::kBlank)) segment_at(at.column);
+        previous = run;
+        if (byte == '\n') {
+          next_line();
+          at.column = 0;
+        } else {
+          at.column += kUnitsOfByte[byte];
+        }
+      }
     }
-    const Run run = kRunOfByte[byte];
-    if (i == 0 || (run != previous && run != Run::kBlank)) {
-      add_segment({generated_column_, 0, at.line, at.column});
-    }
-    previous = run;
-    generated_column_ += kUnitsOfByte[byte];
-    at.column += kUnitsOfByte[byte];
+    i += block;
   }
+  generated_column_ = at.column + shift;
   return at;
 }
 

@@ -87,6 +87,7 @@ class RelativeForm {
 // Where a MappingBuilder files its output. The builder calls open_line() once for every entry
 // of "mappings", in order, and add() for every segment of the entry opened last; add_run(first,
 // count) stands for `count` segments, the k-th of them k units right of `first` on both columns,
+// add_step(units) for one segment `units` right of the last one on both columns, on its line,
 // and add_line_starts(count) for `count` entries opened after the last segment, each holding one
 // segment at column 0 of the original line below the one before (which stood at column 0 too).
 //
@@ -108,6 +109,11 @@ class SegmentList {
                            Segment{1, 0, 0, 1});
     lines_.line_ends.back() += static_cast<std::size_t>(count - 1);
     relative_.move_along(count - 1);
+  }
+  void add_step(std::int64_t units) {
+    lines_.segments.push_back(Segment{units, 0, 0, units});
+    ++lines_.line_ends.back();
+    relative_.move_along(units);
   }
   void add_line_starts(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -137,6 +143,10 @@ class MappingsText {
     add(first);
     writer_.add_unit_steps(static_cast<std::size_t>(count - 1));
     relative_.move_along(count - 1);
+  }
+  void add_step(std::int64_t units) {
+    writer_.add_step(units);
+    relative_.move_along(units);
   }
   void add_line_starts(std::size_t count) {
     writer_.add_line_starts(count);

@@ -80,6 +80,26 @@ class MappingsWriter {
   // `count` more segments on the current line (after at least one), each one UTF-16 unit right
   // of the one before on both columns: the relative segment {1, 0, 0, 1}.
   void add_unit_steps(std::size_t count);
+  // One more segment on the current line (after at least one), `units` (0 or more) right of
+  // the one before on both columns: the relative segment {units, 0, 0, units}. Inline, as the
+  // boundary walk files one every few bytes.
+  void add_step(std::int64_t units) {
+    // The one VLQ digit of each number from 0 to 15.
+    constexpr std::string_view kSmallDigits = "ACEGIKMOQSUWYace";
+    if (static_cast<std::uint64_t>(units) >= kSmallDigits.size()) {
+      add(Segment{units, 0, 0, units});
+      return;
+    }
+    ensure(5);
+    const char digit = kSmallDigits[static_cast<std::size_t>(units)];
+    char* out = cursor_;
+    out[0] = ',';
+    out[1] = digit;
+    out[2] = 'A';
+    out[3] = 'A';
+    out[4] = digit;
+    cursor_ = out + 5;
+  }
   // `count` more lines (after at least one segment), each holding one segment at column 0, one
   // original line below the one before, which stood at column 0 too: the relative segment
   // {0, 0, 1, 0} alone on its line.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <functional>
 #include <random>
 #include <string>
@@ -292,6 +293,60 @@ TEST(GenerateDecodedMapTest, BoundariesStartAtWordsAndOtherRunsButNotBlanks) {
     const Quillet q = edited(c.original, c.edits);
     const SourceMapOptions options = options_at(Resolution::kBoundaries);
     EXPECT_EQ(nested(q.generate_decoded_map(options).mappings), c.mappings) << c.name;
+    expect_same_mappings_text(q, options);
+  }
+}
+
+// Long texts are read 64 ASCII bytes at a time: the places found must be those of a plain walk
+// character by character, wherever the blocks, the pieces and the non-ASCII characters fall.
+TEST(GenerateDecodedMapTest, BoundariesOfLongTextsAreThoseOfAPlainWalk) {
+  const std::string_view tokens[] = {"foo",  " ",  "  ", "(",  ");",       "\n",
+                                     "\t",   "x1", "$_", "==", "\xC3\xA9", "\xF0\x9F\x98\x80",
+                                     "\r\n", "9"};
+  const auto run_of = [](unsigned char c) {
+    if (c >= 0x80 || std::isalnum(c) || c == '_' || c == '$') return 0;
+    return std::string_view(" \t\n\v\f\r").find(static_cast<char>(c)) != std::string_view::npos ? 1
+                                                                                                : 2;
+  };
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    std::string original;
+    const bool ascii = round % 2 == 0;
+    while (original.size() < 2000) {
+      const std::string_view token = tokens[random() % std::size(tokens)];
+      if (!ascii || static_cast<unsigned char>(token[0]) < 0x80) original += token;
+    }
+    Quillet q{original};
+    std::vector<bool> piece_starts(original.size(), false);
+    piece_starts[0] = true;
+    for (int e = 0; e < 5; ++e) {
+      std::uint32_t at = random() % original.size();
+      while (!utf8::is_boundary(original, at)) --at;
+      ASSERT_TRUE(q.append_left(at, "X"));
+      piece_starts[at] = true;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+    std::int64_t line = 0;
+    std::int64_t column = 0;
+    int previous = 1;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+      const auto c = static_cast<unsigned char>(original[i]);
+      const int run = run_of(c);
+      if (piece_starts[i] || (run != 1 && run != previous)) expected.emplace_back(line, column);
+      previous = run;
+      if (c == '\n') {
+        ++line;
+        column = 0;
+      } else if (!utf8::is_continuation(c)) {
+        column += utf8::utf16_units(utf8::sequence_length(c));
+      }
+    }
+    const SourceMapOptions options = options_at(Resolution::kBoundaries);
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
+    for (const auto& segments : absolute(nested(q.generate_decoded_map(options).mappings))) {
+      for (const Numbers& s : segments) found.emplace_back(s[2], s[3]);
+    }
+    EXPECT_EQ(found, expected) << "round " << round;
     expect_same_mappings_text(q, options);
   }
 }
