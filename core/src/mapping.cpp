@@ -76,13 +76,14 @@ void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition
                                       std::int64_t name) {
   std::size_t line_from = 0;
   for (std::size_t feed; (feed = content.find('\n', line_from)) != std::string_view::npos;) {
-    if (feed != line_from) add_segment({generated_column_, 0, start.line, start.column, name});
+    if (feed != line_from)
+      add_segment({generated_column_, source_, start.line, start.column, name});
     ++generated_line_;
     generated_column_ = 0;
     line_from = feed + 1;
   }
   if (line_from != content.size()) {
-    add_segment({generated_column_, 0, start.line, start.column, name});
+    add_segment({generated_column_, source_, start.line, start.column, name});
     generated_column_ += static_cast<std::int64_t>(utf8::utf16_length(content.substr(line_from)));
   }
 }
@@ -95,7 +96,7 @@ template <typename Sink>
 OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
                                                     OriginalPosition start) {
   if (original.empty()) return start;
-  add_segment({generated_column_, 0, start.line, start.column});
+  add_segment({generated_column_, source_, start.line, start.column});
   const std::size_t feeds = count_line_feeds(original);
   if (feeds == 0) {
     const auto units = static_cast<std::int64_t>(utf8::utf16_length(original));
@@ -108,7 +109,7 @@ OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
   const auto first_generated = generated_line_ + 1;
   if (starts > 0) {
     generated_line_ = first_generated;
-    add_segment({0, 0, start.line + 1, 0});
+    add_segment({0, source_, start.line + 1, 0});
     sink_.add_line_starts(starts - 1);
     entries_ += static_cast<std::int64_t>(starts - 1);
   }
@@ -218,7 +219,7 @@ OriginalPosition MappingBuilder<Sink>::add_unedited_boundaries(std::string_view 
       sink_.add_step(column - *last);
     } else {
       generated_column_ = column + shift;
-      add_segment({generated_column_, 0, at.line, column});
+      add_segment({generated_column_, source_, at.line, column});
     }
     last = column;
   };
@@ -286,7 +287,7 @@ OriginalPosition MappingBuilder<Sink>::add_unedited_hires(std::string_view origi
       ++count;
     } while (last != '\n' && length != 4 && next < original.size());
     open_entries();
-    sink_.add_run({generated_column_, 0, at.line, at.column}, count);
+    sink_.add_run({generated_column_, source_, at.line, at.column}, count);
     if (last == '\n') {
       ++generated_line_;
       ++at.line;

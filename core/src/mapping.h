@@ -129,6 +129,10 @@ class SegmentList {
   SegmentLines lines_;
 };
 
+// Typical bytes of one segment's mappings text, for reserving: relative numbers are mostly
+// single digits.
+inline constexpr std::size_t kTypicalSegmentText = 6;
+
 // MappingsText writes the Base64 VLQ mappings text straight away, so a source map never holds
 // its segments as records.
 class MappingsText {
@@ -170,6 +174,9 @@ class MappingBuilder {
  public:
   MappingBuilder(Resolution resolution, Sink& sink) : resolution_(resolution), sink_(sink) {}
 
+  // The segments made from here on point into source `index` (0 until set).
+  void set_source(std::int64_t index) { source_ = index; }
+
   // Moves over text that has no counterpart in the original (intros and outros): every line
   // feed opens an empty entry, and no segment is made.
   void advance(std::string_view text);
@@ -206,6 +213,7 @@ class MappingBuilder {
 
   Resolution resolution_;
   Sink& sink_;
+  std::int64_t source_ = 0;
   std::int64_t generated_line_ = 0;
   std::int64_t generated_column_ = 0;  // UTF-16 code units
   std::int64_t entries_ = 0;           // entries of "mappings" opened so far

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "bundle.h"
 #include "mapping.h"
-#include "name_table.h"
 #include "pattern.h"
 #include "utf8.h"
 #include "utils.h"
@@ -373,46 +373,46 @@ void Quillet::compact_contents() {
 
 namespace {
 
-// One pass over the chain in order, so the chunk starts handed to the cursor rise. The cursor
-// counts only the text of edited chunks: the builder walks the others and says where they end.
-template <typename Sink>
-void walk_chain(const Quillet& q, Resolution resolution, Sink& sink, NameTable& names) {
-  MappingBuilder<Sink> builder(resolution, sink);
-  OriginalCursor cursor(q.original());
-  builder.advance(q.intro().view());
-  for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
-    const Chunk& chunk = q.chunk(id);
-    const std::optional<std::string_view> name = q.name_of(id);
-    const std::optional<OriginalPosition> end =
-        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.content_start()),
-                          name ? names.index_of(*name) : kNoName);
-    if (end) cursor.place(chunk.content_end(), *end);
-  }
-  builder.advance(q.outro().view());
-}
-
-// The fields both map records share; the option texts are taken over, the original copied.
-// The names come from the walk.
-void take_fields(MapFields& record, SourceMapOptions& options, std::string_view original) {
-  record.file = std::move(options.file);
-  record.sources.push_back(std::move(options.source));
-  record.source_root = std::move(options.source_root);
-  if (options.include_content) record.sources_content.emplace_back(original);
-  if (options.ignore_list) record.ignore_list.push_back(0);
-  record.debug_id = std::move(options.debug_id);
+// The maps are those of a bundle of this one source, named as the options say. The name is
+// taken out of the options first, as they are handed on.
+template <typename Record>
+Record map_as_bundle(const Quillet& q, SourceMapOptions options,
+                     Record (BundleView::*generate)(SourceMapOptions) const) {
+  const std::optional<std::string> name = std::move(options.source);
+  const BundleSource source{
+      &q, name ? std::optional<std::string_view>(*name) : std::nullopt, {}, options.ignore_list};
+  return (BundleView({}, {&source, 1}, {}).*generate)(std::move(options));
 }
 
 // Typical bytes of a line of source code.
 constexpr std::size_t kTypicalLineBytes = 32;
-
-// Typical bytes of one segment's mappings text: relative numbers are mostly single digits.
-constexpr std::size_t kTypicalSegmentText = 6;
 
 // Typical bytes of original text per segment of a boundary map: a word or a run of punctuation
 // and the blank after it.
 constexpr std::size_t kTypicalBoundaryBytes = 3;
 
 }  // namespace
+
+// One pass over the chain in order, so the chunk starts handed to the cursor rise. The cursor
+// counts only the text of edited chunks: the builder walks the others and says where they end.
+template <typename Sink>
+void Quillet::walk_map(MappingBuilder<Sink>& builder, NameTable& names) const {
+  lay_out_in_chain_order();
+  OriginalCursor cursor(original_);
+  builder.advance(intro_.view());
+  for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
+    const Chunk& chunk = chunks_[id];
+    const std::optional<std::string_view> name = name_of(id);
+    const std::optional<OriginalPosition> end =
+        builder.add_chunk(chunk, original_, cursor.position_of(chunk.content_start()),
+                          name ? names.index_of(*name) : kNoName);
+    if (end) cursor.place(chunk.content_end(), *end);
+  }
+  builder.advance(outro_.view());
+}
+
+template void Quillet::walk_map(MappingBuilder<SegmentList>&, NameTable&) const;
+template void Quillet::walk_map(MappingBuilder<MappingsText>&, NameTable&) const;
 
 std::optional<std::string_view> Quillet::name_of(ChunkId id) const {
   if (named_ranges_.empty()) return std::nullopt;
@@ -441,30 +441,11 @@ std::size_t Quillet::expected_segments(Resolution resolution) const {
 std::size_t Quillet::expected_lines() const { return original_.size() / kTypicalLineBytes + 1; }
 
 DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
-  lay_out_in_chain_order();
-  SegmentList segments(expected_segments(options.resolution), expected_lines());
-  NameTable names;
-  walk_chain(*this, options.resolution, segments, names);
-  DecodedMap map;
-  take_fields(map, options, original_);
-  map.names = std::move(names).finish();
-  map.mappings = std::move(segments).finish();
-  return map;
+  return map_as_bundle(*this, std::move(options), &BundleView::generate_decoded_map);
 }
 
-// Encodes while walking: the segments never exist as records. The text is reserved with room
-// for the JSON that source_map_json writes around it.
 SourceMap Quillet::generate_map(SourceMapOptions options) const {
-  lay_out_in_chain_order();
-  SourceMap map;
-  take_fields(map, options, original_);
-  NameTable names;
-  MappingsText text(expected_segments(options.resolution) * kTypicalSegmentText +
-                    source_map_json_room(map));
-  walk_chain(*this, options.resolution, text, names);
-  map.mappings = std::move(text).finish();
-  map.names = std::move(names).finish();
-  return map;
+  return map_as_bundle(*this, std::move(options), &BundleView::generate_map);
 }
 
 Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {

@@ -32,6 +32,7 @@
 #include "content_store.h"
 #include "error.h"
 #include "mapping.h"
+#include "name_table.h"
 #include "sourcemap.h"
 #include "two_ended_text.h"
 
@@ -88,6 +89,14 @@ class Quillet {
   DecodedMap generate_decoded_map(SourceMapOptions options) const;
   SourceMap generate_map(SourceMapOptions options) const;
 
+  // Files the segments of the current state (intro, chunks, outro) into `builder`, under its
+  // current source, and their names into `names`, which keeps views of this object's original.
+  template <typename Sink>
+  void walk_map(MappingBuilder<Sink>& builder, NameTable& names) const;
+  // Reserve hints for the map walk.
+  std::size_t expected_segments(Resolution resolution) const;
+  std::size_t expected_lines() const;
+
   // The name a segment of chunk `id`'s content carries: the original text an overwrite with
   // store_name replaced, when the chunk's content is that overwrite's.
   std::optional<std::string_view> name_of(ChunkId id) const;
@@ -124,9 +133,6 @@ class Quillet {
   };
 
   std::uint32_t original_size() const { return static_cast<std::uint32_t>(original_.size()); }
-  // Reserve hints for the map walk.
-  std::size_t expected_segments(Resolution resolution) const;
-  std::size_t expected_lines() const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
   // Both positions of a range, start first, so start's failure is the one reported.
