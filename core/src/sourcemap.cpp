@@ -278,21 +278,18 @@ void write_fields(std::string& out, const MapFields& map) {
   if (map.debug_id) write_member(out, R"(,"debugId":)", *map.debug_id);
 }
 
-// The mappings as nested arrays. Segments are stored relative; with `absolute` each number is
-// written as the sum of its differences so far (the generated column per line).
-void write_decoded_mappings(std::string& out, const SegmentLines& lines, bool absolute) {
+// The mappings as nested arrays of relative numbers.
+void write_decoded_mappings(std::string& out, const SegmentLines& lines) {
   BlockWriter writer(out);
-  RelativeSums sums;
   writer.put('[');
   for_each_line(lines, [&](std::size_t line, std::span<const Segment> segments) {
     if (line != 0) writer.put(',');
     writer.put('[');
-    sums.open_line();
     for (std::size_t i = 0; i < segments.size(); ++i) {
       char* p = writer.reserve(kMaxJsonSegment);
       if (i != 0) *p++ = ',';
       *p++ = '[';
-      const Segment segment = absolute ? sums.to_absolute(segments[i]) : segments[i];
+      const Segment& segment = segments[i];
       const auto values = numbers(segment);
       p = write_decimal(values[0], p);
       for (std::size_t n = 1; n < values.size(); ++n) {
@@ -427,18 +424,21 @@ std::string source_map_json(SourceMap map) {
   return json;
 }
 
-std::string absolute_decoded_map_json(const DecodedMap& map) {
-  const SegmentLines& lines = map.mappings;
-  std::string json;
-  json.reserve(shared_texts_size(map.file, map.sources, map.source_root, map.sources_content,
-                                 map.names, map.debug_id) +
-               lines.segments.size() * kTypicalJsonSegment + lines.line_ends.size() * 3);
-  json += R"({"version":3)";
-  write_fields(json, map);
-  json += R"(,"mappings":)";
-  write_decoded_mappings(json, lines, true);
-  json += '}';
-  return json;
+std::vector<double> absolute_segment_numbers(const SegmentLines& lines) {
+  std::vector<double> flat;
+  flat.reserve(1 + lines.line_ends.size() + kAbsoluteSegmentNumbers * lines.segments.size());
+  flat.push_back(static_cast<double>(lines.line_ends.size()));
+  flat.insert(flat.end(), lines.line_ends.begin(), lines.line_ends.end());
+  RelativeSums sums;
+  for_each_line(lines, [&](std::size_t, std::span<const Segment> segments) {
+    sums.open_line();
+    for (const Segment& relative : segments) {
+      const Segment segment = sums.to_absolute(relative);
+      for (const std::int64_t value : numbers(segment)) flat.push_back(static_cast<double>(value));
+      flat.push_back(segment.has_name() ? static_cast<double>(segment.name) : -1);
+    }
+  });
+  return flat;
 }
 
 std::string decoded_map_json(const DecodedMap& map) {
@@ -453,7 +453,7 @@ std::string decoded_map_json(const DecodedMap& map) {
   write_member(json, R"(,"sources_content":)", map.sources_content);
   write_member(json, R"(,"names":)", map.names);
   json += R"(,"mappings":)";
-  write_decoded_mappings(json, lines, false);
+  write_decoded_mappings(json, lines);
   json += '}';
   return json;
 }

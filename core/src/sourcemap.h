@@ -145,10 +145,15 @@ std::size_t source_map_json_room(const SourceMap& map);
 // segments, then the four relative numbers.
 std::string decoded_map_json(const DecodedMap& map);
 
-// The keys of source_map_json with "mappings" last, as nested arrays of absolute numbers: lines,
-// then segments, then four or five numbers, as a source-map decoder gives them (the generated
-// column counted from the line's start, the others from the start of their lists).
-std::string absolute_decoded_map_json(const DecodedMap& map);
+// Numbers written per segment by absolute_segment_numbers.
+inline constexpr std::size_t kAbsoluteSegmentNumbers = 5;
+
+// The mappings as a source-map decoder gives them (the generated column counted from the line's
+// start, the others from the start of their lists), flat, for a host that builds its arrays
+// faster from numbers than from a text: the number of lines L, then L cumulative segment counts
+// (line i holds the segments from the count before it to its own), then five numbers per
+// segment, the fifth its name index or -1. Doubles, which hold every count and column exactly.
+std::vector<double> absolute_segment_numbers(const SegmentLines& lines);
 
 // "data:application/json;charset=utf-8;base64," followed by the Base64 of the bytes of `json`.
 std::string source_map_url(std::string_view json);

@@ -180,36 +180,25 @@ TEST(MappingsTextTest, NameIndexIsTheFifthNumber) {
   EXPECT_EQ(mappings_text_of({{named, {4, 0, 0, 4}, far}}), "AAAAA,IAAI,CAACjB");
 }
 
-TEST(AbsoluteDecodedMapJsonTest, SumsTheDifferencesWithTheGeneratedColumnPerLine) {
+TEST(AbsoluteSegmentNumbersTest, SumsTheDifferencesWithTheGeneratedColumnPerLine) {
   const struct {
     std::vector<std::vector<Segment>> relative;
-    std::string_view json;
+    std::vector<double> numbers;
   } cases[] = {
-      {{}, "[]"},
-      {{{}, {{2, 0, 1, 3}}}, "[[],[[2,0,1,3]]]"},
+      {{}, {0}},
+      {{{}, {{2, 0, 1, 3}}}, {2, 0, 1, 2, 0, 1, 3, -1}},
       {{{{0, 0, 0, 0}, {4, 0, 0, 4}}, {{1, 1, 1, -3}, {2, 0, 0, 2}}},
-       "[[[0,0,0,0],[4,0,0,4]],[[1,1,1,1],[3,1,1,3]]]"},
+       {2, 2, 4, 0, 0, 0, 0, -1, 4, 0, 0, 4, -1, 1, 1, 1, 1, -1, 3, 1, 1, 3, -1}},
       // Names count from the previous segment that has one, across lines and unnamed segments.
       {{{{0, 0, 0, 0, 2}, {1, 0, 0, 1}}, {{0, 0, 1, 0, -1}}},
-       "[[[0,0,0,0,2],[1,0,0,1]],[[0,0,1,1,1]]]"},
+       {2, 2, 3, 0, 0, 0, 0, 2, 1, 0, 0, 1, -1, 0, 0, 1, 1, 1}},
+      // Past what 32 bits hold.
+      {{{{0, 0, 0, 0}, {kMax / 2, 0, 0, 5000000000}}},
+       {1, 2, 0, 0, 0, 0, -1, static_cast<double>(kMax / 2), 0, 0, 5000000000, -1}},
   };
   for (const auto& c : cases) {
-    DecodedMap map = unedited_abc();
-    map.mappings = lines_of(c.relative);
-    EXPECT_EQ(absolute_decoded_map_json(map),
-              R"({"version":3,"names":[],"sources":[null],"sourcesContent":[],"file":null,)"
-              R"("mappings":)" +
-                  std::string(c.json) + "}");
+    EXPECT_EQ(absolute_segment_numbers(lines_of(c.relative)), c.numbers);
   }
-  DecodedMap all = with_all_options();
-  all.names = {"x"};
-  all.ignore_list = {0};
-  all.debug_id = "85314830-023f-4cf1-a267-535f4e37bb17";
-  EXPECT_EQ(absolute_decoded_map_json(all),
-            R"({"version":3,"names":["x"],"sources":["src/in.js"],"sourcesContent":["ab\ncd"],)"
-            R"("file":"out.js","sourceRoot":"/root/","ignoreList":[0],)"
-            R"("debugId":"85314830-023f-4cf1-a267-535f4e37bb17",)"
-            R"("mappings":[[[0,0,0,0]],[[0,0,1,0]]]})");
 }
 
 TEST(DecodedMapJsonTest, KeysInOrderAndSourceRootAlwaysPresent) {
