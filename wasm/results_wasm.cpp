@@ -2,6 +2,8 @@
 #include <climits>
 #include <cstdint>
 
+#include <emnapi.h>
+
 #include "host.h"
 #include "results.h"
 #include "utf8.h"
@@ -26,6 +28,22 @@ Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
 
 Binding<napi_value> create_string(napi_env env, std::string text) {
   return copy_into_string(env, text);
+}
+
+// A view of the module's memory, copied by its own slice() into a buffer of the host before the
+// call returns and the numbers are freed. A buffer the host allocates through Node-API would be
+// paired with a block of the module's memory until the host collects it.
+Binding<napi_value> create_float64_array(napi_env env, std::span<const double> numbers) {
+  napi_value view = nullptr;
+  napi_value slice = nullptr;
+  napi_value array = nullptr;
+  napi_status status = emnapi_create_memory_view(
+      env, emnapi_float64_array, const_cast<double*>(numbers.data()), numbers.size_bytes(),
+      nullptr, nullptr, &view);
+  if (status == napi_ok) status = napi_get_named_property(env, view, "slice", &slice);
+  if (status == napi_ok) status = napi_call_function(env, view, slice, 0, nullptr, &array);
+  if (status != napi_ok) return numbers_failure(status);
+  return array;
 }
 
 }  // namespace quillet::binding

@@ -1,4 +1,5 @@
 // Results as Node.js, Bun and Deno take them through Node-API.
+#include <cstring>
 #include <optional>
 
 #include "long_string.h"
@@ -16,6 +17,20 @@ Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
                                  : napi_create_string_utf8(env, text.data(), text.size(), &result);
   if (status != napi_ok) return too_long(status, text.size(), utf8::utf16_length(text));
   return result;
+}
+
+// Written straight into the buffer the host allocates.
+Binding<napi_value> create_float64_array(napi_env env, std::span<const double> numbers) {
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value array = nullptr;
+  napi_status status = napi_create_arraybuffer(env, numbers.size_bytes(), &data, &buffer);
+  if (status == napi_ok) {
+    std::memcpy(data, numbers.data(), numbers.size_bytes());
+    status = napi_create_typedarray(env, napi_float64_array, numbers.size(), buffer, 0, &array);
+  }
+  if (status != napi_ok) return numbers_failure(status);
+  return array;
 }
 
 // A long text goes over in the host's own form (see long_string.h).
