@@ -1,5 +1,11 @@
 // The class Quillet over the binding's native functions, for every build: the native addon runs
-// this file inside each environment that loads it, the WebAssembly entries require it.
+// this file inside each environment that loads it, the WebAssembly entries require it. Two ways,
+// for two reasons. The addon's exports are the class itself, and Node-API can run a script but
+// not require a file, so the file travels inside the binary (node/src/class_source.h). The
+// WebAssembly build cannot do the same: emnapi runs a script with the global eval, which a page
+// whose Content-Security-Policy lacks 'unsafe-eval' refuses (test/browser.test.js serves its
+// bundles under such a policy), and a bundler must see the file to bundle it. Either way the
+// class is made by defineQuillet over the build's native functions, the one code of the class.
 //
 // An instance holds its native object in the private field #handle, an external that only the
 // constructor below makes and only these members hand back to the binding; so a receiver is
@@ -251,4 +257,15 @@ function defineQuillet(native) {
   return Quillet;
 }
 
-module.exports = { defineQuillet, refuseCloning };
+// The argument rules and their texts, for the JavaScript implementations that must refuse what
+// the class refuses, in the same words (the model of the tests, the benchmarks' peers).
+const argumentRules = Object.freeze({
+  bindingError,
+  checkText,
+  checkNumber,
+  optionalText,
+  requiredFlag,
+  messages: Object.freeze({ UNWRAP_EXCLUSIVE, UNWRAP_SHARED, WITHOUT_NEW, TEXT_EXPECTED, U32_EXPECTED, I64_EXPECTED }),
+});
+
+module.exports = { defineQuillet, refuseCloning, argumentRules };

@@ -5,7 +5,8 @@
 // server, webpack, esbuild, Rollup), served on localhost and driven in headless Chromium. Checks
 // the output and the map of a text with non-ASCII characters and an emoji, a text that starts
 // with U+FEFF, the highlight that pointing at an output character draws, the error when the
-// WebAssembly module cannot be fetched, and that no request leaves localhost.
+// WebAssembly module cannot be fetched, that no request leaves localhost, and that the bundles
+// run on a page whose policy refuses eval.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -49,17 +50,25 @@ function installedApp(work) {
 }
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+// What a strict site allows: its own scripts and the compiling of WebAssembly, no eval. The
+// WebAssembly build imports its class for this reason, where the native addon runs its copy as a
+// script (see lib/quillet.js).
+const STRICT_POLICY = "script-src 'self' 'wasm-unsafe-eval'";
+// A script of the site that tells whether eval ran.
+const EVAL_PROBE = 'eval-probe.js';
 
-// `folder` served on localhost, with the example's page loading `script` (a module unless
-// `classic`); returns the origin and the function that stops the server.
+// `folder` served on localhost under STRICT_POLICY, with the example's page loading `script` (a
+// module unless `classic`); returns the origin and the function that stops the server.
 async function served(app, folder, script, { classic = false } = {}) {
   const page = fs.readFileSync(path.join(app, 'index.html'), 'utf8')
     .replace('<script type="module" src="./main.js">', `<script${classic ? '' : ' type="module"'} src="./${script}">`);
   fs.writeFileSync(path.join(folder, 'index.html'), page);
+  fs.writeFileSync(path.join(folder, EVAL_PROBE), "try { eval('0'); window.evalRan = true; } catch { window.evalRan = false; }\n");
   const server = http.createServer((request, response) => {
     const file = path.join(folder, new URL(request.url, 'http://localhost').pathname.replace(/\/$/, '/index.html'));
     if (!file.startsWith(folder) || !fs.statSync(file, { throwIfNoEntry: false })?.isFile()) return response.writeHead(404).end();
-    response.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(fs.readFileSync(file));
+    const type = TYPES[path.extname(file)] ?? 'application/octet-stream';
+    response.writeHead(200, { 'content-type': type, 'content-security-policy': STRICT_POLICY }).end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
@@ -197,6 +206,12 @@ test('the example page works in Chromium through every bundler, with nothing fet
       try {
         const { page, errors } = await opened(origin);
         assert.deepEqual(errors.map((error) => error.message), []);
+        // The bundles served by `served` run under its policy, which refuses eval to the page's
+        // own scripts (the test's evaluations pass by it).
+        if (['webpack', 'esbuild', 'rollup'].includes(name)) {
+          await page.addScriptTag({ url: `${origin}/${EVAL_PROBE}` });
+          assert.equal(await page.evaluate(() => window.evalRan), false);
+        }
         const texts = await checkEdits(page);
         if (name !== 'vite build') return page.close();
         await checkHighlight(page, texts);

@@ -1,6 +1,7 @@
 // Arguments as emnapi hands them over: texts and numbers through the module's own imports (see
 // host.h), since emnapi's conversions make a view of the module's memory at every call and copy
 // a string one code unit at a time.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +23,10 @@ constexpr std::size_t kOnePassUnits = std::size_t{1} << 16;
 
 // The host writes the UTF-8 form as V8 does: a lone surrogate becomes U+FFFD (emnapi's
 // napi_get_value_string_utf8 joins it with the character after it).
-Binding<std::string_view> read_text(napi_env, napi_value value, TextSpace& space) {
+std::string_view read_text(napi_env, napi_value value, TextSpace& space) {
   const std::int32_t length_in_units = quillet_host_string_units(value);
-  if (length_in_units < 0) return binding_failure(napi_string_expected, kTextExpected);
-  const auto units = static_cast<std::size_t>(length_in_units);
+  expect_converted(length_in_units < 0 ? napi_string_expected : napi_ok);
+  const auto units = static_cast<std::size_t>(std::max(length_in_units, 0));
   // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two units).
   if (3 * units <= space.stack.size()) {
     const std::size_t length = quillet_host_write_utf8(value, space.stack.data(), 3 * units);
@@ -39,12 +40,12 @@ Binding<std::string_view> read_text(napi_env, napi_value value, TextSpace& space
 }
 
 // Sized from the UTF-16 length already, whatever the text's use.
-Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, TextSpace& space) {
+std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& space) {
   return read_text(env, value, space);
 }
 
 // ToUint32: the value truncated, modulo 2^32; NaN and the infinities give 0.
-Binding<std::uint32_t> read_u32(napi_env, napi_value value) {
+std::uint32_t read_u32(napi_env, napi_value value) {
   const double given = quillet_host_number(value);
   constexpr double kModulus = 4294967296.0;
   double wrapped = std::isfinite(given) ? std::fmod(std::trunc(given), kModulus) : 0;
@@ -53,7 +54,7 @@ Binding<std::uint32_t> read_u32(napi_env, napi_value value) {
 }
 
 // NaN and the infinities give 0, values past the range the nearest end, others are truncated.
-Binding<std::int64_t> read_i64(napi_env, napi_value value) {
+std::int64_t read_i64(napi_env, napi_value value) {
   const double given = quillet_host_number(value);
   constexpr double kLimit = 9223372036854775808.0;  // 2^63
   if (!std::isfinite(given)) return 0;
@@ -62,14 +63,16 @@ Binding<std::int64_t> read_i64(napi_env, napi_value value) {
   return static_cast<std::int64_t>(given);
 }
 
-Binding<bool> read_bool(napi_env, napi_value value) { return quillet_host_flag(value); }
+bool read_bool(napi_env, napi_value value) { return quillet_host_flag(value); }
 
 Binding<HeldQuillet*> read_handle(napi_env, napi_value value) {
-  return static_cast<HeldQuillet*>(quillet_host_external(value));
+  void* const held = quillet_host_external(value);
+  if (held == nullptr) return binding_failure(napi_invalid_arg, kHandleExpected);
+  return static_cast<HeldQuillet*>(held);
 }
 
 // A value that names no string is the undefined the class passes for an absent one.
-Binding<bool> is_undefined(napi_env, napi_value value) {
+bool is_undefined(napi_env, napi_value value) {
   return quillet_host_string_units(value) < 0;
 }
 

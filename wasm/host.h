@@ -36,8 +36,7 @@ quillet_host_utf8_length(napi_value value);
 __attribute__((import_module("quillet"), import_name("number"))) double quillet_host_number(
     napi_value value);
 
-// The pointer the external `value` names holds (a napi_value known to be one of the module's
-// externals).
+// The pointer the external `value` names holds, or null when `value` names no external.
 __attribute__((import_module("quillet"), import_name("external"))) void* quillet_host_external(
     napi_value value);
 

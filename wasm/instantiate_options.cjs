@@ -200,9 +200,18 @@ function instantiateOptions(context, maxStringLength, utf8Length) {
       const text = string(value);
       return typeof text === 'string' ? text.length : -1;
     },
-    number: (value) => context.handleStore.get(value).value,
-    flag: (value) => context.handleStore.get(value).value,
-    external: (value) => context.handleStore.get(value).data(),
+    // The zero of the kind for a value of another kind (which the class never passes), so that no
+    // conversion runs the caller's code inside a call.
+    number(value) {
+      const number = context.handleStore.get(value)?.value;
+      return typeof number === 'number' ? number : 0;
+    },
+    flag: (value) => context.handleStore.get(value)?.value === true,
+    // 0 for anything but an external, which the module refuses as the native build's Node-API does.
+    external(value) {
+      const handle = context.handleStore.get(value);
+      return handle?.isExternal() ? handle.data() : 0;
+    },
     // The throw leaves the frames of the failed call behind, and with them the stack they took,
     // which would run out after some thousands of failures: the stack pointer goes back first.
     out_of_memory(bytes, instanceLost) {

@@ -19,7 +19,7 @@ const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quille
 
 // A fresh instance of the module at `wasmPath`, with memory of its own and a class of its own
 // over its native functions: its objects never mix with another instance's. Returns the
-// package's exports of it ({ Quillet }) and its memory.
+// package's exports of it ({ Quillet }), its memory and the native functions the class calls.
 function instantiate(wasmPath = WASM_PATH) {
   runtime ??= require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
   context ??= runtime.createContext({ onExternalMemoryChange: mirrorExternalMemory() });
@@ -28,7 +28,7 @@ function instantiate(wasmPath = WASM_PATH) {
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
-  return { exports: { Quillet: defineQuillet(napiModule.exports) }, memory: instance.exports.memory };
+  return { exports: { Quillet: defineQuillet(napiModule.exports) }, memory: instance.exports.memory, functions: napiModule.exports };
 }
 
 module.exports = { WASM_PATH, instantiate };

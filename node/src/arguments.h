@@ -1,8 +1,10 @@
-// The conversion of a native function's arguments. The class (lib/quillet.js) has checked every
-// argument's type before the call, so each value here is of the kind read: a string, a number,
-// a boolean, the instance's handle, or undefined where a value may be absent. A conversion
-// still fails with a status where the host refuses (a text too long for its buffer), and never
-// leaves an exception pending.
+// The conversion of a native function's arguments. The class (lib/quillet.js) is the one checker
+// of arguments: it has checked every argument's type before the call, so each value here is of
+// the kind read (a string, a number, a boolean, or undefined where a value may be absent) and a
+// conversion is a plain one, whose status is only asserted, in debug builds. Should a value of
+// another kind arrive regardless, it reads as the zero of its kind (0, false, an empty text),
+// never as memory it does not own. The instance's handle alone is checked in every build: it is
+// what makes the native object behind it safe to use.
 //
 // How texts, numbers and flags are read is the host's (arguments_native.cpp, the WebAssembly
 // build's arguments_wasm.cpp); the rest is shared (arguments.cpp).
@@ -22,17 +24,10 @@
 
 namespace quillet::binding {
 
-inline constexpr std::string_view kTextExpected =
-    "Failed to convert JavaScript value into a string";
-inline constexpr std::string_view kU32Expected =
-    "Failed to convert JavaScript value into an unsigned 32-bit integer";
-inline constexpr std::string_view kI64Expected =
-    "Failed to convert JavaScript value into a signed 64-bit integer";
-inline constexpr std::string_view kBooleanExpected =
-    "Failed to convert JavaScript value into a boolean";
-inline constexpr std::string_view kOptionalExpected =
-    "Failed to convert JavaScript value into an optional value";
 inline constexpr std::string_view kHandleExpected = "Failed to read the native object of `Quillet`";
+
+// Asserts that a conversion of a value the class checked succeeded.
+void expect_converted(napi_status status);
 
 // Most texts an edit brings fit this buffer on the stack and are read in one call.
 inline constexpr std::size_t kStackBytes = 1024;
@@ -46,31 +41,32 @@ struct TextSpace {
 
 // The UTF-8 form of a string, in `space`, as the host writes it (a lone surrogate becomes
 // U+FFFD); a text holding U+0000 is kept whole. Sized for a text used during the call only.
-Binding<std::string_view> read_text(napi_env env, napi_value value, TextSpace& space);
+std::string_view read_text(napi_env env, napi_value value, TextSpace& space);
 
 // The same, sized for a text kept past the call, which is mostly long (an original).
-Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, TextSpace& space);
+std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& space);
 
 // A text that outlives the call, at its exact size.
-Binding<std::string> read_owned_text(napi_env env, napi_value value);
+std::string read_owned_text(napi_env env, napi_value value);
 
 // A string, or none for undefined.
-Binding<std::optional<std::string_view>> read_optional_text(napi_env env, napi_value value,
-                                                            TextSpace& space);
-Binding<std::optional<std::string>> read_optional_owned_text(napi_env env, napi_value value);
+std::optional<std::string_view> read_optional_text(napi_env env, napi_value value,
+                                                   TextSpace& space);
+std::optional<std::string> read_optional_owned_text(napi_env env, napi_value value);
 
 // ToUint32 of a number: truncated, modulo 2^32; NaN and the infinities give 0.
-Binding<std::uint32_t> read_u32(napi_env env, napi_value value);
+std::uint32_t read_u32(napi_env env, napi_value value);
 
 // A number truncated; NaN and the infinities give 0, values past the range the nearest end.
-Binding<std::int64_t> read_i64(napi_env env, napi_value value);
+std::int64_t read_i64(napi_env env, napi_value value);
 
-Binding<bool> read_bool(napi_env env, napi_value value);
+bool read_bool(napi_env env, napi_value value);
 
 // Whether a value that is undefined or a string is undefined.
-Binding<bool> is_undefined(napi_env env, napi_value value);
+bool is_undefined(napi_env env, napi_value value);
 
-// The native object behind an instance's handle, an external only the class's constructor got.
+// The native object behind an instance's handle, an external only the class's constructor got;
+// anything else fails.
 Binding<HeldQuillet*> read_handle(napi_env env, napi_value value);
 
 }  // namespace quillet::binding

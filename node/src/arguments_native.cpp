@@ -23,14 +23,13 @@ constexpr std::size_t kLongestCharacter = 4;
 // constant time; the UTF-8 length would cost a pass over the text). A text arrives whole, sized
 // from the reported length rather than cut at the first NUL, so a text holding U+0000 is kept.
 // Node-API always writes valid UTF-8 (lone surrogates become U+FFFD).
-Binding<std::string_view> read_into_heap(napi_env env, napi_value value, std::size_t units,
-                                         TextSpace& space) {
+std::string_view read_into_heap(napi_env env, napi_value value, std::size_t units,
+                                TextSpace& space) {
   std::size_t length = 0;
   napi_status status = napi_ok;
   // A UTF-16 code unit becomes at most three UTF-8 bytes (a surrogate pair, four for two units).
   if (units > kOnePassUnits) {
-    status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
-    if (status != napi_ok) return binding_failure(status, kTextExpected);
+    expect_converted(napi_get_value_string_utf8(env, value, nullptr, 0, &length));
   }
   const std::size_t capacity = units > kOnePassUnits ? length : 3 * units;
   // One byte more for the NUL. The size handed to the callback may exceed the one asked for
@@ -40,14 +39,13 @@ Binding<std::string_view> read_into_heap(napi_env env, napi_value value, std::si
     status = napi_get_value_string_utf8(env, value, data, capacity + 1, &written);
     return status == napi_ok ? written : 0;
   });
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  expect_converted(status);
   return std::string_view(space.heap);
 }
 
-Binding<std::size_t> utf16_units(napi_env env, napi_value value) {
+std::size_t utf16_units(napi_env env, napi_value value) {
   std::size_t units = 0;
-  const napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  expect_converted(napi_get_value_string_utf16(env, value, nullptr, 0, &units));
   return units;
 }
 
@@ -63,16 +61,15 @@ constexpr std::size_t kStackWideUnits = 4096;
 // UTF-16 form the host copies out. The host converts to UTF-8 one character at a time (about 15
 // instructions a byte for the strings it holds in two bytes a character, as slices of a file
 // with any character above U+00FF are), while its UTF-16 copy is a plain copy or a widening.
-Binding<std::string_view> read_through_utf16(napi_env env, napi_value value, std::size_t units,
-                                             TextSpace& space) {
+std::string_view read_through_utf16(napi_env env, napi_value value, std::size_t units,
+                                    TextSpace& space) {
   std::array<char16_t, kStackWideUnits> stack;
   std::unique_ptr<char16_t[]> heap;
   // One unit more for the NUL the host writes.
   if (units >= stack.size()) heap = std::make_unique_for_overwrite<char16_t[]>(units + 1);
   char16_t* const wide = heap ? heap.get() : stack.data();
   std::size_t copied = 0;
-  const napi_status status = napi_get_value_string_utf16(env, value, wide, units + 1, &copied);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  expect_converted(napi_get_value_string_utf16(env, value, wide, units + 1, &copied));
   space.heap = utf16::to_utf8(std::u16string_view(wide, copied));
   return std::string_view(space.heap);
 }
@@ -80,47 +77,40 @@ Binding<std::string_view> read_through_utf16(napi_env env, napi_value value, std
 }  // namespace
 
 // An edit's text is mostly short: it is tried in the stack buffer first, in one call.
-Binding<std::string_view> read_text(napi_env env, napi_value value, TextSpace& space) {
+std::string_view read_text(napi_env env, napi_value value, TextSpace& space) {
   std::size_t length = 0;
-  const napi_status status =
-      napi_get_value_string_utf8(env, value, space.stack.data(), space.stack.size(), &length);
-  if (status != napi_ok) return binding_failure(status, kTextExpected);
+  expect_converted(
+      napi_get_value_string_utf8(env, value, space.stack.data(), space.stack.size(), &length));
   if (length + kLongestCharacter + 1 < space.stack.size()) {
     return std::string_view(space.stack.data(), length);
   }
-  Binding<std::size_t> units = utf16_units(env, value);
-  if (!units) return std::unexpected(std::move(units.error()));
-  return read_into_heap(env, value, *units, space);
+  return read_into_heap(env, value, utf16_units(env, value), space);
 }
 
 // A text kept past the call is sized first, since trying the stack buffer would convert the
 // first kilobyte of a long one twice.
-Binding<std::string_view> read_text_to_keep(napi_env env, napi_value value, TextSpace& space) {
-  Binding<std::size_t> units = utf16_units(env, value);
-  if (!units) return std::unexpected(std::move(units.error()));
-  if (3 * *units + kLongestCharacter + 1 < space.stack.size()) return read_text(env, value, space);
-  if (*units <= kWideCopyUnits) return read_through_utf16(env, value, *units, space);
-  return read_into_heap(env, value, *units, space);
+std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& space) {
+  const std::size_t units = utf16_units(env, value);
+  if (3 * units + kLongestCharacter + 1 < space.stack.size()) return read_text(env, value, space);
+  if (units <= kWideCopyUnits) return read_through_utf16(env, value, units, space);
+  return read_into_heap(env, value, units, space);
 }
 
-Binding<std::uint32_t> read_u32(napi_env env, napi_value value) {
+std::uint32_t read_u32(napi_env env, napi_value value) {
   std::uint32_t number = 0;
-  const napi_status status = napi_get_value_uint32(env, value, &number);
-  if (status != napi_ok) return binding_failure(status, kU32Expected);
+  expect_converted(napi_get_value_uint32(env, value, &number));
   return number;
 }
 
-Binding<std::int64_t> read_i64(napi_env env, napi_value value) {
+std::int64_t read_i64(napi_env env, napi_value value) {
   std::int64_t number = 0;
-  const napi_status status = napi_get_value_int64(env, value, &number);
-  if (status != napi_ok) return binding_failure(status, kI64Expected);
+  expect_converted(napi_get_value_int64(env, value, &number));
   return number;
 }
 
-Binding<bool> read_bool(napi_env env, napi_value value) {
+bool read_bool(napi_env env, napi_value value) {
   bool flag = false;
-  const napi_status status = napi_get_value_bool(env, value, &flag);
-  if (status != napi_ok) return binding_failure(status, kBooleanExpected);
+  expect_converted(napi_get_value_bool(env, value, &flag));
   return flag;
 }
 
@@ -131,10 +121,9 @@ Binding<HeldQuillet*> read_handle(napi_env env, napi_value value) {
   return static_cast<HeldQuillet*>(held);
 }
 
-Binding<bool> is_undefined(napi_env env, napi_value value) {
+bool is_undefined(napi_env env, napi_value value) {
   napi_valuetype type = napi_undefined;
-  const napi_status status = napi_typeof(env, value, &type);
-  if (status != napi_ok) return binding_failure(status, kOptionalExpected);
+  expect_converted(napi_typeof(env, value, &type));
   return type == napi_undefined;
 }
 

@@ -75,10 +75,11 @@ constexpr NativeFunction member(const char* name) {
 
 // ----- Construction -----
 
+// The text is read before the object is allocated: a read that runs out of memory leaves the
+// call without unwinding on the WebAssembly build (see call_guard.h), and would leak the object.
 Binding<napi_value> create(napi_env env, const Arguments<1>& args) {
-  Binding<std::string> text = read_owned_text(env, args[0]);
-  if (!text) return forward(text);
-  auto* held = new HeldQuillet(std::move(*text));
+  std::string text = read_owned_text(env, args[0]);
+  auto* held = new HeldQuillet(std::move(text));
   napi_value handle = nullptr;
   const napi_status status =
       napi_create_external(env, held, finalize_held_quillet, nullptr, &handle);
@@ -96,50 +97,34 @@ Binding<napi_value> create(napi_env env, const Arguments<1>& args) {
 template <void (Quillet::*add)(std::string_view)>
 Binding<napi_value> add_outside(napi_env env, HeldQuillet& held, const Arguments<2>& args) {
   TextSpace space;
-  Binding<std::string_view> content = read_text(env, args[1], space);
-  if (!content) return forward(content);
-  (held.engine.*add)(*content);
+  (held.engine.*add)(read_text(env, args[1], space));
   return nullptr;
 }
 
 template <Result<> (Quillet::*insert)(std::uint32_t, std::string_view)>
 Binding<napi_value> positional_insert(napi_env env, HeldQuillet& held, const Arguments<3>& args) {
-  Binding<std::uint32_t> index = read_u32(env, args[1]);
-  if (!index) return forward(index);
+  const std::uint32_t index = read_u32(env, args[1]);
   TextSpace space;
-  Binding<std::string_view> content = read_text(env, args[2], space);
-  if (!content) return forward(content);
-  return edited((held.engine.*insert)(*index, *content));
+  return edited((held.engine.*insert)(index, read_text(env, args[2], space)));
 }
 
 Binding<napi_value> overwrite(napi_env env, HeldQuillet& held, const Arguments<5>& args) {
-  Binding<std::int64_t> start = read_i64(env, args[1]);
-  if (!start) return forward(start);
-  Binding<std::int64_t> end = read_i64(env, args[2]);
-  if (!end) return forward(end);
+  const std::int64_t start = read_i64(env, args[1]);
+  const std::int64_t end = read_i64(env, args[2]);
   TextSpace space;
-  Binding<std::string_view> content = read_text(env, args[3], space);
-  if (!content) return forward(content);
-  Binding<OverwriteOptions> options = read_overwrite_options(env, args[4]);
-  if (!options) return forward(options);
-  return edited(held.engine.overwrite(*start, *end, *content, *options));
+  const std::string_view content = read_text(env, args[3], space);
+  return edited(held.engine.overwrite(start, end, content, read_overwrite_options(env, args[4])));
 }
 
 Binding<napi_value> remove(napi_env env, HeldQuillet& held, const Arguments<3>& args) {
-  Binding<std::int64_t> start = read_i64(env, args[1]);
-  if (!start) return forward(start);
-  Binding<std::int64_t> end = read_i64(env, args[2]);
-  if (!end) return forward(end);
-  return edited(held.engine.remove(*start, *end));
+  return edited(held.engine.remove(read_i64(env, args[1]), read_i64(env, args[2])));
 }
 
 // The pattern is a string, or undefined for the default one.
 template <Result<> (Quillet::*trim)(std::optional<std::string_view>)>
 Binding<napi_value> trim_with_pattern(napi_env env, HeldQuillet& held, const Arguments<2>& args) {
   TextSpace space;
-  Binding<std::optional<std::string_view>> pattern = read_optional_text(env, args[1], space);
-  if (!pattern) return forward(pattern);
-  return edited((held.engine.*trim)(*pattern));
+  return edited((held.engine.*trim)(read_optional_text(env, args[1], space)));
 }
 
 Binding<napi_value> trim_lines(napi_env, HeldQuillet& held, const Arguments<1>&) {
@@ -148,7 +133,7 @@ Binding<napi_value> trim_lines(napi_env, HeldQuillet& held, const Arguments<1>&)
 
 // ----- Reads -----
 
-Binding<SourceMapOptions> map_options(napi_env env, const Arguments<6>& args) {
+SourceMapOptions map_options(napi_env env, const Arguments<6>& args) {
   const napi_value values[5] = {args[1], args[2], args[3], args[4], args[5]};
   return read_source_map_options(env, values);
 }
@@ -157,24 +142,18 @@ Binding<SourceMapOptions> map_options(napi_env env, const Arguments<6>& args) {
 // freed before the host copies it into a JavaScript string: at that moment the call holds the
 // one text, not its sources as well.
 Binding<napi_value> to_sourcemap_string(napi_env env, HeldQuillet& held, const Arguments<6>& args) {
-  Binding<SourceMapOptions> options = map_options(env, args);
-  if (!options) return forward(options);
-  std::string json = source_map_json(held.engine.generate_map(std::move(*options)));
+  std::string json = source_map_json(held.engine.generate_map(map_options(env, args)));
   return create_string(env, std::move(json));
 }
 
 Binding<napi_value> to_sourcemap_url(napi_env env, HeldQuillet& held, const Arguments<6>& args) {
-  Binding<SourceMapOptions> options = map_options(env, args);
-  if (!options) return forward(options);
-  std::string url = source_map_url(source_map_json(held.engine.generate_map(std::move(*options))));
+  std::string url = source_map_url(source_map_json(held.engine.generate_map(map_options(env, args))));
   return create_string(env, std::move(url));
 }
 
 Binding<napi_value> generate_decoded_map(napi_env env, HeldQuillet& held,
                                          const Arguments<6>& args) {
-  Binding<SourceMapOptions> options = map_options(env, args);
-  if (!options) return forward(options);
-  std::string json = decoded_map_json(held.engine.generate_decoded_map(std::move(*options)));
+  std::string json = decoded_map_json(held.engine.generate_decoded_map(map_options(env, args)));
   return create_string(env, std::move(json));
 }
 

@@ -11,9 +11,9 @@ namespace quillet::binding {
 
 // The source-map options from `values`: `file`, `sourceRoot` and `source` (each a string or
 // undefined), then `includeContent` and `hires` (booleans).
-Binding<SourceMapOptions> read_source_map_options(napi_env env, const napi_value (&values)[5]);
+SourceMapOptions read_source_map_options(napi_env env, const napi_value (&values)[5]);
 
 // The overwrite options from `contentOnly`, a boolean.
-Binding<OverwriteOptions> read_overwrite_options(napi_env env, napi_value content_only);
+OverwriteOptions read_overwrite_options(napi_env env, napi_value content_only);
 
 }  // namespace quillet::binding

@@ -168,6 +168,19 @@ test('an object of one instance is refused as the receiver of another', { skip: 
   assert.equal(first.toString(), 'first');
 });
 
+test('a native function handed anything but an instance\'s handle gives the failure value, as the native build does', { skip: missing }, () => {
+  const { exports: { Quillet }, functions } = instantiate();
+  const kept = new Quillet('abc');
+  for (const value of ['abc', 7, {}, null, undefined, Quillet]) {
+    for (const call of [() => functions.length(value), () => functions.appendLeft(value, 0, 'x')]) {
+      const failure = call();
+      assert.ok(failure instanceof Error);
+      assert.deepEqual({ code: failure.code, message: failure.message }, { code: 'InvalidArg', message: 'Failed to read the native object of `Quillet`' });
+    }
+  }
+  assert.equal(kept.toString(), 'abc');
+});
+
 test('texts that start with U+FEFF, and non-finite positions, come out of the WebAssembly build as out of the native one', { skip: missing || (!fs.existsSync(nativeAddon) && 'no native build') }, () => {
   const builds = { native: require(nativeAddon).Quillet, wasm: instantiate().exports.Quillet };
   const options = { file: 'out.js', source: 'in.js', sourceRoot: '', includeContent: true, hires: true };

@@ -15,6 +15,7 @@ const {
 } = require('../support/arguments');
 const { Engine } = require('./engine');
 const { EngineError, bindingError, toBindingError } = require('../support/errors');
+const { messages } = require('../../lib/quillet.js').argumentRules;
 const { decodedMapJson, generateDecodedMap, sourceMapJson, sourceMapUrl } = require('./source_map');
 const { DEFAULT_PATTERN, LINE_FEED_PATTERN, TrimPattern } = require('./trim_pattern');
 
@@ -23,14 +24,14 @@ const engines = new WeakMap();
 // Every member checks its receiver before anything else: an object that is not one of ours
 // fails with a message that says whether the member changes the object (exclusive) or only reads
 // it (shared).
-function unwrap(receiver, reference) {
+function unwrap(receiver, message) {
   const engine = engines.get(receiver);
   if (engine !== undefined) return engine;
-  throw bindingError('InvalidArg', `Failed to unwrap ${reference} reference of \`Quillet\` type from napi value`);
+  throw bindingError('InvalidArg', message);
 }
 
-const exclusive = (receiver) => unwrap(receiver, 'exclusive');
-const shared = (receiver) => unwrap(receiver, 'shared');
+const exclusive = (receiver) => unwrap(receiver, messages.UNWRAP_EXCLUSIVE);
+const shared = (receiver) => unwrap(receiver, messages.UNWRAP_SHARED);
 
 function runEngine(operation) {
   try {
@@ -47,7 +48,7 @@ const trimPattern = (source) => new TrimPattern(source === undefined ? DEFAULT_P
 // the native constructor instead of the language's own TypeError.
 function Quillet(text) {
   if (new.target === undefined) {
-    throw bindingError('InvalidArg', "Class constructor Quillet cannot be invoked without 'new'");
+    throw bindingError('InvalidArg', messages.WITHOUT_NEW);
   }
   engines.set(this, new Engine(readText(text)));
 }

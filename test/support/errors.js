@@ -37,12 +37,9 @@ class EngineError {
   }
 }
 
-// The exception the binding throws: a plain Error with an own `code` property.
-function bindingError(code, message) {
-  const error = new Error(message);
-  error.code = code;
-  return error;
-}
+// The exception the binding throws: a plain Error with an own `code` property, made as the
+// class makes it.
+const { bindingError } = require('../../lib/quillet.js').argumentRules;
 
 function toBindingError(engineError) {
   return bindingError('GenericFailure', engineError.message());

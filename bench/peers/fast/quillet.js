@@ -14,17 +14,18 @@ const { absoluteMappings, lineStartsOf } = require('./mappings');
 const { decodedMapJson, sourceMapJson, sourceMapUrl } = require('./map_texts');
 const trim = require('./trim');
 const { readOverwriteOptions, readSourceMapOptions, readOptionalText } = require('../../../test/support/arguments');
+const { messages } = require('../../../lib/quillet.js').argumentRules;
 
 // Strings as the native side reads them: lone surrogates become U+FFFD.
 function readText(value) {
-  if (typeof value !== 'string') throw bindingError('StringExpected', 'Failed to convert JavaScript value into a string');
+  if (typeof value !== 'string') throw bindingError('StringExpected', messages.TEXT_EXPECTED);
   return value.isWellFormed() ? value : value.toWellFormed();
 }
 
 // An index: ToUint32.
 function readIndex(value) {
   if (typeof value !== 'number') {
-    throw bindingError('NumberExpected', 'Failed to convert JavaScript value into an unsigned 32-bit integer');
+    throw bindingError('NumberExpected', messages.U32_EXPECTED);
   }
   return value >>> 0;
 }
@@ -33,7 +34,7 @@ function readIndex(value) {
 // the signed 64-bit range; beyond 2^53 every position is out of range either way.)
 function readPosition(value) {
   if (typeof value !== 'number') {
-    throw bindingError('NumberExpected', 'Failed to convert JavaScript value into a signed 64-bit integer');
+    throw bindingError('NumberExpected', messages.I64_EXPECTED);
   }
   return Number.isFinite(value) ? Math.trunc(value) : 0;
 }
