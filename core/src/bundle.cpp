@@ -56,13 +56,12 @@ void BundleView::take_fields(MapFields& record, SourceMapOptions& options,
 }
 
 template <typename Sink>
-void BundleView::walk(MappingBuilder<Sink>& builder, std::span<const std::int64_t> entries,
-                      NameTable& names) const {
+void BundleView::walk(MappingBuilder<Sink>& builder, std::span<const std::int64_t> entries) const {
   builder.advance(intro_);
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     builder.advance(separator_before(i));
     builder.set_source(entries[i]);
-    sources_[i].content->walk_map(builder, names);
+    sources_[i].content->walk_map(builder);
   }
   builder.advance(outro_);
 }
@@ -86,9 +85,9 @@ DecodedMap BundleView::generate_decoded_map(SourceMapOptions options) const {
   std::vector<std::int64_t> entries;
   take_fields(map, options, entries);
   SegmentList segments(expected_segments(options.resolution), expected_lines());
-  MappingBuilder builder(options.resolution, segments);
   NameTable names;
-  walk(builder, entries, names);
+  MappingBuilder builder(options.resolution, segments, names);
+  walk(builder, entries);
   map.names = std::move(names).finish();
   map.mappings = std::move(segments).finish();
   return map;
@@ -100,9 +99,9 @@ SourceMap BundleView::generate_map(SourceMapOptions options) const {
   take_fields(map, options, entries);
   MappingsText text(expected_segments(options.resolution) * kTypicalSegmentText +
                     source_map_json_room(map));
-  MappingBuilder builder(options.resolution, text);
   NameTable names;
-  walk(builder, entries, names);
+  MappingBuilder builder(options.resolution, text, names);
+  walk(builder, entries);
   map.mappings = std::move(text).finish();
   map.names = std::move(names).finish();
   return map;

@@ -49,8 +49,7 @@ class BundleView {
   void take_fields(MapFields& record, SourceMapOptions& options,
                    std::vector<std::int64_t>& entries) const;
   template <typename Sink>
-  void walk(MappingBuilder<Sink>& builder, std::span<const std::int64_t> entries,
-            NameTable& names) const;
+  void walk(MappingBuilder<Sink>& builder, std::span<const std::int64_t> entries) const;
   std::size_t expected_segments(Resolution resolution) const;
   std::size_t expected_lines() const;
 

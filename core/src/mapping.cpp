@@ -50,10 +50,9 @@ void MappingBuilder<Sink>::advance(std::string_view text) {
 }
 
 template <typename Sink>
-std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(const Chunk& chunk,
-                                                                std::string_view source,
-                                                                OriginalPosition start,
-                                                                std::int64_t name) {
+std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(
+    const Chunk& chunk, std::string_view source, OriginalPosition start,
+    std::optional<std::string_view> name) {
   advance(chunk.intro.view());
   std::optional<OriginalPosition> end;
   if (!chunk.holds_original_text()) {
@@ -73,17 +72,22 @@ std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(const Chunk& chu
 // finer correspondence with the text it replaced.
 template <typename Sink>
 void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition start,
-                                      std::int64_t name) {
+                                      std::optional<std::string_view> name) {
+  std::int64_t index = kNoName;
+  // A name is listed only once a segment carries it: a content of line feeds alone has none.
+  const auto add_segment_at_start = [&] {
+    if (name && index == kNoName) index = names_.index_of(*name);
+    add_segment({generated_column_, source_, start.line, start.column, index});
+  };
   std::size_t line_from = 0;
   for (std::size_t feed; (feed = content.find('\n', line_from)) != std::string_view::npos;) {
-    if (feed != line_from)
-      add_segment({generated_column_, source_, start.line, start.column, name});
+    if (feed != line_from) add_segment_at_start();
     ++generated_line_;
     generated_column_ = 0;
     line_from = feed + 1;
   }
   if (line_from != content.size()) {
-    add_segment({generated_column_, source_, start.line, start.column, name});
+    add_segment_at_start();
     generated_column_ += static_cast<std::int64_t>(utf8::utf16_length(content.substr(line_from)));
   }
 }

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "chunk.h"
+#include "name_table.h"
 #include "sourcemap.h"
 
 namespace quillet {
@@ -172,7 +173,9 @@ enum class Resolution { kLines, kBoundaries, kCharacters };
 template <typename Sink>
 class MappingBuilder {
  public:
-  MappingBuilder(Resolution resolution, Sink& sink) : resolution_(resolution), sink_(sink) {}
+  // The names of segments go into `names`, each when its first segment is filed.
+  MappingBuilder(Resolution resolution, Sink& sink, NameTable& names)
+      : resolution_(resolution), sink_(sink), names_(names) {}
 
   // The segments made from here on point into source `index` (0 until set).
   void set_source(std::int64_t index) { source_ = index; }
@@ -185,9 +188,11 @@ class MappingBuilder {
   // `source` is the whole original text; `start` is the position of the chunk's content start
   // (Chunk::content_start). A content that is the original's text, whole or the part a trim
   // kept, is walked through as unedited text, and the position of its end comes back. The
-  // segments of an edited content carry `name` (an index into the names, or kNoName).
+  // segments of an edited content carry `name` when there is one (a view that must stay valid
+  // as long as the NameTable).
   std::optional<OriginalPosition> add_chunk(const Chunk& chunk, std::string_view source,
-                                            OriginalPosition start, std::int64_t name = kNoName);
+                                            OriginalPosition start,
+                                            std::optional<std::string_view> name = {});
 
   // Files `segment` (absolute numbers) under the current generated line, opening empty entries
   // for any lines skipped since the last entry.
@@ -205,7 +210,8 @@ class MappingBuilder {
     sink_.open_line();
     ++entries_;
   }
-  void add_edited(std::string_view content, OriginalPosition start, std::int64_t name);
+  void add_edited(std::string_view content, OriginalPosition start,
+                  std::optional<std::string_view> name);
   // `original` is a piece of the original text and starts at `start`.
   OriginalPosition add_unedited(std::string_view original, OriginalPosition start);
   OriginalPosition add_unedited_boundaries(std::string_view original, OriginalPosition start);
@@ -213,6 +219,7 @@ class MappingBuilder {
 
   Resolution resolution_;
   Sink& sink_;
+  NameTable& names_;
   std::int64_t source_ = 0;
   std::int64_t generated_line_ = 0;
   std::int64_t generated_column_ = 0;  // UTF-16 code units

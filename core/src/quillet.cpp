@@ -396,23 +396,21 @@ constexpr std::size_t kTypicalBoundaryBytes = 3;
 // One pass over the chain in order, so the chunk starts handed to the cursor rise. The cursor
 // counts only the text of edited chunks: the builder walks the others and says where they end.
 template <typename Sink>
-void Quillet::walk_map(MappingBuilder<Sink>& builder, NameTable& names) const {
+void Quillet::walk_map(MappingBuilder<Sink>& builder) const {
   lay_out_in_chain_order();
   OriginalCursor cursor(original_);
   builder.advance(intro_.view());
   for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
     const Chunk& chunk = chunks_[id];
-    const std::optional<std::string_view> name = name_of(id);
     const std::optional<OriginalPosition> end =
-        builder.add_chunk(chunk, original_, cursor.position_of(chunk.content_start()),
-                          name ? names.index_of(*name) : kNoName);
+        builder.add_chunk(chunk, original_, cursor.position_of(chunk.content_start()), name_of(id));
     if (end) cursor.place(chunk.content_end(), *end);
   }
   builder.advance(outro_.view());
 }
 
-template void Quillet::walk_map(MappingBuilder<SegmentList>&, NameTable&) const;
-template void Quillet::walk_map(MappingBuilder<MappingsText>&, NameTable&) const;
+template void Quillet::walk_map(MappingBuilder<SegmentList>&) const;
+template void Quillet::walk_map(MappingBuilder<MappingsText>&) const;
 
 std::optional<std::string_view> Quillet::name_of(ChunkId id) const {
   if (named_ranges_.empty()) return std::nullopt;

@@ -32,7 +32,6 @@
 #include "content_store.h"
 #include "error.h"
 #include "mapping.h"
-#include "name_table.h"
 #include "sourcemap.h"
 #include "two_ended_text.h"
 
@@ -90,9 +89,9 @@ class Quillet {
   SourceMap generate_map(SourceMapOptions options) const;
 
   // Files the segments of the current state (intro, chunks, outro) into `builder`, under its
-  // current source, and their names into `names`, which keeps views of this object's original.
+  // current source; the names it lists are views of this object's original.
   template <typename Sink>
-  void walk_map(MappingBuilder<Sink>& builder, NameTable& names) const;
+  void walk_map(MappingBuilder<Sink>& builder) const;
   // Reserve hints for the map walk.
   std::size_t expected_segments(Resolution resolution) const;
   std::size_t expected_lines() const;
