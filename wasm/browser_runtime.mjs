@@ -3,8 +3,14 @@
 // prebuilds/wasm32-wasi/browser-runtime.mjs, one ES module with a single copy of each, so that
 // what loads the entries' imports as they are (Vite's dev server for a package it does not
 // pre-bundle, a browser) finds no CommonJS.
-export { instantiateNapiModule, createContext, WASI } from './emnapi_runtime.cjs';
+import * as runtime from './emnapi_runtime.cjs';
+import { emnapiContext } from './emnapi_patches.cjs';
+
+export { instantiateNapiModule, WASI } from './emnapi_runtime.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
 export { utf16Class } from '../lib/utf16.js';
 export { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
+
+// emnapi's context for the module's instances, the bundled versions checked first.
+export const createContext = (options) => emnapiContext(runtime, options);

@@ -4,9 +4,14 @@
 // library imports. scripts/build-wasm-runtime.js bundles this file with those packages into
 // prebuilds/wasm32-wasi/emnapi-runtime.cjs for Node.js, and through browser_runtime.mjs into
 // browser-runtime.mjs for browsers, which the package ships, so that an install fetches no
-// runtime packages beside it.
-const { instantiateNapiModule, instantiateNapiModuleSync } = require('@emnapi/core');
-const { createContext } = require('@emnapi/runtime');
+// runtime packages beside it. `emnapiVersions` are the versions of the emnapi packages bundled,
+// which the patches of emnapi (emnapi_patches.cjs) are checked against at load.
+const core = require('@emnapi/core');
+const runtime = require('@emnapi/runtime');
 const { WASI } = require('@tybys/wasm-util');
 
-module.exports = { instantiateNapiModule, instantiateNapiModuleSync, createContext, WASI };
+const { instantiateNapiModule, instantiateNapiModuleSync } = core;
+const { createContext } = runtime;
+const emnapiVersions = { '@emnapi/core': core.version, '@emnapi/runtime': runtime.version };
+
+module.exports = { instantiateNapiModule, instantiateNapiModuleSync, createContext, emnapiVersions, WASI };

@@ -6,6 +6,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { constants } = require('node:buffer');
+const { emnapiContext } = require('./emnapi_patches.cjs');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
 const { defineQuillet } = require('../lib/quillet.js');
 
@@ -19,12 +20,15 @@ const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quille
 
 // A fresh instance of the module at `wasmPath`, with memory of its own and a class of its own
 // over its native functions: its objects never mix with another instance's. Returns the
-// package's exports of it ({ Quillet }), its memory and the native functions the class calls.
-function instantiate(wasmPath = WASM_PATH) {
+// package's exports of it ({ Quillet }), its memory and the native functions the class calls. An
+// instance that leaves out any of the patches of emnapi (`without`, their names: the tests') has a
+// context of its own.
+function instantiate(wasmPath = WASM_PATH, without = []) {
   runtime ??= require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
-  context ??= runtime.createContext({ onExternalMemoryChange: mirrorExternalMemory() });
+  const newContext = () => emnapiContext(runtime, { onExternalMemoryChange: mirrorExternalMemory() }, without);
+  const instanceContext = without.length > 0 ? newContext() : (context ??= newContext());
   const options = {
-    ...instantiateOptions(context, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8')),
+    ...instantiateOptions(instanceContext, () => constants.MAX_STRING_LENGTH, (text) => Buffer.byteLength(text, 'utf8'), without),
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);

@@ -15,11 +15,9 @@ constexpr std::string_view kRegisterFailed = "Failed to register the functions o
 EXTERN_C_START
 NAPI_MODULE_EXPORT napi_value NAPI_MODULE_INITIALIZER(napi_env env, napi_value exports) {
   quillet::binding::keep_module_loaded();
-  const napi_status status = quillet::binding::define_native_functions(env, exports);
-  if (status != napi_ok) {
-    quillet::binding::throw_binding_error(
-        env, quillet::binding::binding_failure(status, kRegisterFailed).error());
-  }
+  const quillet::binding::Binding<void> defined =
+      quillet::binding::define_native_functions(env, exports, kRegisterFailed);
+  if (!defined) quillet::binding::throw_binding_error(env, defined.error());
   return exports;
 }
 EXTERN_C_END

@@ -17,13 +17,14 @@ namespace quillet::binding {
 // past INT_MAX bytes, then past the longest string (UTF-16 code units, never more than bytes).
 Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
   static const std::uint32_t max_units = quillet_host_max_string_length();
-  napi_value result = nullptr;
-  const napi_status status = text.size() > INT_MAX ? napi_invalid_arg
-                             : text.size() > max_units && utf8::utf16_length(text) > max_units
-                                 ? napi_generic_failure
-                                 : napi_create_string_utf8(env, text.data(), text.size(), &result);
-  if (status != napi_ok) return too_long(status, text.size(), utf8::utf16_length(text));
-  return result;
+  const auto refused = [&](napi_status status) {
+    return too_long(status, text.size(), utf8::utf16_length(text));
+  };
+  if (text.size() > INT_MAX) return refused(napi_invalid_arg);
+  if (text.size() > max_units && utf8::utf16_length(text) > max_units) {
+    return refused(napi_generic_failure);
+  }
+  return napi_result(refused, napi_create_string_utf8, env, text.data(), text.size());
 }
 
 Binding<napi_value> create_string(napi_env env, std::string text) {

@@ -23,6 +23,8 @@ void report_held_bytes(napi_env env, HeldQuillet& held) {
 void finalize_held_quillet(napi_env env, void* object, void*) {
   auto* held = static_cast<HeldQuillet*>(object);
   std::int64_t total = 0;
+  // Its status is not looked at: a finalizer has no caller to tell, and the object goes either
+  // way; a refused report leaves the host's count of external memory high, a hint only.
   if (held->reported != 0) napi_adjust_external_memory(env, -held->reported, &total);
   if (held->failed_allocation == 0) delete held;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "latin1.h"
+#include "results.h"
 #include "utf16.h"
 #include "utf8.h"
 
@@ -16,18 +17,19 @@ constexpr std::size_t kShortestConverted = std::size_t{1} << 16;  // bytes
 
 }  // namespace
 
-std::optional<LongString> create_long_string(napi_env env, std::string& text) {
+// Latin-1 and UTF-16 both hold a UTF-16 code unit a character.
+std::optional<Binding<napi_value>> create_long_string(napi_env env, std::string& text) {
   if (text.size() < kShortestConverted || utf8::is_ascii(text)) return std::nullopt;
-  napi_value result = nullptr;
+  const std::size_t bytes = text.size();
   if (latin1::fits(text)) {
     latin1::narrow_in_place(text);
-    const napi_status status = napi_create_string_latin1(env, text.data(), text.size(), &result);
-    return LongString{status, result, text.size()};
+    return napi_result([&](napi_status status) { return too_long(status, bytes, text.size()); },
+                       napi_create_string_latin1, env, text.data(), text.size());
   }
   std::u16string wide = utf16::from_utf8(text);
   std::string().swap(text);
-  const napi_status status = napi_create_string_utf16(env, wide.data(), wide.size(), &result);
-  return LongString{status, result, wide.size()};
+  return napi_result([&](napi_status status) { return too_long(status, bytes, wide.size()); },
+                     napi_create_string_utf16, env, wide.data(), wide.size());
 }
 
 }  // namespace quillet::binding

@@ -14,20 +14,16 @@
 
 #include <node_api.h>
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
+#include "napi_support.h"
+
 namespace quillet::binding {
 
-struct LongString {
-  napi_status status;
-  napi_value value;   // when status is napi_ok
-  std::size_t units;  // the text's length in UTF-16 code units
-};
-
-// The string made from valid UTF-8 `text`, which may be left narrowed or emptied. Nullopt where
-// the text is short or ASCII, for which the host's own copy is as fast; `text` is then as it was.
-std::optional<LongString> create_long_string(napi_env env, std::string& text);
+// The string made from valid UTF-8 `text`, which may be left narrowed or emptied; a refusal of
+// the host names the text's sizes (see too_long in results.h). Nullopt where the text is short or
+// ASCII, for which the host's own copy is as fast; `text` is then as it was.
+std::optional<Binding<napi_value>> create_long_string(napi_env env, std::string& text);
 
 }  // namespace quillet::binding

@@ -44,8 +44,9 @@ napi_value native_function(napi_env env, napi_callback_info info) {
     start_call();
     Arguments<Count> args{};
     std::size_t count = Count;
-    const napi_status status = napi_get_cb_info(env, info, &count, args.data(), nullptr, nullptr);
-    if (status != napi_ok) return binding_failure(status, kCallInfoFailed);
+    Binding<void> called = napi_checked(kCallInfoFailed, napi_get_cb_info, env, info, &count,
+                                        args.data(), nullptr, nullptr);
+    if (!called) return forward(called);
     return body(env, args);
   }();
   return result ? *result : failure_value(env, result.error());
@@ -80,12 +81,11 @@ constexpr NativeFunction member(const char* name) {
 Binding<napi_value> create(napi_env env, const Arguments<1>& args) {
   std::string text = read_owned_text(env, args[0]);
   auto* held = new HeldQuillet(std::move(text));
-  napi_value handle = nullptr;
-  const napi_status status =
-      napi_create_external(env, held, finalize_held_quillet, nullptr, &handle);
-  if (status != napi_ok) {
+  Binding<napi_value> handle = napi_result(kConstructorFailed, napi_create_external, env, held,
+                                           finalize_held_quillet, nullptr);
+  if (!handle) {
     delete held;
-    return binding_failure(status, kConstructorFailed);
+    return handle;
   }
   report_held_bytes(env, *held);
   return handle;

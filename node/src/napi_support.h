@@ -8,6 +8,8 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "error.h"
 
@@ -28,6 +30,47 @@ template <typename T>
 using Binding = std::expected<T, BindingError>;
 
 std::unexpected<BindingError> binding_failure(napi_status status, std::string_view message);
+
+namespace detail {
+
+// The type a Node-API function writes its result to: the pointee of its last parameter.
+template <typename Call>
+struct NapiResult;
+
+template <typename... Parameters>
+struct NapiResult<napi_status (*)(Parameters...)> {
+  using type = std::remove_pointer_t<
+      std::tuple_element_t<sizeof...(Parameters) - 1, std::tuple<Parameters...>>>;
+};
+
+}  // namespace detail
+
+// The checked call of the binding: runs the Node-API function `call` with `arguments` and a
+// place for its result, which it gives back; a failed status becomes the binding's failure, made
+// by `failure` (a message, or a function of the status for a message that costs something to
+// make), and nothing reads the result after it. An exception the call left pending stays so.
+template <typename Failure, typename Call, typename... Arguments>
+Binding<typename detail::NapiResult<Call>::type> napi_result(const Failure& failure, Call call,
+                                                             Arguments... arguments) {
+  typename detail::NapiResult<Call>::type result{};
+  if (const napi_status status = call(arguments..., &result); status != napi_ok) {
+    if constexpr (std::is_invocable_v<const Failure&, napi_status>) {
+      return failure(status);
+    } else {
+      return binding_failure(status, failure);
+    }
+  }
+  return result;
+}
+
+// The same for a Node-API function that writes no one result.
+template <typename Call, typename... Arguments>
+Binding<void> napi_checked(std::string_view message, Call call, Arguments... arguments) {
+  if (const napi_status status = call(arguments...); status != napi_ok) {
+    return binding_failure(status, message);
+  }
+  return {};
+}
 
 // Engine failures all reach JavaScript with the code "GenericFailure".
 BindingError to_binding_error(EngineError error);

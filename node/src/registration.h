@@ -7,9 +7,14 @@
 
 #include <node_api.h>
 
+#include <string_view>
+
+#include "napi_support.h"
+
 namespace quillet::binding {
 
-// Defines the native functions (see members.h) on `object`, each a named function.
-napi_status define_native_functions(napi_env env, napi_value object);
+// Defines the native functions (see members.h) on `object`, each a named function; a refusal of
+// the host fails with `message`.
+Binding<void> define_native_functions(napi_env env, napi_value object, std::string_view message);
 
 }  // namespace quillet::binding

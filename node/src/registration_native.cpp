@@ -14,28 +14,31 @@ namespace {
 constexpr std::string_view kRegisterFailed =
     "Failed to register class `Quillet` generate by struct `Quillet`";
 
-napi_status define_class(napi_env env, napi_value* made) {
-  napi_value functions = nullptr;
-  napi_value source = nullptr;
-  napi_value define = nullptr;
-  napi_value global = nullptr;
-  napi_status status = napi_create_object(env, &functions);
-  if (status == napi_ok) status = define_native_functions(env, functions);
-  if (status == napi_ok) {
-    status = napi_create_string_utf8(env, kClassSource.data(), kClassSource.size(), &source);
+// The class the source defines over an object of the native functions, set on `exports`.
+Binding<void> define_class(napi_env env, napi_value exports) {
+  Binding<napi_value> functions = napi_result(kRegisterFailed, napi_create_object, env);
+  if (!functions) return std::unexpected(functions.error());
+  if (Binding<void> defined = define_native_functions(env, *functions, kRegisterFailed); !defined) {
+    return defined;
   }
-  if (status == napi_ok) status = napi_run_script(env, source, &define);
-  if (status == napi_ok) status = napi_get_global(env, &global);
-  if (status == napi_ok) status = napi_call_function(env, global, define, 1, &functions, made);
-  return status;
+  const Binding<napi_value> source = napi_result(kRegisterFailed, napi_create_string_utf8, env,
+                                                 kClassSource.data(), kClassSource.size());
+  if (!source) return std::unexpected(source.error());
+  const Binding<napi_value> define = napi_result(kRegisterFailed, napi_run_script, env, *source);
+  if (!define) return std::unexpected(define.error());
+  const Binding<napi_value> global = napi_result(kRegisterFailed, napi_get_global, env);
+  if (!global) return std::unexpected(global.error());
+  const Binding<napi_value> made =
+      napi_result(kRegisterFailed, napi_call_function, env, *global, *define, 1, &*functions);
+  if (!made) return std::unexpected(made.error());
+  return napi_checked(kRegisterFailed, napi_set_named_property, env, exports, "Quillet", *made);
 }
 
 napi_value register_module(napi_env env, napi_value exports) {
   keep_module_loaded();
-  napi_value made = nullptr;
-  napi_status status = define_class(env, &made);
-  if (status == napi_ok) status = napi_set_named_property(env, exports, "Quillet", made);
-  if (status != napi_ok) throw_binding_error(env, binding_failure(status, kRegisterFailed).error());
+  if (const Binding<void> defined = define_class(env, exports); !defined) {
+    throw_binding_error(env, defined.error());
+  }
   return exports;
 }
 

@@ -37,20 +37,15 @@ std::unexpected<BindingError> numbers_failure(napi_status status) {
 }
 
 Binding<napi_value> create_boolean(napi_env env, bool value) {
-  napi_value result = nullptr;
-  const napi_status status = napi_get_boolean(env, value, &result);
-  if (status != napi_ok) return binding_failure(status, kBooleanResultFailed);
-  return result;
+  return napi_result(kBooleanResultFailed, napi_get_boolean, env, value);
 }
 
 Binding<napi_value> create_length(napi_env env, std::uint64_t length) {
   if (length > std::numeric_limits<std::uint32_t>::max()) {
     return binding_failure(napi_generic_failure, kLengthTooLarge);
   }
-  napi_value result = nullptr;
-  const napi_status status = napi_create_uint32(env, static_cast<std::uint32_t>(length), &result);
-  if (status != napi_ok) return binding_failure(status, kNumberResultFailed);
-  return result;
+  return napi_result(kNumberResultFailed, napi_create_uint32, env,
+                     static_cast<std::uint32_t>(length));
 }
 
 }  // namespace quillet::binding

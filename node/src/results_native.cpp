@@ -1,6 +1,7 @@
 // Results as Node.js, Bun and Deno take them through Node-API.
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "long_string.h"
 #include "results.h"
@@ -11,12 +12,13 @@ namespace quillet::binding {
 // ASCII is Latin-1 too, and the host copies Latin-1 bytes straight into a one-byte string where
 // UTF-8 would be decoded character by character. Source code and map texts mostly are.
 Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
-  napi_value result = nullptr;
-  const napi_status status = utf8::is_ascii(text)
-                                 ? napi_create_string_latin1(env, text.data(), text.size(), &result)
-                                 : napi_create_string_utf8(env, text.data(), text.size(), &result);
-  if (status != napi_ok) return too_long(status, text.size(), utf8::utf16_length(text));
-  return result;
+  const auto refused = [&](napi_status status) {
+    return too_long(status, text.size(), utf8::utf16_length(text));
+  };
+  if (utf8::is_ascii(text)) {
+    return napi_result(refused, napi_create_string_latin1, env, text.data(), text.size());
+  }
+  return napi_result(refused, napi_create_string_utf8, env, text.data(), text.size());
 }
 
 // Written straight into the buffer the host allocates.
@@ -35,10 +37,8 @@ Binding<napi_value> create_float64_array(napi_env env, std::span<const double> n
 
 // A long text goes over in the host's own form (see long_string.h).
 Binding<napi_value> create_string(napi_env env, std::string text) {
-  const std::size_t bytes = text.size();
-  if (const std::optional<LongString> made = create_long_string(env, text)) {
-    if (made->status != napi_ok) return too_long(made->status, bytes, made->units);
-    return made->value;
+  if (std::optional<Binding<napi_value>> made = create_long_string(env, text)) {
+    return std::move(*made);
   }
   return copy_into_string(env, text);
 }
