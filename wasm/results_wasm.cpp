@@ -1,8 +1,8 @@
 // Results as emnapi takes them.
+#include <emnapi.h>
+
 #include <climits>
 #include <cstdint>
-
-#include <emnapi.h>
 
 #include "host.h"
 #include "results.h"
@@ -35,16 +35,16 @@ Binding<napi_value> create_string(napi_env env, std::string text) {
 // call returns and the numbers are freed. A buffer the host allocates through Node-API would be
 // paired with a block of the module's memory until the host collects it.
 Binding<napi_value> create_float64_array(napi_env env, std::span<const double> numbers) {
-  napi_value view = nullptr;
-  napi_value slice = nullptr;
-  napi_value array = nullptr;
-  napi_status status = emnapi_create_memory_view(
-      env, emnapi_float64_array, const_cast<double*>(numbers.data()), numbers.size_bytes(),
-      nullptr, nullptr, &view);
-  if (status == napi_ok) status = napi_get_named_property(env, view, "slice", &slice);
-  if (status == napi_ok) status = napi_call_function(env, view, slice, 0, nullptr, &array);
-  if (status != napi_ok) return numbers_failure(status);
-  return array;
+  const Binding<napi_value> view =
+      napi_result(numbers_failure, emnapi_create_memory_view, env, emnapi_float64_array,
+                  const_cast<double*>(numbers.data()), numbers.size_bytes(),
+                  static_cast<napi_finalize>(nullptr), static_cast<void*>(nullptr));
+  if (!view) return view;
+  const Binding<napi_value> slice =
+      napi_result(numbers_failure, napi_get_named_property, env, *view, "slice");
+  if (!slice) return slice;
+  return napi_result(numbers_failure, napi_call_function, env, *view, *slice, std::size_t{0},
+                     static_cast<const napi_value*>(nullptr));
 }
 
 }  // namespace quillet::binding

@@ -20,67 +20,67 @@ Binding<napi_value> create_value(napi_env env, const std::string& text) {
 
 Binding<napi_value> create_value(napi_env env, const std::optional<std::string>& text) {
   if (text) return copy_into_string(env, *text);
-  napi_value null = nullptr;
-  const napi_status status = napi_get_null(env, &null);
-  if (status != napi_ok) return binding_failure(status, kPiecesFailed);
-  return null;
+  return napi_result(kPiecesFailed, napi_get_null, env);
 }
 
 Binding<napi_value> create_value(napi_env env, std::uint32_t number) {
-  napi_value value = nullptr;
-  const napi_status status = napi_create_uint32(env, number, &value);
-  if (status != napi_ok) return binding_failure(status, kPiecesFailed);
-  return value;
+  return napi_result(kPiecesFailed, napi_create_uint32, env, number);
 }
 
-template <typename Item>
-Binding<napi_value> create_value(napi_env env, const std::vector<Item>& items) {
-  napi_value array = nullptr;
-  napi_status status = napi_create_array_with_length(env, items.size(), &array);
-  if (status != napi_ok) return binding_failure(status, kPiecesFailed);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    Binding<napi_value> item = create_value(env, items[i]);
+// An array of what make(i) gives for i from 0 to `count`, or the first failure.
+template <typename Make>
+Binding<napi_value> create_array(napi_env env, std::size_t count, Make make) {
+  const Binding<napi_value> array =
+      napi_result(kPiecesFailed, napi_create_array_with_length, env, count);
+  if (!array) return array;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Binding<napi_value> item = make(i);
     if (!item) return item;
-    status = napi_set_element(env, array, static_cast<std::uint32_t>(i), *item);
-    if (status != napi_ok) return binding_failure(status, kPiecesFailed);
+    const Binding<void> set = napi_checked(kPiecesFailed, napi_set_element, env, *array,
+                                           static_cast<std::uint32_t>(i), *item);
+    if (!set) return std::unexpected(set.error());
   }
   return array;
 }
 
-Binding<napi_value> create_pieces(napi_env env, Binding<napi_value> mappings,
+template <typename Item>
+Binding<napi_value> create_value(napi_env env, const std::vector<Item>& items) {
+  return create_array(env, items.size(),
+                      [&](std::size_t i) { return create_value(env, items[i]); });
+}
+
+Binding<napi_value> create_pieces(napi_env env, const Binding<napi_value>& mappings,
                                   const MapFields& fields) {
-  if (!mappings) return mappings;
-  const std::array<Binding<napi_value>, 8> values = {
-      std::move(mappings),
-      create_value(env, fields.names),
-      create_value(env, fields.sources),
-      create_value(env, fields.sources_content),
-      create_value(env, fields.file),
-      create_value(env, fields.source_root),
-      create_value(env, fields.ignore_list),
-      create_value(env, fields.debug_id),
-  };
-  napi_value pieces = nullptr;
-  napi_status status = napi_create_array_with_length(env, values.size(), &pieces);
-  if (status != napi_ok) return binding_failure(status, kPiecesFailed);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!values[i]) return values[i];
-    status = napi_set_element(env, pieces, static_cast<std::uint32_t>(i), *values[i]);
-    if (status != napi_ok) return binding_failure(status, kPiecesFailed);
-  }
-  return pieces;
+  return create_array(env, 8, [&](std::size_t i) -> Binding<napi_value> {
+    switch (i) {
+      case 0:
+        return mappings;
+      case 1:
+        return create_value(env, fields.names);
+      case 2:
+        return create_value(env, fields.sources);
+      case 3:
+        return create_value(env, fields.sources_content);
+      case 4:
+        return create_value(env, fields.file);
+      case 5:
+        return create_value(env, fields.source_root);
+      case 6:
+        return create_value(env, fields.ignore_list);
+      default:
+        return create_value(env, fields.debug_id);
+    }
+  });
 }
 
 }  // namespace
 
 Binding<napi_value> create_map_pieces(napi_env env, SourceMap map) {
-  Binding<napi_value> mappings = create_string(env, std::move(map.mappings));
-  return create_pieces(env, std::move(mappings), map);
+  return create_pieces(env, create_string(env, std::move(map.mappings)), map);
 }
 
 Binding<napi_value> create_map_pieces(napi_env env, const DecodedMap& map) {
-  return create_pieces(env, create_float64_array(env, absolute_segment_numbers(map.mappings)),
-                       map);
+  return create_pieces(env, create_float64_array(env, absolute_segment_numbers(map.mappings)), map);
 }
 
 }  // namespace quillet::binding

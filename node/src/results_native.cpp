@@ -24,15 +24,12 @@ Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
 // Written straight into the buffer the host allocates.
 Binding<napi_value> create_float64_array(napi_env env, std::span<const double> numbers) {
   void* data = nullptr;
-  napi_value buffer = nullptr;
-  napi_value array = nullptr;
-  napi_status status = napi_create_arraybuffer(env, numbers.size_bytes(), &data, &buffer);
-  if (status == napi_ok) {
-    std::memcpy(data, numbers.data(), numbers.size_bytes());
-    status = napi_create_typedarray(env, napi_float64_array, numbers.size(), buffer, 0, &array);
-  }
-  if (status != napi_ok) return numbers_failure(status);
-  return array;
+  const Binding<napi_value> buffer =
+      napi_result(numbers_failure, napi_create_arraybuffer, env, numbers.size_bytes(), &data);
+  if (!buffer) return buffer;
+  std::memcpy(data, numbers.data(), numbers.size_bytes());
+  return napi_result(numbers_failure, napi_create_typedarray, env, napi_float64_array,
+                     numbers.size(), *buffer, std::size_t{0});
 }
 
 // A long text goes over in the host's own form (see long_string.h).
