@@ -50,15 +50,26 @@ export type QuilletErrorCode =
   | 'QUILLET_OUT_OF_MEMORY';
 
 /**
+ * The kinds of failure of an edit itself, an error's `kind`: a position or range outside the
+ * original or malformed ("OutOfRange"), a cut inside text an overwrite replaced ("DoubleSplit"),
+ * a trim pattern that does not parse or that the pattern engine fails on ("Pattern"), one past the
+ * pattern engine's memory limit ("TooBig"), and, in `quillet/utf16` only, a position between the
+ * two halves of a surrogate pair ("SurrogateSplit").
+ */
+export type QuilletErrorKind = 'OutOfRange' | 'DoubleSplit' | 'Pattern' | 'TooBig' | 'SurrogateSplit';
+
+/**
  * What a member throws. Argument conversions give "StringExpected", "NumberExpected" or
  * "BooleanExpected"; a missing required flag, a call without `new` or a foreign `this` gives
  * "InvalidArg"; every failure of the edit itself gives "GenericFailure" with the kind in the
- * message, e.g. "[quillet] Quillet Out of Range Error, index out of range". Exceptions thrown by
- * the caller's own getters, and the host's TypeError when `overwrite` gets no options object,
- * pass through as they are.
+ * message, e.g. "[quillet] Quillet Out of Range Error, index out of range", and by name in `kind`.
+ * Exceptions thrown by the caller's own getters, and the host's TypeError when `overwrite` gets
+ * no options object, pass through as they are.
  */
 export interface QuilletError extends Error {
   code: QuilletErrorCode;
+  /** Set on every failure of the edit itself, and only there. */
+  kind?: QuilletErrorKind;
 }
 
 /** An original text and the edits made to it. Every edit returns the instance, so calls chain. */

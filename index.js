@@ -354,7 +354,7 @@ function load() {
       if (typeof find === 'function') file = find();
       if (key) checkShipped(manifest(), file, key);
       const binding = load(file);
-      if (typeof binding?.Quillet !== 'function') throw new Error('loads, but is not Quillet\'s addon: its exports hold no Quillet class');
+      if (typeof binding?.Quillet !== 'function' || typeof binding.Utf16Quillet !== 'function') throw new Error('loads, but is not Quillet\'s addon: its exports hold no Quillet class');
       const reason = loaded === wasm.loaded && fallbackReason(failures, packageJson());
       if (reason) process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${reason}`, { code: 'QUILLET_WASM_FALLBACK' });
       const damaged = loaded === wasm.loaded ? damagedFiles(failures) : [];
@@ -377,3 +377,5 @@ module.exports = {
   },
   loaded,
 };
+// The UTF-16 class, for utf16.js: not enumerable, so that the entry's exports stay its own.
+Object.defineProperty(module.exports, 'Utf16Quillet', { value: binding.Utf16Quillet });

@@ -1,6 +1,6 @@
 'use strict';
-// `quillet/utf16`: the class of the package entry with positions as UTF-16 indices into the
-// original string and `length()` in UTF-16 code units.
-const { utf16Class } = require('./lib/utf16.js');
+// `quillet/utf16`: the class with positions as UTF-16 indices into the original string and
+// `length()` in UTF-16 code units, from the build the package entry loaded.
+const { Utf16Quillet } = require('./index.js');
 
-module.exports = { Quillet: utf16Class(require('./index.js').Quillet) };
+module.exports = { Quillet: Utf16Quillet };

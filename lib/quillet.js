@@ -1,11 +1,12 @@
 // The class Quillet over the binding's native functions, for every build: the native addon runs
-// this file inside each environment that loads it, the WebAssembly entries require it. Two ways,
-// for two reasons. The addon's exports are the class itself, and Node-API can run a script but
-// not require a file, so the file travels inside the binary (node/src/class_source.h). The
-// WebAssembly build cannot do the same: emnapi runs a script with the global eval, which a page
-// whose Content-Security-Policy lacks 'unsafe-eval' refuses (test/browser.test.js serves its
-// bundles under such a policy), and a bundler must see the file to bundle it. Either way the
-// class is made by defineQuillet over the build's native functions, the one code of the class.
+// this file (and lib/utf16.js, its UTF-16 class) inside each environment that loads it, the
+// WebAssembly entries require them. Two ways, for two reasons. The addon's exports are the
+// classes themselves, and Node-API can run a script but not require a file, so the files travel
+// inside the binary (node/src/class_source.h). The WebAssembly build cannot do the same: emnapi
+// runs a script with the global eval, which a page whose Content-Security-Policy lacks
+// 'unsafe-eval' refuses (test/browser.test.js serves its bundles under such a policy), and a
+// bundler must see the files to bundle them. Either way each class is made by one function over
+// the build's native functions, the one code of the class.
 //
 // An instance holds its native object in the private field #handle, an external that only the
 // constructor below makes and only these members hand back to the binding; so a receiver is
@@ -80,25 +81,32 @@ function refuseCloning(self) {
   if (markAsUncloneable !== undefined) markAsUncloneable(self);
 }
 
-function defineQuillet(native) {
-  let handleOf;
-  let attach;
-  // Adds #handle to an object made elsewhere (the constructor's receiver, on whatever prototype
-  // the new target gives it): a base constructor that returns an object makes it the `this` of
-  // the derived one, whose fields are then defined on it.
-  class Receiver {
-    constructor(self) {
-      return self;
-    }
+// Adds the private fields of a class's instances to an object made elsewhere (the constructor's
+// receiver, on whatever prototype the new target gives it): a base constructor that returns an
+// object makes it the `this` of the derived one, whose fields are then defined on it.
+class Receiver {
+  constructor(self) {
+    return self;
   }
-  class Handle extends Receiver {
+}
+
+// The private fields of one class's instances, made anew for each class so that no class takes
+// another's instances: #handle, the native object's external, and #kept, a value the class keeps
+// beside it. `attach` gives an object both; `handleOf` and `keptOf` read them.
+function instanceFields() {
+  let attach;
+  let handleOf;
+  let keptOf;
+  class Fields extends Receiver {
     #handle;
-    constructor(self, handle) {
+    #kept;
+    constructor(self, handle, kept) {
       super(self);
       this.#handle = handle;
+      this.#kept = kept;
     }
     static {
-      attach = (self, handle) => new Handle(self, handle);
+      attach = (self, handle, kept) => new Fields(self, handle, kept);
       // The field is read without asking first: objects without it, primitives among them,
       // throw, and are refused with the message of the member's kind.
       handleOf = (self, message) => {
@@ -108,26 +116,60 @@ function defineQuillet(native) {
           return raise(bindingError('InvalidArg', message));
         }
       };
+      keptOf = (self, message) => {
+        try {
+          return self.#kept;
+        } catch {
+          return raise(bindingError('InvalidArg', message));
+        }
+      };
     }
   }
+  return { attach, handleOf, keptOf };
+}
 
-  // Native results that are not of their kind are failures.
-  const done = (result) => {
-    if (result !== undefined) raise(result);
-  };
-  const text = (result) => (typeof result === 'string' ? result : raise(result));
+// Native results that are not of their kind are failures.
+function done(result) {
+  if (result !== undefined) raise(result);
+}
 
-  // The source-map options: keys read in this order, each checked before the next is read, so
-  // the getters after a failing key never run.
-  const mapCall = (make, handle, options) => {
-    if (options == null) return text(make(handle, undefined, undefined, undefined, false, false));
-    const file = optionalText(options.file);
-    const sourceRoot = optionalText(options.sourceRoot);
-    const source = optionalText(options.source);
-    const includeContent = requiredFlag(options, 'includeContent');
-    const hires = requiredFlag(options, 'hires');
-    return text(make(handle, file, sourceRoot, source, includeContent, hires));
-  };
+function text(result) {
+  return typeof result === 'string' ? result : raise(result);
+}
+
+// The source-map options: keys read in this order, each checked before the next is read, so
+// the getters after a failing key never run.
+function mapCall(make, handle, options) {
+  if (options == null) return text(make(handle, undefined, undefined, undefined, false, false));
+  const file = optionalText(options.file);
+  const sourceRoot = optionalText(options.sourceRoot);
+  const source = optionalText(options.source);
+  const includeContent = requiredFlag(options, 'includeContent');
+  const hires = requiredFlag(options, 'hires');
+  return text(make(handle, file, sourceRoot, source, includeContent, hires));
+}
+
+// overwrite's options, read as a property even of undefined or null, which the host refuses
+// with a TypeError.
+function contentOnly(options) {
+  if (options == null) raise(new TypeError('Cannot convert undefined or null to object'));
+  return requiredFlag(options, 'contentOnly');
+}
+
+// Sets the methods of a class's prototype as the host defines them on a native class's: read-only,
+// not enumerable, not configurable, each with a `length` of 0, as the constructor's is.
+function defineMethods(Class, methods) {
+  const descriptors = {};
+  for (const [name, method] of Object.entries(methods)) {
+    Object.defineProperty(method, 'length', { value: 0 });
+    descriptors[name] = { value: method, writable: false, enumerable: false, configurable: false };
+  }
+  Object.defineProperty(Class, 'length', { value: 0 });
+  Object.defineProperties(Class.prototype, descriptors);
+}
+
+function defineQuillet(native) {
+  const { attach, handleOf } = instanceFields();
 
   function Quillet(original) {
     if (new.target === undefined) raise(bindingError('InvalidArg', WITHOUT_NEW));
@@ -182,10 +224,7 @@ function defineQuillet(native) {
       checkNumber(start, I64_EXPECTED);
       checkNumber(end, I64_EXPECTED);
       checkText(content);
-      // Read as a property even of undefined or null, which the host refuses with a TypeError.
-      if (options == null) raise(new TypeError('Cannot convert undefined or null to object'));
-      const contentOnly = requiredFlag(options, 'contentOnly');
-      done(native.overwrite(handle, start, end, content, contentOnly));
+      done(native.overwrite(handle, start, end, content, contentOnly(options)));
       return this;
     },
     prepend: function prepend(content) {
@@ -245,15 +284,7 @@ function defineQuillet(native) {
     },
   };
 
-  // Methods as the host defines them on a native class's prototype: read-only, not enumerable,
-  // not configurable, each with a `length` of 0.
-  const descriptors = {};
-  for (const [name, method] of Object.entries(methods)) {
-    Object.defineProperty(method, 'length', { value: 0 });
-    descriptors[name] = { value: method, writable: false, enumerable: false, configurable: false };
-  }
-  Object.defineProperty(Quillet, 'length', { value: 0 });
-  Object.defineProperties(Quillet.prototype, descriptors);
+  defineMethods(Quillet, methods);
   return Quillet;
 }
 
@@ -268,4 +299,25 @@ const argumentRules = Object.freeze({
   messages: Object.freeze({ UNWRAP_EXCLUSIVE, UNWRAP_SHARED, WITHOUT_NEW, TEXT_EXPECTED, U32_EXPECTED, I64_EXPECTED }),
 });
 
-module.exports = { defineQuillet, refuseCloning, argumentRules };
+// What the UTF-16 class (utf16.js) shares with this one.
+const shared = {
+  I64_EXPECTED,
+  U32_EXPECTED,
+  UNWRAP_EXCLUSIVE,
+  UNWRAP_SHARED,
+  WITHOUT_NEW,
+  bindingError,
+  checkNumber,
+  checkText,
+  contentOnly,
+  defineMethods,
+  done,
+  instanceFields,
+  mapCall,
+  optionalText,
+  raise,
+  refuseCloning,
+  text,
+};
+
+module.exports = { defineQuillet, refuseCloning, shared, argumentRules };

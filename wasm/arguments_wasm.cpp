@@ -39,9 +39,13 @@ std::string_view read_text(napi_env, napi_value value, TextSpace& space) {
   return std::string_view(space.heap);
 }
 
-// Sized from the UTF-16 length already, whatever the text's use.
-std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& space) {
-  return read_text(env, value, space);
+// Sized from the UTF-16 length already, whatever the text's use. The host writes UTF-8 only, so
+// the table of positions is made from that form, by a pass of its own.
+std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& space,
+                                   Utf16Positions* positions) {
+  const std::string_view text = read_text(env, value, space);
+  if (positions != nullptr) *positions = Utf16Positions::of_utf8(text);
+  return text;
 }
 
 // ToUint32: the value truncated, modulo 2^32; NaN and the infinities give 0.
@@ -65,10 +69,10 @@ std::int64_t read_i64(napi_env, napi_value value) {
 
 bool read_bool(napi_env, napi_value value) { return quillet_host_flag(value); }
 
-Binding<HeldQuillet*> read_handle(napi_env, napi_value value) {
+Binding<void*> read_handle(napi_env, napi_value value) {
   void* const held = quillet_host_external(value);
   if (held == nullptr) return binding_failure(napi_invalid_arg, kHandleExpected);
-  return static_cast<HeldQuillet*>(held);
+  return held;
 }
 
 // A value that names no string is the undefined the class passes for an absent one.

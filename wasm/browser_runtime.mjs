@@ -9,7 +9,7 @@ import { emnapiContext } from './emnapi_patches.cjs';
 export { instantiateNapiModule, WASI } from './emnapi_runtime.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
-export { utf16Class } from '../lib/utf16.js';
+export { defineUtf16Quillet } from '../lib/utf16.js';
 export { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
 
 // emnapi's context for the module's instances, the bundled versions checked first.

@@ -9,13 +9,13 @@ namespace {
 
 // The object of the running call, null in a construction; set afresh by every native function
 // before it can allocate (a finalizer allocates nothing), so it never names an object freed since.
-HeldQuillet* object_in_call = nullptr;
+HeldState* object_in_call = nullptr;
 
 }  // namespace
 
 void start_call() { object_in_call = nullptr; }
 
-Binding<void> check_object_intact(HeldQuillet& held) {
+Binding<void> check_object_intact(HeldState& held) {
   object_in_call = &held;
   if (held.failed_allocation == 0) return {};
   return std::unexpected(BindingError{

@@ -1,6 +1,5 @@
 // `quillet/utf16` for browsers and bundlers: the UTF-16 class over the WebAssembly build.
-import { Quillet as ByteQuillet } from './browser.mjs';
-import { utf16Class } from '../prebuilds/wasm32-wasi/browser-runtime.mjs';
+import { Utf16Quillet } from './browser_instance.mjs';
 
-export const Quillet = utf16Class(ByteQuillet);
+export const Quillet = Utf16Quillet;
 export default { Quillet };

@@ -43,14 +43,22 @@ Chunk Chunk::split_off(std::uint32_t index) {
 
 namespace {
 
+// `units` takes what a trim removes of `whole`, which keeps `kept`, a part of it.
+void take_around(std::string_view whole, std::string_view kept, Utf16Length& units) {
+  const auto before = static_cast<std::size_t>(kept.data() - whole.data());
+  units.take(whole.substr(0, before));
+  units.take(whole.substr(before + kept.size()));
+}
+
 // Trims one text in place, keeping the rest where it is. A text that loses nothing is left as it
 // is, which is most texts a trim reaches after the first.
 template <Result<std::string_view> (*trim)(std::string_view, LazyTrimPattern&)>
-Result<> trim_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
+Result<> trim_in_place(TwoEndedText& text, LazyTrimPattern& pattern, Utf16Length& units) {
   const std::string_view whole = text.view();
   Result<std::string_view> kept = trim(whole, pattern);
   if (!kept) return std::unexpected(std::move(kept.error()));
   if (kept->size() == whole.size()) return {};
+  take_around(whole, *kept, units);
   const auto from = static_cast<std::size_t>(kept->data() - whole.data());
   text.keep(from, from + kept->size());
   return {};
@@ -58,43 +66,48 @@ Result<> trim_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
 
 template <Result<std::string_view> (*trim)(std::string_view, LazyTrimPattern&)>
 Result<> trim_content(Chunk& chunk, std::string_view source, LazyTrimPattern& pattern,
-                      ContentStore& store, ChunkId self) {
+                      ContentStore& store, ChunkId self, Utf16Length& units) {
   const std::string_view content = chunk.content(source);
   Result<std::string_view> kept = trim(content, pattern);
   if (!kept) return std::unexpected(std::move(kept.error()));
   if (kept->size() == content.size()) return {};
+  take_around(content, *kept, units);
   chunk.keep_content(source, *kept, store, self);
   return {};
 }
 
 }  // namespace
 
-Result<> trim_start_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
-  return trim_in_place<trim_start_text>(text, pattern);
+Result<> trim_start_in_place(TwoEndedText& text, LazyTrimPattern& pattern, Utf16Length& units) {
+  return trim_in_place<trim_start_text>(text, pattern, units);
 }
 
-Result<> trim_end_in_place(TwoEndedText& text, LazyTrimPattern& pattern) {
-  return trim_in_place<trim_end_text>(text, pattern);
+Result<> trim_end_in_place(TwoEndedText& text, LazyTrimPattern& pattern, Utf16Length& units) {
+  return trim_in_place<trim_end_text>(text, pattern, units);
 }
 
 Result<> Chunk::trim_chunk_start(std::string_view source, LazyTrimPattern& pattern,
-                                 ContentStore& store, ChunkId self) {
-  if (Result<> done = trim_start_in_place(intro, pattern); !done || !intro.empty()) return done;
-  if (Result<> done = trim_content<trim_start_text>(*this, source, pattern, store, self);
+                                 ContentStore& store, ChunkId self, Utf16Length& units) {
+  if (Result<> done = trim_start_in_place(intro, pattern, units); !done || !intro.empty()) {
+    return done;
+  }
+  if (Result<> done = trim_content<trim_start_text>(*this, source, pattern, store, self, units);
       !done || !content(source).empty()) {
     return done;
   }
-  return trim_start_in_place(outro, pattern);
+  return trim_start_in_place(outro, pattern, units);
 }
 
 Result<> Chunk::trim_chunk_end(std::string_view source, LazyTrimPattern& pattern,
-                               ContentStore& store, ChunkId self) {
-  if (Result<> done = trim_end_in_place(outro, pattern); !done || !outro.empty()) return done;
-  if (Result<> done = trim_content<trim_end_text>(*this, source, pattern, store, self);
+                               ContentStore& store, ChunkId self, Utf16Length& units) {
+  if (Result<> done = trim_end_in_place(outro, pattern, units); !done || !outro.empty()) {
+    return done;
+  }
+  if (Result<> done = trim_content<trim_end_text>(*this, source, pattern, store, self, units);
       !done || !content(source).empty()) {
     return done;
   }
-  return trim_end_in_place(intro, pattern);
+  return trim_end_in_place(intro, pattern, units);
 }
 
 char* Chunk::render_to(std::string_view source, char* out) const {

@@ -26,14 +26,16 @@
 #include "content_store.h"
 #include "error.h"
 #include "two_ended_text.h"
+#include "utf16_length.h"
 
 namespace quillet {
 
 class LazyTrimPattern;
 
-// Remove a text's removable characters at its start, or at its end, keeping the rest in place.
-Result<> trim_start_in_place(TwoEndedText& text, LazyTrimPattern& pattern);
-Result<> trim_end_in_place(TwoEndedText& text, LazyTrimPattern& pattern);
+// Remove a text's removable characters at its start, or at its end, keeping the rest in place;
+// `units` takes what is removed.
+Result<> trim_start_in_place(TwoEndedText& text, LazyTrimPattern& pattern, Utf16Length& units);
+Result<> trim_end_in_place(TwoEndedText& text, LazyTrimPattern& pattern, Utf16Length& units);
 
 using ChunkId = std::uint32_t;
 inline constexpr ChunkId kNoChunk = std::numeric_limits<ChunkId>::max();
@@ -86,11 +88,11 @@ class Chunk {
 
   // Remove the removable characters at the chunk's start (intro, then content, then outro, each
   // only while the one before came out empty) or at its end (outro, content, intro). What a
-  // trim keeps of the original stays the original's text.
+  // trim keeps of the original stays the original's text. `units` takes what is removed.
   Result<> trim_chunk_start(std::string_view source, LazyTrimPattern& pattern, ContentStore& store,
-                            ChunkId self);
+                            ChunkId self, Utf16Length& units);
   Result<> trim_chunk_end(std::string_view source, LazyTrimPattern& pattern, ContentStore& store,
-                          ChunkId self);
+                          ChunkId self, Utf16Length& units);
 
   std::uint64_t rendered_size(std::string_view source) const {
     return intro.size() + content(source).size() + outro.size();

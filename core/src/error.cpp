@@ -6,17 +6,29 @@ namespace quillet {
 
 namespace {
 
-// By ErrorKind, in its order.
-constexpr std::array<std::string_view, 5> kKindTexts = {
-    "Regex Syntax Error",         "Regex Compiled Too Big",     "Regex Unknown Error",
-    "Quillet Out of Range Error", "Quillet Double Split Error",
+struct KindWords {
+  std::string_view text;
+  std::string_view name;
 };
+
+// By ErrorKind, in its order. The names are read from this table by the tests' model of the
+// errors too (test/support/errors.js), so each row keeps to one line of this form.
+constexpr std::array<KindWords, 6> kKinds = {{
+    {"Regex Syntax Error", "Pattern"},
+    {"Regex Compiled Too Big", "TooBig"},
+    {"Regex Unknown Error", "Pattern"},
+    {"Quillet Out of Range Error", "OutOfRange"},
+    {"Quillet Double Split Error", "DoubleSplit"},
+    {"Quillet Surrogate Split Error", "SurrogateSplit"},
+}};
 
 constexpr std::string_view kMessagePrefix = "[quillet] ";
 
 }  // namespace
 
-std::string_view kind_text(ErrorKind kind) { return kKindTexts[static_cast<std::size_t>(kind)]; }
+std::string_view kind_text(ErrorKind kind) { return kKinds[static_cast<std::size_t>(kind)].text; }
+
+std::string_view kind_name(ErrorKind kind) { return kKinds[static_cast<std::size_t>(kind)].name; }
 
 std::string EngineError::message() const {
   std::string text(kMessagePrefix);

@@ -11,18 +11,23 @@
 
 namespace quillet {
 
-// The kinds of failure the engine raises, each with where it is raised; only the kind texts
-// reach callers.
+// The kinds of failure the engine raises, each with where it is raised. Callers see each by its
+// name (kind_name), and the byte-offset class's messages by its text (kind_text).
 enum class ErrorKind : std::uint8_t {
   RegexSyntax,          // a trim pattern does not parse
   RegexCompiledTooBig,  // a trim pattern compiles, or would parse, past the memory limit
   RegexUnknown,         // any other failure of the pattern engine
   OutOfRange,           // a position or range outside the original text, or malformed
   DoubleSplit,          // a split inside a chunk whose content was replaced by non-empty text
+  SurrogateSplit,       // a UTF-16 position between the two halves of a surrogate pair
 };
 
-// The fixed text of a kind, as it appears in every message built for it.
+// The fixed text of a kind, as it appears in every message the byte-offset class builds for it.
 std::string_view kind_text(ErrorKind kind);
+
+// The name callers tell a kind by: the `kind` of every failure's Error, and the QUILLET_<KIND>
+// code of the UTF-16 class's. Several kinds may share one name.
+std::string_view kind_name(ErrorKind kind);
 
 struct EngineError {
   ErrorKind kind;

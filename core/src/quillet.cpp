@@ -53,8 +53,8 @@ bool holds_only_white_space(std::string_view text) {
 
 }  // namespace
 
-Quillet::Quillet(std::string original)
-    : original_(std::move(original)), rendered_bytes_(original_.size()) {
+Quillet::Quillet(std::string original, Utf16Length units)
+    : original_(std::move(original)), units_(units), rendered_bytes_(original_.size()) {
   chunks_.reserve(kFirstChunks);
   // Chunk 0, which the chunk index holds from the start.
   chunks_.emplace_back(0, original_size());
@@ -81,6 +81,7 @@ auto Quillet::counting_chunk(Chunk& chunk, Change change) {
 }
 
 void Quillet::append(std::string_view content) {
+  units_.add(content);
   counting_text(outro_, [&] {
     outro_.append(content);
     return true;
@@ -88,6 +89,7 @@ void Quillet::append(std::string_view content) {
 }
 
 void Quillet::prepend(std::string_view content) {
+  units_.add(content);
   counting_text(intro_, [&] {
     intro_.prepend(content);
     return true;
@@ -266,6 +268,7 @@ Result<> Quillet::insert_into(Result<TwoEndedText*> target,
                               void (TwoEndedText::*add)(std::string_view),
                               std::string_view content) {
   if (!target) return std::unexpected(std::move(target.error()));
+  units_.add(content);
   return counting_text(**target, [&]() -> Result<> {
     ((*target)->*add)(content);
     return {};
@@ -328,6 +331,11 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
     named_ranges_.erase(c.start);
+    units_.take(c.content(original_));
+    if (!options.content_only) {
+      units_.take(c.intro.view());
+      units_.take(c.outro.view());
+    }
     counting_chunk(c, [&] {
       c.set_content(original_, replacement, contents_, id);
       if (!options.content_only) {
@@ -339,6 +347,7 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
     replacement = {};
   }
   if (options.store_name) named_ranges_.emplace(from, to);
+  units_.add(content);
   compact_contents();
   return {};
 }
@@ -354,6 +363,9 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
     named_ranges_.erase(c.start);
+    units_.take(c.content(original_));
+    units_.take(c.intro.view());
+    units_.take(c.outro.view());
     counting_chunk(c, [&] {
       c.set_content(original_, {}, contents_, id);
       c.intro.clear();
@@ -469,35 +481,35 @@ Result<> Quillet::trim(std::optional<std::string_view> pattern_text) {
 }
 
 Result<> Quillet::trim_start_with(LazyTrimPattern& pattern) {
-  const auto trim_intro = [&] { return trim_start_in_place(intro_, pattern); };
+  const auto trim_intro = [&] { return trim_start_in_place(intro_, pattern, units_); };
   if (Result<> done = counting_text(intro_, trim_intro); !done || !intro_.empty()) return done;
   ChunkId id = first_chunk_;
   for (;; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    const auto trim_chunk = [&] { return c.trim_chunk_start(original_, pattern, contents_, id); };
+    const auto trim_chunk = [&] { return c.trim_chunk_start(original_, pattern, contents_, id, units_); };
     if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
   }
   // The walk reached the last chunk and left its content empty: the object's outro is the next
   // text at the start, even when that chunk's outro still holds text.
   if (id == last_chunk_ && chunks_[id].content(original_).empty()) {
-    return counting_text(outro_, [&] { return trim_start_in_place(outro_, pattern); });
+    return counting_text(outro_, [&] { return trim_start_in_place(outro_, pattern, units_); });
   }
   return {};
 }
 
 Result<> Quillet::trim_end_with(LazyTrimPattern& pattern) {
-  const auto trim_outro = [&] { return trim_end_in_place(outro_, pattern); };
+  const auto trim_outro = [&] { return trim_end_in_place(outro_, pattern, units_); };
   if (Result<> done = counting_text(outro_, trim_outro); !done || !outro_.empty()) return done;
   ChunkId id = last_chunk_;
   for (;; id = chunks_[id].previous) {
     Chunk& c = chunks_[id];
-    const auto trim_chunk = [&] { return c.trim_chunk_end(original_, pattern, contents_, id); };
+    const auto trim_chunk = [&] { return c.trim_chunk_end(original_, pattern, contents_, id, units_); };
     if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
   }
   if (id == first_chunk_ && chunks_[id].content(original_).empty()) {
-    return counting_text(intro_, [&] { return trim_end_in_place(intro_, pattern); });
+    return counting_text(intro_, [&] { return trim_end_in_place(intro_, pattern, units_); });
   }
   return {};
 }
@@ -544,6 +556,9 @@ std::optional<std::string> Quillet::check_invariants() const {
   if (visited != chunks_.size()) return broken("chunk outside the chain", kNoChunk);
   if (jumps != jumps_) return broken("count of jumps is off", kNoChunk);
   if (rendered != rendered_bytes_) return broken("rendered length is off", kNoChunk);
+  if (units_.counting() && utf8::utf16_length(render()) != units_.units()) {
+    return broken("UTF-16 length is off", kNoChunk);
+  }
   return std::nullopt;
 }
 

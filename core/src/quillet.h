@@ -15,7 +15,7 @@
 //   the arena's order. Chunk ids are internal: the arena may be renumbered in chain order at
 //   any time, which changes no result.
 // - rendered_bytes_ is the byte length of render(): every edit adds what it changes of it, so
-//   that length() needs no walk.
+//   that length() needs no walk. units_, when it counts, is render()'s UTF-16 length, kept so.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@
 #include "mapping.h"
 #include "sourcemap.h"
 #include "two_ended_text.h"
+#include "utf16_length.h"
 
 namespace quillet {
 
@@ -55,8 +56,9 @@ struct SourceMapOptions {
 class Quillet {
  public:
   // The original must be shorter than 2^32 bytes. Every JavaScript string is: V8 holds at most
-  // about 2^29 UTF-16 code units, and a unit takes at most three bytes in UTF-8.
-  explicit Quillet(std::string original);
+  // about 2^29 UTF-16 code units, and a unit takes at most three bytes in UTF-8. `units` counts
+  // the edited text's UTF-16 length when it is made counting, from the original's.
+  explicit Quillet(std::string original, Utf16Length units = {});
 
   void append(std::string_view content);
   void prepend(std::string_view content);
@@ -67,6 +69,8 @@ class Quillet {
   // Byte length of render(), without building it, in constant time. 64 bits wide: edits can
   // grow the text past what 32 bits count.
   std::uint64_t length() const;
+  // UTF-16 code units of render(), in constant time, for an object made counting them.
+  std::uint64_t utf16_length() const { return units_.units(); }
   // True when the rendered text holds nothing but White_Space characters.
   bool is_empty() const;
   // Heap bytes the object holds, itself included: a close estimate found in constant time, for
@@ -192,6 +196,7 @@ class Quillet {
 
   std::string original_;
   mutable std::vector<std::uint32_t> line_offsets_;  // empty until line_offsets() is called
+  Utf16Length units_;
   TwoEndedText intro_;
   TwoEndedText outro_;
   // The arena, its index and the chain's ends are mutable for lay_out_in_chain_order alone,

@@ -21,6 +21,7 @@
 
 #include "held_quillet.h"
 #include "napi_support.h"
+#include "utf16_positions.h"
 
 namespace quillet::binding {
 
@@ -43,11 +44,14 @@ struct TextSpace {
 // U+FFFD); a text holding U+0000 is kept whole. Sized for a text used during the call only.
 std::string_view read_text(napi_env env, napi_value value, TextSpace& space);
 
-// The same, sized for a text kept past the call, which is mostly long (an original).
-std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& space);
+// The same, sized for a text kept past the call, which is mostly long (an original). Given
+// `positions`, sets it to the table of the text's UTF-16 indices (utf16_positions.h), made during
+// the conversion where the host hands the text over in UTF-16, else from the UTF-8 form.
+std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& space,
+                                   Utf16Positions* positions = nullptr);
 
-// A text that outlives the call, at its exact size.
-std::string read_owned_text(napi_env env, napi_value value);
+// A text that outlives the call, at its exact size; `positions` as for read_text_to_keep.
+std::string read_owned_text(napi_env env, napi_value value, Utf16Positions* positions = nullptr);
 
 // A string, or none for undefined.
 std::optional<std::string_view> read_optional_text(napi_env env, napi_value value,
@@ -65,8 +69,8 @@ bool read_bool(napi_env env, napi_value value);
 // Whether a value that is undefined or a string is undefined.
 bool is_undefined(napi_env env, napi_value value);
 
-// The native object behind an instance's handle, an external only the class's constructor got;
-// anything else fails.
-Binding<HeldQuillet*> read_handle(napi_env env, napi_value value);
+// The native object behind an instance's handle, an external only the class's constructor got:
+// a Held<Engine> of the class's engine. Anything else fails.
+Binding<void*> read_handle(napi_env env, napi_value value);
 
 }  // namespace quillet::binding

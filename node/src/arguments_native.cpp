@@ -62,7 +62,7 @@ constexpr std::size_t kStackWideUnits = 4096;
 // instructions a byte for the strings it holds in two bytes a character, as slices of a file
 // with any character above U+00FF are), while its UTF-16 copy is a plain copy or a widening.
 std::string_view read_through_utf16(napi_env env, napi_value value, std::size_t units,
-                                    TextSpace& space) {
+                                    TextSpace& space, Utf16Positions* positions) {
   std::array<char16_t, kStackWideUnits> stack;
   std::unique_ptr<char16_t[]> heap;
   // One unit more for the NUL the host writes.
@@ -70,7 +70,14 @@ std::string_view read_through_utf16(napi_env env, napi_value value, std::size_t 
   char16_t* const wide = heap ? heap.get() : stack.data();
   std::size_t copied = 0;
   expect_converted(napi_get_value_string_utf16(env, value, wide, units + 1, &copied));
-  space.heap = utf16::to_utf8(std::u16string_view(wide, copied));
+  const std::u16string_view text(wide, copied);
+  if (positions == nullptr) {
+    space.heap = utf16::to_utf8(text);
+  } else {
+    Utf16Positions::Builder builder;
+    space.heap = utf16::to_utf8(text, &builder);
+    *positions = std::move(builder).finish(static_cast<std::uint32_t>(copied));
+  }
   return std::string_view(space.heap);
 }
 
@@ -88,12 +95,20 @@ std::string_view read_text(napi_env env, napi_value value, TextSpace& space) {
 }
 
 // A text kept past the call is sized first, since trying the stack buffer would convert the
-// first kilobyte of a long one twice.
-std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& space) {
+// first kilobyte of a long one twice. The table of a text the host writes in UTF-8 (a short one,
+// or one too long to copy in UTF-16) is made from that form: a pass over a kilobyte, or over the
+// bytes of a text of more than 2^24 units, about a tenth of what its conversion costs.
+std::string_view read_text_to_keep(napi_env env, napi_value value, TextSpace& space,
+                                   Utf16Positions* positions) {
   const std::size_t units = utf16_units(env, value);
-  if (3 * units + kLongestCharacter + 1 < space.stack.size()) return read_text(env, value, space);
-  if (units <= kWideCopyUnits) return read_through_utf16(env, value, units, space);
-  return read_into_heap(env, value, units, space);
+  if (units <= kWideCopyUnits && 3 * units + kLongestCharacter + 1 >= space.stack.size()) {
+    return read_through_utf16(env, value, units, space, positions);
+  }
+  const std::string_view text = 3 * units + kLongestCharacter + 1 < space.stack.size()
+                                    ? read_text(env, value, space)
+                                    : read_into_heap(env, value, units, space);
+  if (positions != nullptr) *positions = Utf16Positions::of_utf8(text);
+  return text;
 }
 
 std::uint32_t read_u32(napi_env env, napi_value value) {
@@ -114,11 +129,11 @@ bool read_bool(napi_env env, napi_value value) {
   return flag;
 }
 
-Binding<HeldQuillet*> read_handle(napi_env env, napi_value value) {
+Binding<void*> read_handle(napi_env env, napi_value value) {
   void* held = nullptr;
   const napi_status status = napi_get_value_external(env, value, &held);
   if (status != napi_ok) return binding_failure(status, kHandleExpected);
-  return static_cast<HeldQuillet*>(held);
+  return held;
 }
 
 bool is_undefined(napi_env env, napi_value value) {

@@ -13,6 +13,6 @@ namespace quillet::binding {
 void start_call();
 
 // A member's object, checked before the member uses it; it is the call's object from then on.
-Binding<void> check_object_intact(HeldQuillet& held);
+Binding<void> check_object_intact(HeldState& held);
 
 }  // namespace quillet::binding

@@ -5,6 +5,6 @@ namespace quillet::binding {
 
 void start_call() {}
 
-Binding<void> check_object_intact(HeldQuillet&) { return {}; }
+Binding<void> check_object_intact(HeldState&) { return {}; }
 
 }  // namespace quillet::binding

@@ -9,7 +9,7 @@
 //
 // A finalizer run during collection must not touch the JavaScript heap nor run JavaScript: it may
 // call only the functions Node-API marks as taking a basic environment. The one finalizer,
-// finalize_held_quillet, calls napi_adjust_external_memory and frees the native object, nothing
+// finalize_held, calls napi_adjust_external_memory and frees the native object, nothing
 // else. Node.js also re-raises from such a finalizer any exception the module left pending
 // (napi_throw, or a call into JavaScript that threw), which aborts the process; no native
 // function of the module leaves one (failures come back as values), and the one place that

@@ -1,6 +1,7 @@
 #include "napi_support.h"
 
 #include <array>
+#include <string>
 
 namespace quillet::binding {
 
@@ -39,6 +40,17 @@ std::string_view status_name(int status) {
   return "Unknown";
 }
 
+// QUILLET_ and the kind's name in capitals, a "_" before each capital inside it: OutOfRange gives
+// QUILLET_OUT_OF_RANGE.
+std::string kind_code(ErrorKind kind) {
+  std::string code = "QUILLET";
+  for (const char c : kind_name(kind)) {
+    if (c >= 'A' && c <= 'Z') code += '_';
+    code += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return code;
+}
+
 }  // namespace
 
 std::unexpected<BindingError> binding_failure(napi_status status, std::string_view message) {
@@ -48,12 +60,20 @@ std::unexpected<BindingError> binding_failure(napi_status status, std::string_vi
 }
 
 BindingError to_binding_error(EngineError error) {
-  return BindingError{napi_generic_failure, error.message()};
+  return BindingError{napi_generic_failure, error.message(), error.kind};
+}
+
+BindingError to_utf16_binding_error(std::string_view call, EngineError error) {
+  std::string message(call);
+  message += ": ";
+  message += error.reason.value_or(std::string(kind_text(error.kind)));
+  return BindingError{napi_generic_failure, std::move(message), error.kind, true};
 }
 
 // Each value needs the one before it, so the first the host refuses ends the making.
 napi_value failure_value(napi_env env, const BindingError& error) {
-  const std::string_view code = status_name(error.status);
+  const std::string code =
+      error.coded_by_kind ? kind_code(*error.kind) : std::string(status_name(error.status));
   napi_value code_value = nullptr;
   napi_value message_value = nullptr;
   napi_value error_value = nullptr;
@@ -62,6 +82,14 @@ napi_value failure_value(napi_env env, const BindingError& error) {
           napi_ok ||
       napi_create_error(env, code_value, message_value, &error_value) != napi_ok) {
     return nullptr;
+  }
+  if (error.kind) {
+    const std::string_view name = kind_name(*error.kind);
+    napi_value kind_value = nullptr;
+    if (napi_create_string_utf8(env, name.data(), name.size(), &kind_value) != napi_ok ||
+        napi_set_named_property(env, error_value, "kind", kind_value) != napi_ok) {
+      return nullptr;
+    }
   }
   return error_value;
 }

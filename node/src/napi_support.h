@@ -6,6 +6,7 @@
 #include <node_api.h>
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -16,10 +17,14 @@
 namespace quillet::binding {
 
 // A Node-API status (0 to 21 as Node-API numbers them, any other number folded to 1024,
-// "Unknown") and the message of the Error it becomes.
+// "Unknown") and the message of the Error it becomes; for an engine failure, its kind too, which
+// the Error carries by name as `kind`, and whether the kind gives the Error's code
+// (QUILLET_<KIND>, the UTF-16 class's) rather than the status.
 struct BindingError {
   int status;
   std::string message;
+  std::optional<ErrorKind> kind = std::nullopt;
+  bool coded_by_kind = false;
 };
 
 // Not a Node-API status: memory could not grow (the WebAssembly build, whose memory holds at
@@ -72,8 +77,14 @@ Binding<void> napi_checked(std::string_view message, Call call, Arguments... arg
   return {};
 }
 
-// Engine failures all reach JavaScript with the code "GenericFailure".
+// Engine failures of the byte-offset class reach JavaScript with the code "GenericFailure" and
+// the engine's message.
 BindingError to_binding_error(EngineError error);
+
+// Failures of the UTF-16 engine (utf16_quillet.h) reach JavaScript with the code QUILLET_<KIND>
+// and a message that starts with the call, `call` (the member and the values it read), then gives
+// the engine's reason.
+BindingError to_utf16_binding_error(std::string_view call, EngineError error);
 
 // An Error whose message is the error's and whose `code` names its status, made and not thrown:
 // a native function hands it back for the class to throw (see lib/quillet.js), so that no

@@ -13,8 +13,9 @@
 
 namespace quillet::binding {
 
-// Defines the native functions (see members.h) on `object`, each a named function; a refusal of
-// the host fails with `message`.
+// Defines the native functions of the byte-offset class (see members.h) on `object`, each a named
+// function, and those of the UTF-16 class (utf16_members.h) on an object of the same kind that is
+// `object.utf16`; a refusal of the host fails with `message`.
 Binding<void> define_native_functions(napi_env env, napi_value object, std::string_view message);
 
 }  // namespace quillet::binding

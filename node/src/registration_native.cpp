@@ -1,5 +1,6 @@
-// The addon's entry: the class made inside the environment from its source, over the native
-// functions, and set on the exports as `Quillet`, alone.
+// The addon's entry: the classes made inside the environment from their sources, over the native
+// functions, and set on the exports: the byte-offset class as `Quillet`, the UTF-16 class of
+// `quillet/utf16` as `Utf16Quillet`.
 #include <string_view>
 
 #include "class_source.h"
@@ -14,8 +15,8 @@ namespace {
 constexpr std::string_view kRegisterFailed =
     "Failed to register class `Quillet` generate by struct `Quillet`";
 
-// The class the source defines over an object of the native functions, set on `exports`.
-Binding<void> define_class(napi_env env, napi_value exports) {
+// The classes the source defines over an object of the native functions, set on `exports`.
+Binding<void> define_classes(napi_env env, napi_value exports) {
   Binding<napi_value> functions = napi_result(kRegisterFailed, napi_create_object, env);
   if (!functions) return std::unexpected(functions.error());
   if (Binding<void> defined = define_native_functions(env, *functions, kRegisterFailed); !defined) {
@@ -31,12 +32,22 @@ Binding<void> define_class(napi_env env, napi_value exports) {
   const Binding<napi_value> made =
       napi_result(kRegisterFailed, napi_call_function, env, *global, *define, 1, &*functions);
   if (!made) return std::unexpected(made.error());
-  return napi_checked(kRegisterFailed, napi_set_named_property, env, exports, "Quillet", *made);
+  for (const char* name : {"Quillet", "Utf16Quillet"}) {
+    const Binding<napi_value> made_class =
+        napi_result(kRegisterFailed, napi_get_named_property, env, *made, name);
+    if (!made_class) return std::unexpected(made_class.error());
+    if (Binding<void> set =
+            napi_checked(kRegisterFailed, napi_set_named_property, env, exports, name, *made_class);
+        !set) {
+      return set;
+    }
+  }
+  return {};
 }
 
 napi_value register_module(napi_env env, napi_value exports) {
   keep_module_loaded();
-  if (const Binding<void> defined = define_class(env, exports); !defined) {
+  if (const Binding<void> defined = define_classes(env, exports); !defined) {
     throw_binding_error(env, defined.error());
   }
   return exports;

@@ -77,7 +77,7 @@ Character character_at(std::u16string_view text, std::size_t at) {
 }
 
 // Walks `text` in order: ascii_block(at) for each block of eight ASCII units starting at `at`,
-// other(character) for every character outside such blocks.
+// other(character, at) for every character outside such blocks, starting at `at`.
 template <typename AsciiBlock, typename Other>
 void for_each_piece(std::u16string_view text, AsciiBlock ascii_block, Other other) {
   for (std::size_t at = 0; at < text.size();) {
@@ -87,7 +87,7 @@ void for_each_piece(std::u16string_view text, AsciiBlock ascii_block, Other othe
       continue;
     }
     const Character c = character_at(text, at);
-    other(c);
+    other(c, at);
     at += c.units;
   }
 }
@@ -102,7 +102,7 @@ std::size_t utf8_length(std::u16string_view text) {
   std::size_t bytes = 0;
   for_each_piece(
       text, [&](std::size_t) { bytes += kBlockUnits; },
-      [&](const Character& c) { bytes += encoded_length(c.value); });
+      [&](const Character& c, std::size_t) { bytes += encoded_length(c.value); });
   return bytes;
 }
 
@@ -132,7 +132,7 @@ std::u16string from_utf8(std::string_view text) {
   return result;
 }
 
-std::string to_utf8(std::u16string_view text) {
+std::string to_utf8(std::u16string_view text, Utf16Positions::Builder* positions) {
   // Sized for ASCII first, so that a text that is ASCII throughout takes one pass. From the first
   // other character on, the rest is measured and the result grown to its exact size.
   std::string result;
@@ -162,7 +162,16 @@ std::string to_utf8(std::u16string_view text) {
           narrow_ascii_block(&rest[from], next);
           next += kBlockUnits;
         },
-        [&](const Character& c) { next += utf8::encode(c.value, next); });
+        [&](const Character& c, std::size_t from) {
+          const std::size_t bytes = utf8::encode(c.value, next);
+          // Offsets and indices of a JavaScript string fit 32 bits (see quillet.h).
+          if (positions != nullptr && bytes > 1) {
+            positions->add(static_cast<std::uint32_t>(at + from),
+                           static_cast<std::uint32_t>(next - out),
+                           static_cast<std::uint32_t>(c.units), static_cast<std::uint32_t>(bytes));
+          }
+          next += bytes;
+        });
     return length;
   });
   return result;

@@ -64,9 +64,10 @@ test('the package resolves by name, for require and for import', { skip: cannotS
   assert.equal(run(['-e', "console.log(require('quillet/package.json').version)"]), require('../../package.json').version);
 });
 
-test('the package exports the class alone', () => {
+test('the build exports the two classes alone, the entry the byte-offset class', () => {
   const addon = loadedAddon ? require(loadedAddon) : require('../../wasm/node.cjs').instantiate().exports;
-  assert.deepEqual(Object.keys(addon), ['Quillet']);
+  assert.deepEqual(Object.keys(addon), ['Quillet', 'Utf16Quillet']);
+  assert.deepEqual(Object.keys(require('../..')), ['Quillet', 'ByteOffsets', 'loaded']);
   assert.equal(typeof Quillet, 'function');
   assert.equal(Quillet.name, 'Quillet');
 });

@@ -65,7 +65,7 @@ test('overwrite and remove', () => {
   for (const [edit, expected] of cases) assert.equal(edited('abcdef', [edit]), expected);
 });
 
-test('every failed edit throws its message and leaves the text and the map as they were', () => {
+test('every failed edit throws its message and kind and leaves the text and the map as they were', () => {
   const doubleSplit = '[quillet] Quillet Double Split Error';
   const inside = `${OUT_OF_RANGE}index is inside a multi-byte character`;
   const cases = [
@@ -94,6 +94,8 @@ test('every failed edit throws its message and leaves the text and the map as th
       assert.ok(error instanceof Error);
       assert.equal(error.code, 'GenericFailure');
       assert.equal(error.message, message);
+      // The kind by name, beside the byte class's code and message.
+      assert.equal(error.kind, message === doubleSplit ? 'DoubleSplit' : 'OutOfRange');
       return true;
     });
     assert.equal(q.toString(), rendered, message);

@@ -40,16 +40,16 @@ test('the trim members remove removable characters at the edges and return the i
 
 test('a pattern that fails to compile throws its kind and leaves the text as it was', () => {
   const cases = [
-    ['(', '[quillet] Regex Syntax Error'],
-    ['(?=a)', '[quillet] Regex Syntax Error'],
-    ['(a)\\1', '[quillet] Regex Syntax Error'],
-    ['('.repeat(251) + ')'.repeat(251), '[quillet] Regex Syntax Error'],
-    ['\\pL{1000}', '[quillet] Regex Compiled Too Big'],
+    ['(', '[quillet] Regex Syntax Error', 'Pattern'],
+    ['(?=a)', '[quillet] Regex Syntax Error', 'Pattern'],
+    ['(a)\\1', '[quillet] Regex Syntax Error', 'Pattern'],
+    ['('.repeat(251) + ')'.repeat(251), '[quillet] Regex Syntax Error', 'Pattern'],
+    ['\\pL{1000}', '[quillet] Regex Compiled Too Big', 'TooBig'],
   ];
-  for (const [pattern, message] of cases) {
+  for (const [pattern, message, kind] of cases) {
     for (const member of ['trim', 'trimStart', 'trimEnd']) {
       const q = new Quillet('  abc  ');
-      assert.throws(() => q[member](pattern), { code: 'GenericFailure', message });
+      assert.throws(() => q[member](pattern), { code: 'GenericFailure', message, kind });
       assert.equal(q.toString(), '  abc  ');
     }
   }

@@ -6,11 +6,11 @@ const assert = require('node:assert/strict');
 
 const { Quillet: ByteQuillet } = require('../..');
 const { Quillet } = require('../../utf16.js');
+const { utf16Failure } = require('../../test/support/errors');
 const { METHODS } = require('../../test/support/members');
 const { outcome } = require('../../test/support/random');
 
 const OVERWRITE = { contentOnly: false };
-const PAIR = '[quillet] Quillet Out of Range Error, index is inside a surrogate pair';
 
 test('positions are UTF-16 indices into the original', () => {
   const cases = [
@@ -35,38 +35,68 @@ test('positions are UTF-16 indices into the original', () => {
   }
 });
 
-test('a position between the halves of a surrogate pair is refused as the byte class refuses one inside a character', () => {
+// An engine failure: its kind, the code of that kind and a message naming the call, the values
+// and the original's length; nothing changed.
+const refused = (kind, code, message) => (error) => {
+  assert.equal(Object.getPrototypeOf(error), Error.prototype);
+  assert.deepEqual({ kind: error.kind, code: error.code, message: error.message }, { kind, code, message });
+  return true;
+};
+
+test('engine failures carry their kind, the code QUILLET_<KIND> and a message that names the call', () => {
+  // 'é😀x😀': é at 0, the pairs at 1-2 and 4-5; six code units.
   const text = 'é😀x😀';
-  const calls = [
-    (q) => q.appendLeft(2, 'x'),
-    (q) => q.appendRight(2, 'x'),
-    (q) => q.prependLeft(5, 'x'),
-    (q) => q.prependRight(2, 'x'),
-    (q) => q.overwrite(2, 4, 'x', OVERWRITE),
-    (q) => q.overwrite(0, 5, 'x', OVERWRITE),
-    (q) => q.overwrite(-1, 6, 'x', OVERWRITE),
-    (q) => q.remove(2, 2),
-    (q) => q.remove(5, 0),
+  const units = "(the original's length is 6 UTF-16 code units)";
+  const pair = (what, at) => `${what} ${at} falls between the two halves of a surrogate pair ${units}`;
+  const cases = [
+    ['SurrogateSplit', (q) => q.appendLeft(2, 'x'), `appendLeft(2): ${pair('index', 2)}`],
+    ['SurrogateSplit', (q) => q.appendRight(2, 'x'), `appendRight(2): ${pair('index', 2)}`],
+    ['SurrogateSplit', (q) => q.prependLeft(5, 'x'), `prependLeft(5): ${pair('index', 5)}`],
+    ['SurrogateSplit', (q) => q.prependRight(2.7, 'x'), `prependRight(2): ${pair('index', 2)}`],
+    ['SurrogateSplit', (q) => q.overwrite(2, 4, 'x', OVERWRITE), `overwrite(2, 4): ${pair('start', 2)}`],
+    ['SurrogateSplit', (q) => q.overwrite(0, 5, 'x', OVERWRITE), `overwrite(0, 5): ${pair('end', 5)}`],
+    // Counted back: -1 is 5, inside the last pair.
+    ['SurrogateSplit', (q) => q.overwrite(-1, 6, 'x', OVERWRITE), `overwrite(-1, 6): ${pair('start', 5)}`],
+    // An empty removal changes nothing, yet its position is checked.
+    ['SurrogateSplit', (q) => q.remove(2, 2), `remove(2, 2): ${pair('start', 2)}`],
+    ['SurrogateSplit', (q) => q.remove(5, 0), `remove(5, 0): ${pair('start', 5)}`],
+    ['OutOfRange', (q) => q.overwrite(1, 7, 'x', OVERWRITE), `overwrite(1, 7): end 7 is past the original's end ${units}`],
+    ['OutOfRange', (q) => q.remove(-7, 1), `remove(-7, 1): start -7 counts back past the original's start ${units}`],
+    // Start's failure is reported before end's, a pair at start before end out of range.
+    ['OutOfRange', (q) => q.remove(9, 2), `remove(9, 2): start 9 is past the original's end ${units}`],
+    ['SurrogateSplit', (q) => q.remove(2, 9), `remove(2, 9): ${pair('start', 2)}`],
+    ['OutOfRange', (q) => q.overwrite(-3, 1, 'x', OVERWRITE), `overwrite(-3, 1): start 3 is after end 1 ${units}`],
+    ['OutOfRange', (q) => q.overwrite(3, 3, 'x', OVERWRITE),
+      `overwrite(3, 3): the range 3 to 3 is empty: insert with appendLeft, appendRight, prependLeft or prependRight instead ${units}`],
+    // After an overwrite of 0 to 4, the text it replaced cannot be cut.
+    ['DoubleSplit', (q) => q.appendLeft(3, 'x'),
+      `appendLeft(3): index 3 cuts text that an earlier overwrite replaced, which cannot be split ${units}`],
+    ['DoubleSplit', (q) => q.remove(3, 6),
+      `remove(3, 6): the range 3 to 6 cuts text that an earlier overwrite replaced, which cannot be split ${units}`],
+    ['Pattern', (q) => q.trim('('), 'trim("("): the pattern does not parse as a regular expression'],
+    ['Pattern', (q) => q.trimStart('"\\\\('), String.raw`trimStart("\"\\\\("): the pattern does not parse as a regular expression`],
+    ['TooBig', (q) => q.trimEnd('\\pL{1000}'), 'trimEnd("\\\\pL{1000}"): the pattern needs more than the pattern engine\'s memory limit'],
   ];
-  for (const call of calls) {
-    const q = new Quillet(text);
-    assert.throws(() => call(q), (error) => {
-      assert.equal(Object.getPrototypeOf(error), Error.prototype);
-      assert.deepEqual([error.code, error.message], ['GenericFailure', PAIR], String(call));
-      return true;
-    });
-    assert.equal(q.toString(), text);
-    assert.equal(q.length(), text.length);
+  const code = { SurrogateSplit: 'QUILLET_SURROGATE_SPLIT', OutOfRange: 'QUILLET_OUT_OF_RANGE', DoubleSplit: 'QUILLET_DOUBLE_SPLIT', Pattern: 'QUILLET_PATTERN', TooBig: 'QUILLET_TOO_BIG' };
+  for (const [kind, call, message] of cases) {
+    const q = new Quillet(text).append(' ');
+    if (kind === 'DoubleSplit') q.overwrite(0, 4, 'ab', OVERWRITE);
+    const before = q.toString();
+    assert.throws(() => call(q), refused(kind, code[kind], message), message);
+    assert.deepEqual([q.toString(), q.length()], [before, before.length], message);
   }
-  // Arguments are converted before the position is checked, so a wrong one is reported first;
-  // a range out of range before one that splits a pair.
-  const q = new Quillet(text);
-  assert.throws(() => q.appendLeft(2, 5), { code: 'StringExpected' });
-  assert.throws(() => q.overwrite(2, 4, 'x', {}), { message: 'Field contentOnly should exist' });
-  assert.throws(() => q.remove(9, 2), { message: '[quillet] Quillet Out of Range Error, index out of range' });
 });
 
-test('results and errors are the byte class\'s at the converted offsets', () => {
+test('arguments are checked before positions, with the byte class\'s errors', () => {
+  const q = new Quillet('é😀x😀');
+  assert.throws(() => q.appendLeft(2, 5), (error) => error.code === 'StringExpected' && !('kind' in error));
+  assert.throws(() => q.overwrite(2, 4, 'x', {}), { code: 'InvalidArg', message: 'Field contentOnly should exist' });
+  assert.throws(() => q.remove('2', 4), { code: 'NumberExpected' });
+  assert.equal(q.toString(), 'é😀x😀');
+});
+
+// Engine failures are the byte class's in kind, in the UTF-16 class's code and words.
+test('results and failures are the byte class\'s at the converted offsets', () => {
   const text = 'x = "é😀";\nlet 中 = 1;\n';
   const at = (index) => Buffer.byteLength(text.slice(0, index));
   // Each call, and the same call on the byte class with the offsets converted.
@@ -98,7 +128,10 @@ test('results and errors are the byte class\'s at the converted offsets', () => 
   for (const [name, args, byteArgs] of calls) {
     const q = new Quillet(text).appendLeft(10, 'é');
     const b = new ByteQuillet(text).appendLeft(at(10), 'é');
-    assert.deepEqual(outcome(() => q[name](...args), q), outcome(() => b[name](...byteArgs), b), `${name}(${args})`);
+    const seen = outcome(() => q[name](...args), q);
+    const expected = outcome(() => b[name](...byteArgs), b);
+    if (expected.error) expected.error = utf16Failure(expected.error, seen.error, name);
+    assert.deepEqual(seen, expected, `${name}(${args})`);
     assert.equal(q.toString(), b.toString(), name);
   }
 });
@@ -117,9 +150,9 @@ test('every member refuses a receiver that is not one of its instances, as the b
   assert.equal(b.toString(), 'abc');
 });
 
-test('the class has the byte class\'s twenty members, none enumerable or writable', () => {
+test('the class has the byte class\'s twenty members and `original`, none enumerable or writable', () => {
   const names = (Class) => Object.getOwnPropertyNames(Class.prototype).sort();
-  assert.deepEqual(names(Quillet), names(ByteQuillet));
+  assert.deepEqual(names(Quillet), [...names(ByteQuillet), 'original'].sort());
   assert.deepEqual(Object.keys(Quillet.prototype), []);
   assert.equal(Quillet.name, 'Quillet');
   for (const name of Object.keys(METHODS)) {
@@ -169,5 +202,49 @@ test('length() is the edited text\'s length in UTF-16 code units after every mem
       q.prepend('😀é').appendRight(99, 'x');
       assert.equal(q.length(), q.toString().length, `${what} on ${JSON.stringify(text)}, then inserts`);
     }
+  }
+});
+
+test('original is the text the constructor got, read-only, lone surrogates and all', () => {
+  const text = 'a\ud800é😀';
+  const q = new Quillet(text).overwrite(0, 2, 'x', OVERWRITE).append('!');
+  assert.equal(q.original, text);
+  assert.equal(q.toString(), 'xé😀!');
+  assert.throws(() => {
+    'use strict';
+    q.original = 'b';
+  }, TypeError);
+  assert.equal(q.original, text);
+  const { get, set, enumerable, configurable } = Object.getOwnPropertyDescriptor(Quillet.prototype, 'original');
+  assert.deepEqual([typeof get, set, enumerable, configurable], ['function', undefined, false, false]);
+  // A receiver that is none of its instances is refused as every reading member refuses it.
+  const expected = outcome(() => ByteQuillet.prototype.toString.call({}));
+  for (const receiver of [{}, new ByteQuillet('a'), Quillet.prototype, 5]) {
+    assert.deepEqual(outcome(() => get.call(receiver)), expected);
+  }
+});
+
+// A long original is read in through its UTF-16 form, and a short one through UTF-8; each path
+// makes the table of positions its own way. Every index of both, with every form of character
+// at both ends of the blocks the conversion takes, inserts where the string method puts it.
+test('every index of a short and of a long original inserts where slicing the string does', () => {
+  const piece = 'ab\u00e9c\u4e2d\ud83d\ude00\ud800d\udc00\u00a0efghijklmnop';
+  for (const text of [piece, piece.repeat(200)]) {
+    const pairs = new Set();
+    for (let at = 0; at < text.length - 1; at++) {
+      if (/[\ud800-\udbff]/.test(text[at]) && /[\udc00-\udfff]/.test(text[at + 1])) pairs.add(at + 1);
+    }
+    const q = new Quillet(text);
+    for (let at = 0; at <= text.length; at += text.length > 1000 ? 7 : 1) {
+      const u = new Quillet(text);
+      if (pairs.has(at)) {
+        assert.throws(() => u.appendLeft(at, '|'), { kind: 'SurrogateSplit' });
+        continue;
+      }
+      const expected = `${text.slice(0, at)}|${text.slice(at)}`.toWellFormed();
+      assert.equal(u.appendLeft(at, '|').toString(), expected, `at ${at} of ${text.length}`);
+      assert.equal(u.length(), expected.length);
+    }
+    assert.equal(q.length(), text.length);
   }
 });

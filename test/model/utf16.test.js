@@ -1,9 +1,10 @@
 'use strict';
 // The UTF-16 class against the byte-offset class driven as a caller drives it with ByteOffsets:
 // seeded random sequences of calls on texts with multi-byte characters, emoji and lone
-// surrogates must give the same results, errors, texts and maps, with length() equal to the
-// UTF-16 length of the byte class's text. An index between the halves of a surrogate pair must be
-// refused as the byte class refuses an offset inside the pair's character. A disagreement
+// surrogates must give the same results, texts and maps, with length() equal to the UTF-16 length
+// of the byte class's text, and fail where the byte class fails, with the same kind (an index
+// between the halves of a surrogate pair where the byte class refuses an offset inside the pair's
+// character), in the UTF-16 class's code and a message that starts with the call. A disagreement
 // reports its seed and the calls that led to it.
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -11,6 +12,7 @@ const util = require('node:util');
 
 const { Quillet: ByteQuillet, ByteOffsets } = require('../..');
 const { Quillet } = require('../../utf16.js');
+const { utf16Failure } = require('../support/errors');
 const { METHODS } = require('../support/members');
 const { outcome, seededRandom } = require('../support/random');
 
@@ -18,8 +20,6 @@ const SEQUENCES = 400;
 const CALLS = 40;
 const ALPHABET = ['a', ' ', '\n', 'é', '中', '😀', '👩‍💻', '\u00a0', '\u3000', '\ud800', '\udc00', 'x'];
 const ODD = [NaN, -0, 1.5, Infinity, '3', null, undefined, 3n];
-const PAIR = '[quillet] Quillet Out of Range Error, index is inside a surrogate pair';
-const INSIDE = '[quillet] Quillet Out of Range Error, index is inside a multi-byte character';
 const MAP_OPTIONS = [undefined, { includeContent: true, hires: true, source: 'é.js' }];
 
 function random(seed) {
@@ -81,7 +81,7 @@ function runSequence(seed) {
     // length() counts UTF-16 code units, the byte class's text's `.length`.
     const reference = name === 'length' ? () => b.toString().length : () => b[name](...byteArgs);
     const seen = [outcome(() => q[name](...args), q), outcome(reference, b)];
-    if (seen[1].error?.message === INSIDE) seen[1].error.message = PAIR;
+    if (seen[1].error) seen[1].error = utf16Failure(seen[1].error, seen[0].error, name);
     if (!util.isDeepStrictEqual(seen[0], seen[1])) fail(`call ${call} gives different outcomes`, seen);
     const options = MAP_OPTIONS[call % 2];
     const states = [q, b].map((o) => [o.toString(), o.isEmpty(), o.toSourcemapString(options), o.generateDecodedMap(options)]);

@@ -3,8 +3,10 @@
 // the ones the native module throws.
 //
 // Inside the engine a failure is an EngineError (a kind and an optional reason). The binding turns
-// it into a plain Error with code "GenericFailure"; argument failures become plain Errors whose
-// code names the Node-API status that refused the value.
+// it into a plain Error with code "GenericFailure" and the kind's name as `kind`; argument
+// failures become plain Errors whose code names the Node-API status that refused the value.
+const fs = require('node:fs');
+const path = require('node:path');
 
 // Kind texts, keyed by the engine's kind names.
 const KIND_TEXTS = Object.freeze({
@@ -13,7 +15,27 @@ const KIND_TEXTS = Object.freeze({
   RegexUnknown: 'Regex Unknown Error',
   OutOfRange: 'Quillet Out of Range Error',
   DoubleSplit: 'Quillet Double Split Error',
+  SurrogateSplit: 'Quillet Surrogate Split Error',
 });
+
+// The names callers tell the kinds by (an Error's `kind`), keyed by the engine's kind names: read
+// from the engine's own table, in core/src/error.cpp, whose rows give each kind's text and name.
+const KIND_NAMES = (() => {
+  const source = fs.readFileSync(path.join(__dirname, '..', '..', 'core', 'src', 'error.cpp'), 'utf8');
+  const names = new Map([...source.matchAll(/^\s*\{"([^"]+)", "(\w+)"\},$/gm)].map(([, text, name]) => [text, name]));
+  const table = Object.fromEntries(Object.entries(KIND_TEXTS).map(([kind, text]) => [kind, names.get(text)]));
+  const missing = Object.keys(table).filter((kind) => table[kind] === undefined);
+  if (missing.length > 0 || names.size !== Object.keys(KIND_TEXTS).length) {
+    throw new Error(`core/src/error.cpp's table of kinds does not match the model's: ${missing.join(', ')}`);
+  }
+  return Object.freeze(table);
+})();
+
+// The code of the UTF-16 class's failures of the kind named `name`: QUILLET_OUT_OF_RANGE for
+// OutOfRange.
+function utf16Code(name) {
+  return `QUILLET${name.replace(/[A-Z]/g, (capital) => `_${capital}`).toUpperCase()}`;
+}
 
 const REASONS = Object.freeze({
   indexOutOfRange: 'index out of range',
@@ -42,7 +64,22 @@ class EngineError {
 const { bindingError } = require('../../lib/quillet.js').argumentRules;
 
 function toBindingError(engineError) {
-  return bindingError('GenericFailure', engineError.message());
+  const error = bindingError('GenericFailure', engineError.message());
+  error.kind = KIND_NAMES[engineError.kind];
+  return error;
 }
 
-module.exports = { KIND_TEXTS, REASONS, EngineError, bindingError, toBindingError };
+const INSIDE_CHARACTER = new EngineError('OutOfRange', REASONS.insideCharacter).message();
+
+// The failure the UTF-16 class gives where the byte class, at the converted offsets, gives
+// `expected` (an outcome's error), given the one it gave, `seen`: for an engine failure, the same
+// kind but a split pair's, which has its own; the code of that kind; and a message of the UTF-16
+// class's own, which must start with the call to member `name`. Other failures are the same.
+function utf16Failure(expected, seen, name) {
+  if (expected?.code !== 'GenericFailure') return expected;
+  const kind = expected.message === INSIDE_CHARACTER ? 'SurrogateSplit' : expected.kind;
+  const message = seen?.message.startsWith(`${name}(`) ? seen.message : `a message that starts with ${name}(`;
+  return { ...expected, kind, code: utf16Code(kind), message };
+}
+
+module.exports = { KIND_NAMES, utf16Failure, KIND_TEXTS, REASONS, EngineError, bindingError, toBindingError, utf16Code };

@@ -38,7 +38,7 @@ function outcome(run, self) {
     const result = run();
     return { result: result === self ? 'this' : result };
   } catch (error) {
-    return { error: { type: error.constructor.name, message: error.message, code: error.code } };
+    return { error: { type: error.constructor.name, message: error.message, code: error.code, kind: error.kind } };
   }
 }
 

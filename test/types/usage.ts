@@ -1,7 +1,7 @@
 // Compiled by `npm run check:types`: the calls the binding accepts compile, and every line after
 // `@ts-expect-error` is a call the binding refuses at run time.
 import { ByteOffsets, Quillet } from 'quillet';
-import type { OverwriteOptions, QuilletError, QuilletErrorCode, SourceMapOptions } from 'quillet';
+import type { OverwriteOptions, QuilletError, QuilletErrorCode, QuilletErrorKind, SourceMapOptions } from 'quillet';
 
 const source = 'const answer = 42; // é';
 const q: Quillet = new Quillet(source);
@@ -52,7 +52,8 @@ try {
 } catch (error) {
   const code: QuilletErrorCode = (error as QuilletError).code;
   const message: string = (error as QuilletError).message;
-  void [code, message];
+  const kind: QuilletErrorKind | undefined = (error as QuilletError).kind;
+  void [code, message, kind];
 }
 
 // @ts-expect-error the constructor needs `new`

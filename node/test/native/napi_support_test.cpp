@@ -15,6 +15,7 @@ struct Host {
   bool exception_pending = false;
   std::vector<std::string> strings;
   int errors_made = 0;
+  std::vector<std::string> properties_set;  // of the Errors made
   std::vector<napi_value> thrown;
 };
 
@@ -45,6 +46,12 @@ napi_status NAPI_CDECL napi_create_error(napi_env, napi_value, napi_value msg, n
   if (msg == nullptr) return napi_invalid_arg;
   ++host.errors_made;
   *result = kError;
+  return napi_ok;
+}
+
+napi_status NAPI_CDECL napi_set_named_property(napi_env, napi_value, const char* utf8name,
+                                               napi_value) {
+  host.properties_set.emplace_back(utf8name);
   return napi_ok;
 }
 
@@ -140,6 +147,25 @@ TEST_F(NapiSupportTest, FailureValueStopsAtTheFirstValueTheHostRefuses) {
     EXPECT_EQ(host.string_calls, refused + 1) << refused;
     EXPECT_EQ(host.errors_made, 0) << refused;
   }
+}
+
+// An engine failure's Error carries its kind; the UTF-16 class's is coded by it as well.
+TEST_F(NapiSupportTest, AnEngineFailureValueCarriesItsKind) {
+  const EngineError engine{ErrorKind::OutOfRange, "index out of range"};
+  EXPECT_EQ(failure_value(nullptr, to_binding_error(engine)), kError);
+  EXPECT_EQ(host.strings, (std::vector<std::string>{"GenericFailure",
+                                                    "[quillet] Quillet Out of Range Error, index "
+                                                    "out of range",
+                                                    "OutOfRange"}));
+  EXPECT_EQ(host.properties_set, std::vector<std::string>{"kind"});
+  host = Host{};
+  EXPECT_EQ(failure_value(nullptr, to_utf16_binding_error("remove(1, 9)", engine)), kError);
+  EXPECT_EQ(host.strings.front(), "QUILLET_OUT_OF_RANGE");
+  EXPECT_EQ(host.strings[1], "remove(1, 9): index out of range");
+  host = Host{};
+  host.refused_string = 2;
+  EXPECT_EQ(failure_value(nullptr, to_binding_error(engine)), nullptr);
+  EXPECT_TRUE(host.properties_set.empty());
 }
 
 TEST_F(NapiSupportTest, ThrowBindingErrorLeavesAPendingExceptionAndThrowsOnlyAnErrorMade) {

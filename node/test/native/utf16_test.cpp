@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quillet::utf16 {
 namespace {
@@ -52,6 +53,33 @@ TEST(Utf16Test, FormsInsideAsciiTextAtEveryOffset) {
       const std::string expected = ascii8.substr(0, at) + std::string(bytes) + ascii8.substr(at);
       ASSERT_EQ(to_utf8(text), expected) << "at " << at;
       ASSERT_EQ(utf8_length(text), expected.size()) << "at " << at;
+    }
+  }
+}
+
+// The table of positions handed over during the conversion is the one a pass over its result
+// makes, for each form at every offset of an ASCII text and for all forms in a row: a lone
+// surrogate is one unit of three bytes there, a pair two units of four.
+TEST(Utf16Test, ConversionHandsOverTheTableOfPositions) {
+  const std::u16string ascii = u"abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+  std::vector<std::u16string> texts;
+  std::u16string all;
+  for (const auto& [units, bytes] : kForms) {
+    all += units;
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+      texts.push_back(ascii.substr(0, at) + std::u16string(units) + ascii.substr(at));
+    }
+  }
+  texts.push_back(all);
+  texts.push_back(all + ascii + all);
+  for (const std::u16string& text : texts) {
+    Utf16Positions::Builder builder;
+    const std::string converted = to_utf8(text, &builder);
+    const Utf16Positions handed = std::move(builder).finish(static_cast<std::uint32_t>(text.size()));
+    const Utf16Positions scanned = Utf16Positions::of_utf8(converted);
+    ASSERT_EQ(handed.units(), scanned.units());
+    for (std::uint32_t index = 0; index <= text.size(); ++index) {
+      ASSERT_EQ(handed.offset_of(index), scanned.offset_of(index)) << "at " << index;
     }
   }
 }

@@ -1,0 +1,75 @@
+// The edited-string object addressed by UTF-16 index, as JavaScript strings and the parsers that
+// report positions in them count: a byte-offset object (quillet.h) over the same original, every
+// position converted by the original's table (utf16_positions.h) before it is handed over, and
+// the edited text's UTF-16 length counted by that object. Texts and maps are the byte-offset
+// object's; failures are refused here in UTF-16 terms (utf16_failure.h) before the byte-offset
+// object sees the positions, so that none of its messages, which speak of bytes, comes through.
+//
+// Positions are read as the byte-offset object reads them, in code units: an insert's index is
+// unsigned and past the original's end leads to the output's edge; overwrite's and remove's are
+// signed, and a negative one counts back once from the original's length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "error.h"
+#include "quillet.h"
+#include "utf16_positions.h"
+
+namespace quillet {
+
+class Utf16Quillet {
+ public:
+  // `positions` is the table of `original`.
+  Utf16Quillet(std::string original, Utf16Positions positions);
+
+  Result<> append_left(std::uint32_t index, std::string_view content);
+  Result<> append_right(std::uint32_t index, std::string_view content);
+  Result<> prepend_left(std::uint32_t index, std::string_view content);
+  Result<> prepend_right(std::uint32_t index, std::string_view content);
+  Result<> overwrite(std::int64_t start, std::int64_t end, std::string_view content,
+                     OverwriteOptions options);
+  Result<> remove(std::int64_t start, std::int64_t end);
+
+  Result<> trim(std::optional<std::string_view> pattern);
+  Result<> trim_start(std::optional<std::string_view> pattern);
+  Result<> trim_end(std::optional<std::string_view> pattern);
+
+  // The edited text's length in UTF-16 code units, in constant time.
+  std::uint64_t length() const { return bytes_.utf16_length(); }
+  // The original's length in UTF-16 code units.
+  std::uint32_t original_units() const { return positions_.units(); }
+  std::size_t held_bytes() const;
+
+  // The byte-offset object, for the members that take no position and cannot fail.
+  Quillet& bytes() { return bytes_; }
+  const Quillet& bytes() const { return bytes_; }
+
+ private:
+  // The byte offset of an insert's index; past the end of any original for one past its end.
+  Result<std::uint32_t> insert_offset(std::uint32_t index) const;
+  // A range's ends, as UTF-16 indices counted from the start and as byte offsets.
+  struct Range {
+    std::uint32_t start;
+    std::uint32_t end;
+    std::uint32_t start_offset;
+    std::uint32_t end_offset;
+  };
+  Result<Range> range(std::int64_t start, std::int64_t end) const;
+  Result<std::uint32_t> position(std::string_view what, std::int64_t given) const;
+  Result<std::uint32_t> offset(std::string_view what, std::uint32_t index) const;
+
+  template <Result<> (Quillet::*insert)(std::uint32_t, std::string_view)>
+  Result<> insert_at(std::uint32_t index, std::string_view content);
+  template <Result<> (Quillet::*trim)(std::optional<std::string_view>)>
+  Result<> trim_with(std::optional<std::string_view> pattern);
+
+  Quillet bytes_;
+  Utf16Positions positions_;
+};
+
+}  // namespace quillet

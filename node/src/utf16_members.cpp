@@ -1,0 +1,146 @@
+#include "utf16_members.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "arguments.h"
+#include "held_quillet.h"
+#include "native_function.h"
+#include "options.h"
+#include "shared_members.h"
+#include "utf16_positions.h"
+#include "utf16_quillet.h"
+
+namespace quillet::binding {
+
+namespace {
+
+using Utf16 = Utf16Quillet;
+
+// A member's name as a template argument, for the messages of its failures.
+template <std::size_t Size>
+struct Name {
+  constexpr Name(const char (&text)[Size]) { std::copy_n(text, Size, chars); }
+  constexpr std::string_view view() const { return {chars, Size - 1}; }
+  char chars[Size];
+};
+
+// The call as the message of a failure names it: the member and the values read.
+template <Name name>
+std::string call(std::initializer_list<std::string> values) {
+  std::string text(name.view());
+  text += '(';
+  for (const std::string& value : values) {
+    if (text.back() != '(') text += ", ";
+    text += value;
+  }
+  text += ')';
+  return text;
+}
+
+// An edit's result: undefined (no value) on success; a failure names the call, which `called`
+// writes only then.
+template <typename Called>
+Binding<napi_value> edited(Result<> done, Called called) {
+  if (!done) return std::unexpected(to_utf16_binding_error(called(), std::move(done.error())));
+  return nullptr;
+}
+
+// A pattern as the message shows it: quoted, its quotes and backslashes escaped.
+std::string quoted(std::string_view pattern) {
+  std::string text = "\"";
+  for (const char c : pattern) {
+    if (c == '"' || c == '\\') text += '\\';
+    text += c;
+  }
+  return text + '"';
+}
+
+// ----- Construction -----
+
+Binding<napi_value> create(napi_env env, const Arguments<1>& args) {
+  Utf16Positions positions;
+  std::string text = read_owned_text(env, args[0], &positions);
+  return make_handle(env, new HeldUtf16Quillet(std::move(text), std::move(positions)));
+}
+
+// ----- Edits -----
+
+template <Name name, Result<> (Utf16Quillet::*insert)(std::uint32_t, std::string_view)>
+Binding<napi_value> positional_insert(napi_env env, HeldUtf16Quillet& held,
+                                      const Arguments<3>& args) {
+  TextSpace space;
+  const InsertArguments read = read_insert(env, args, space);
+  return edited((held.engine.*insert)(read.index, read.content),
+                [&] { return call<name>({std::to_string(read.index)}); });
+}
+
+template <Name name>
+std::string range_call(const RangeArguments& range) {
+  return call<name>({std::to_string(range.start), std::to_string(range.end)});
+}
+
+Binding<napi_value> overwrite(napi_env env, HeldUtf16Quillet& held, const Arguments<5>& args) {
+  TextSpace space;
+  const OverwriteArguments read = read_overwrite(env, args, space);
+  return edited(
+      held.engine.overwrite(read.range.start, read.range.end, read.content, read.options),
+      [&] { return range_call<"overwrite">(read.range); });
+}
+
+Binding<napi_value> remove(napi_env env, HeldUtf16Quillet& held, const Arguments<3>& args) {
+  const RangeArguments read = read_range(env, args);
+  return edited(held.engine.remove(read.start, read.end),
+                [&] { return range_call<"remove">(read); });
+}
+
+// The pattern is a string, or undefined for the default one.
+template <Name name, Result<> (Utf16Quillet::*trim)(std::optional<std::string_view>)>
+Binding<napi_value> trim_with_pattern(napi_env env, HeldUtf16Quillet& held,
+                                      const Arguments<2>& args) {
+  TextSpace space;
+  const std::optional<std::string_view> pattern = read_optional_text(env, args[1], space);
+  return edited((held.engine.*trim)(pattern), [&] {
+    return pattern ? call<name>({quoted(*pattern)}) : call<name>({});
+  });
+}
+
+// ----- Reads -----
+
+Binding<napi_value> length(napi_env env, HeldUtf16Quillet& held, const Arguments<1>&) {
+  return create_length(env, held.engine.length());
+}
+
+constexpr NativeFunction kNativeFunctions[] = {
+    member<Utf16, 2, add_outside<Utf16, &Quillet::append>, true>("append"),
+    member<Utf16, 3, positional_insert<"appendLeft", &Utf16::append_left>, true>("appendLeft"),
+    member<Utf16, 3, positional_insert<"appendRight", &Utf16::append_right>, true>("appendRight"),
+    {"create", native_function<1, create>},
+    member<Utf16, 6, generate_decoded_map<Utf16>, true>("generateDecodedMap"),
+    member<Utf16, 1, is_empty<Utf16>>("isEmpty"),
+    member<Utf16, 1, length>("length"),
+    member<Utf16, 5, overwrite, true>("overwrite"),
+    member<Utf16, 2, add_outside<Utf16, &Quillet::prepend>, true>("prepend"),
+    member<Utf16, 3, positional_insert<"prependLeft", &Utf16::prepend_left>, true>("prependLeft"),
+    member<Utf16, 3, positional_insert<"prependRight", &Utf16::prepend_right>, true>(
+        "prependRight"),
+    member<Utf16, 3, remove, true>("remove"),
+    member<Utf16, 6, to_sourcemap_string<Utf16>, true>("toSourcemapString"),
+    member<Utf16, 6, to_sourcemap_url<Utf16>, true>("toSourcemapUrl"),
+    member<Utf16, 1, to_string<Utf16>>("toString"),
+    member<Utf16, 2, trim_with_pattern<"trim", &Utf16::trim>, true>("trim"),
+    member<Utf16, 2, trim_with_pattern<"trimEnd", &Utf16::trim_end>, true>("trimEnd"),
+    member<Utf16, 1, trim_lines<Utf16>, true>("trimLines"),
+    member<Utf16, 2, trim_with_pattern<"trimStart", &Utf16::trim_start>, true>("trimStart"),
+};
+
+}  // namespace
+
+std::span<const NativeFunction> utf16_native_functions() { return kNativeFunctions; }
+
+}  // namespace quillet::binding
