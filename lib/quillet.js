@@ -301,6 +301,7 @@ const argumentRules = Object.freeze({
 
 // What the UTF-16 class (utf16.js) shares with this one.
 const shared = {
+  BOOLEAN_EXPECTED,
   I64_EXPECTED,
   U32_EXPECTED,
   UNWRAP_EXCLUSIVE,
@@ -309,11 +310,9 @@ const shared = {
   bindingError,
   checkNumber,
   checkText,
-  contentOnly,
   defineMethods,
   done,
   instanceFields,
-  mapCall,
   optionalText,
   raise,
   refuseCloning,

@@ -76,8 +76,6 @@ Binding<void*> read_handle(napi_env, napi_value value) {
 }
 
 // A value that names no string is the undefined the class passes for an absent one.
-bool is_undefined(napi_env, napi_value value) {
-  return quillet_host_string_units(value) < 0;
-}
+bool is_undefined(napi_env, napi_value value) { return quillet_host_string_units(value) < 0; }
 
 }  // namespace quillet::binding

@@ -125,20 +125,26 @@ OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
 
 namespace {
 
-// The runs a boundary map starts a segment at. Every byte of a non-ASCII character is part of a
-// word: identifiers may hold such characters, and other text gains nothing from a finer split.
-enum class Run : std::uint8_t { kWord, kBlank, kOther };
+// The runs a boundary map starts a segment at: words, runs of operator characters (an operator
+// of JavaScript is one or more of them) and each delimiter alone (a bracket, a quote, a comma or
+// a semicolon is a token of its own, and closes or opens the one beside it). Every byte of a
+// non-ASCII character is part of a word: identifiers may hold such characters, and other text
+// gains nothing from a finer split.
+enum class Run : std::uint8_t { kWord, kBlank, kOperator, kDelimiter };
+
+constexpr std::string_view kBlanks = " \t\n\v\f\r";
+constexpr std::string_view kDelimiters = "()[]{};,\"'`";
 
 constexpr std::array<Run, 256> kRunOfByte = [] {
   std::array<Run, 256> table{};
-  table.fill(Run::kOther);
+  table.fill(Run::kOperator);
   for (int c = 0x80; c < 0x100; ++c) table[c] = Run::kWord;
   for (int c = '0'; c <= '9'; ++c) table[c] = Run::kWord;
   for (int c = 'A'; c <= 'Z'; ++c) table[c] = Run::kWord;
   for (int c = 'a'; c <= 'z'; ++c) table[c] = Run::kWord;
   table['_'] = table['$'] = Run::kWord;
-  for (const char c : std::string_view(" \t\n\v\f\r"))
-    table[static_cast<unsigned char>(c)] = Run::kBlank;
+  for (const char c : kBlanks) table[static_cast<unsigned char>(c)] = Run::kBlank;
+  for (const char c : kDelimiters) table[static_cast<unsigned char>(c)] = Run::kDelimiter;
   return table;
 }();
 
@@ -156,7 +162,7 @@ constexpr std::array<std::uint8_t, 256> kUnitsOfByte = [] {
 constexpr std::size_t kBoundaryBlock = 64;
 
 struct BoundaryMasks {
-  std::uint64_t starts;  // bit k: byte k starts a word or a run of other characters
+  std::uint64_t starts;  // bit k: byte k starts a word, a run of operators or is a delimiter
   std::uint64_t feeds;   // bit k: byte k is a line feed
   Run last_run;          // of the block's last byte
 };
@@ -181,6 +187,7 @@ BoundaryMasks boundary_masks(const char* bytes, Run previous) {
   using namespace ascii_lanes;
   std::uint64_t words = 0;
   std::uint64_t blanks = 0;
+  std::uint64_t delimiters = 0;
   std::uint64_t feeds = 0;
   for (std::size_t k = 0; k < kBoundaryBlock; k += 8) {
     std::uint64_t x;
@@ -189,24 +196,26 @@ BoundaryMasks boundary_masks(const char* bytes, Run previous) {
     // Setting bit 5 takes "A" to "Z" onto "a" to "z" and no other byte there.
     const std::uint64_t word = in_range(x | (kOnes * 0x20), 'a', 'z') | in_range(x, '0', '9') |
                                equal(x, '_') | equal(x, '$');
-    const std::uint64_t feed = equal(x, '\n');
-    const std::uint64_t blank = equal(x, ' ') | (in_range(x, '\t', '\r') & ~feed) | feed;
+    std::uint64_t delimiter = 0;
+    for (const char c : kDelimiters) delimiter |= equal(x, static_cast<unsigned char>(c));
     words |= gather(word) << k;
-    blanks |= gather(blank) << k;
-    feeds |= gather(feed) << k;
+    blanks |= gather(equal(x, ' ') | in_range(x, '\t', '\r')) << k;
+    delimiters |= gather(delimiter) << k;
+    feeds |= gather(equal(x, '\n')) << k;
   }
-  const std::uint64_t others = ~(words | blanks);
+  const std::uint64_t operators = ~(words | blanks | delimiters);
   const std::uint64_t words_before = words << 1 | std::uint64_t{previous == Run::kWord};
-  const std::uint64_t others_before = others << 1 | std::uint64_t{previous == Run::kOther};
+  const std::uint64_t operators_before = operators << 1 | std::uint64_t{previous == Run::kOperator};
   const Run last_run = kRunOfByte[static_cast<unsigned char>(bytes[kBoundaryBlock - 1])];
-  return {(words & ~words_before) | (others & ~others_before), feeds, last_run};
+  return {(words & ~words_before) | (operators & ~operators_before) | delimiters, feeds, last_run};
 }
 
 }  // namespace
 
-// A segment at the piece's first character and wherever a word or a run of other characters
-// starts; blanks start none, and a line feed ends every run. Both columns move together along a
-// line, so after a line's first segment each one goes to the sink as a step right of the last.
+// A segment at the piece's first character and wherever a word or a run of operators starts, and
+// at every delimiter; blanks start none, and a line feed ends every run. Both columns move together
+// along a line, so after a line's first segment each one goes to the sink as a step right of the
+// last.
 //
 // Blocks of 64 ASCII bytes, most of any source, are read into bit masks first, so that the
 // class changes cost no branch each; only the segments found are visited. Other bytes are
@@ -257,7 +266,9 @@ OriginalPosition MappingBuilder<Sink>::add_unedited_boundaries(std::string_view 
       for (std::size_t k = i; k < i + block; ++k) {
         const auto byte = static_cast<unsigned char>(original[k]);
         const Run run = kRunOfByte[byte];
-        if (k == 0 || (run != previous && run != Run::kBlank)) segment_at(at.column);
+        if (k == 0 || run == Run::kDelimiter || (run != previous && run != Run::kBlank)) {
+          segment_at(at.column);
+        }
         previous = run;
         if (byte == '\n') {
           next_line();

@@ -165,8 +165,9 @@ class MappingsText {
 };
 
 // Where the segments of unedited text stand: at the start of each line (and of each piece);
-// also at the start of every word and of every run of other characters that are not blanks
-// (token boundaries, so that a stack trace's column maps exactly); or at every character.
+// also at every token's start as far as the characters tell it (words, runs of operator
+// characters, each bracket, quote, comma and semicolon: see mapping.cpp), so that a stack
+// trace's column maps exactly; or at every character.
 enum class Resolution { kLines, kBoundaries, kCharacters };
 
 // Explicitly instantiated for SegmentList and MappingsText.

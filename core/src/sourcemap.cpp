@@ -427,6 +427,7 @@ std::string source_map_json(SourceMap map) {
 std::vector<double> absolute_segment_numbers(const SegmentLines& lines) {
   std::vector<double> flat;
   flat.reserve(1 + lines.line_ends.size() + kAbsoluteSegmentNumbers * lines.segments.size());
+  if (lines.line_ends.empty()) return {1, 0};
   flat.push_back(static_cast<double>(lines.line_ends.size()));
   flat.insert(flat.end(), lines.line_ends.begin(), lines.line_ends.end());
   RelativeSums sums;

@@ -152,7 +152,8 @@ inline constexpr std::size_t kAbsoluteSegmentNumbers = 5;
 // start, the others from the start of their lists), flat, for a host that builds its arrays
 // faster from numbers than from a text: the number of lines L, then L cumulative segment counts
 // (line i holds the segments from the count before it to its own), then five numbers per
-// segment, the fifth its name index or -1. Doubles, which hold every count and column exactly.
+// segment, the fifth its name index or -1. No lines are one line without segments, as a decoder
+// reads the empty text. Doubles, which hold every count and column exactly.
 std::vector<double> absolute_segment_numbers(const SegmentLines& lines);
 
 // "data:application/json;charset=utf-8;base64," followed by the Base64 of the bytes of `json`.

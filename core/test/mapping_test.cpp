@@ -260,13 +260,24 @@ TEST(GenerateDecodedMapTest, MappingsOfEachEditShape) {
   }
 }
 
-TEST(GenerateDecodedMapTest, BoundariesStartAtWordsAndOtherRunsButNotBlanks) {
+TEST(GenerateDecodedMapTest, BoundariesStartAtWordsOperatorRunsAndDelimitersButNotBlanks) {
   const MappingCase cases[] = {
-      {"words, punctuation runs",
+      {"words and each delimiter",
        "foo(bar, baz);",
        {},
        false,
-       {{{0, 0, 0, 0}, {3, 0, 0, 3}, {1, 0, 0, 1}, {3, 0, 0, 3}, {2, 0, 0, 2}, {3, 0, 0, 3}}}},
+       {{{0, 0, 0, 0},
+         {3, 0, 0, 3},
+         {1, 0, 0, 1},
+         {3, 0, 0, 3},
+         {2, 0, 0, 2},
+         {3, 0, 0, 3},
+         {1, 0, 0, 1}}}},
+      {"runs of operators",
+       "a=>b===c",
+       {},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}, {2, 0, 0, 2}, {1, 0, 0, 1}, {3, 0, 0, 3}}}},
       {"indented line", "a\n  b", {}, false, {{{0, 0, 0, 0}}, {{2, 0, 1, 2}}}},
       {"non-ASCII characters are word characters, counted in UTF-16 units",
        "\xC3\xA9+\xF0\x9F\x98\x80x-",
@@ -302,11 +313,14 @@ TEST(GenerateDecodedMapTest, BoundariesStartAtWordsAndOtherRunsButNotBlanks) {
 TEST(GenerateDecodedMapTest, BoundariesOfLongTextsAreThoseOfAPlainWalk) {
   const std::string_view tokens[] = {"foo",  " ",  "  ", "(",  ");",       "\n",
                                      "\t",   "x1", "$_", "==", "\xC3\xA9", "\xF0\x9F\x98\x80",
-                                     "\r\n", "9"};
+                                     "\r\n", "9",  "\"", "`'", "=>"};
+  // 0 word, 1 blank, 2 operator, 3 delimiter.
   const auto run_of = [](unsigned char c) {
     if (c >= 0x80 || std::isalnum(c) || c == '_' || c == '$') return 0;
-    return std::string_view(" \t\n\v\f\r").find(static_cast<char>(c)) != std::string_view::npos ? 1
-                                                                                                : 2;
+    const auto in = [c](std::string_view set) {
+      return set.find(static_cast<char>(c)) != set.npos;
+    };
+    return in(" \t\n\v\f\r") ? 1 : in("()[]{};,\"'`") ? 3 : 2;
   };
   std::mt19937 random(11);
   for (int round = 0; round < 40; ++round) {
@@ -332,7 +346,9 @@ TEST(GenerateDecodedMapTest, BoundariesOfLongTextsAreThoseOfAPlainWalk) {
     for (std::size_t i = 0; i < original.size(); ++i) {
       const auto c = static_cast<unsigned char>(original[i]);
       const int run = run_of(c);
-      if (piece_starts[i] || (run != 1 && run != previous)) expected.emplace_back(line, column);
+      if (piece_starts[i] || run == 3 || (run != 1 && run != previous)) {
+        expected.emplace_back(line, column);
+      }
       previous = run;
       if (c == '\n') {
         ++line;

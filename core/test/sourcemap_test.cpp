@@ -185,7 +185,8 @@ TEST(AbsoluteSegmentNumbersTest, SumsTheDifferencesWithTheGeneratedColumnPerLine
     std::vector<std::vector<Segment>> relative;
     std::vector<double> numbers;
   } cases[] = {
-      {{}, {0}},
+      {{}, {1, 0}},
+      {{{}}, {1, 0}},
       {{{}, {{2, 0, 1, 3}}}, {2, 0, 1, 2, 0, 1, 3, -1}},
       {{{{0, 0, 0, 0}, {4, 0, 0, 4}}, {{1, 1, 1, -3}, {2, 0, 0, 2}}},
        {2, 2, 4, 0, 0, 0, 0, -1, 4, 0, 0, 4, -1, 1, 1, 1, 1, -1, 3, 1, 1, 3, -1}},

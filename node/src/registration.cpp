@@ -11,7 +11,8 @@ namespace quillet::binding {
 namespace {
 
 Binding<void> define_functions(napi_env env, napi_value object,
-                               std::span<const NativeFunction> functions, std::string_view message) {
+                               std::span<const NativeFunction> functions,
+                               std::string_view message) {
   std::vector<napi_property_descriptor> descriptors(functions.size());
   for (std::size_t i = 0; i < functions.size(); ++i) {
     const Binding<napi_value> function =
@@ -28,7 +29,8 @@ Binding<void> define_functions(napi_env env, napi_value object,
 }  // namespace
 
 Binding<void> define_native_functions(napi_env env, napi_value object, std::string_view message) {
-  if (Binding<void> defined = define_functions(env, object, native_functions(), message); !defined) {
+  if (Binding<void> defined = define_functions(env, object, native_functions(), message);
+      !defined) {
     return defined;
   }
   const Binding<napi_value> utf16 = napi_result(message, napi_create_object, env);

@@ -10,9 +10,12 @@
 
 #include "arguments.h"
 #include "held_quillet.h"
+#include "map_pieces.h"
 #include "native_function.h"
 #include "options.h"
+#include "results.h"
 #include "shared_members.h"
+#include "sourcemap.h"
 #include "utf16_positions.h"
 #include "utf16_quillet.h"
 
@@ -85,12 +88,14 @@ std::string range_call(const RangeArguments& range) {
   return call<name>({std::to_string(range.start), std::to_string(range.end)});
 }
 
-Binding<napi_value> overwrite(napi_env env, HeldUtf16Quillet& held, const Arguments<5>& args) {
+// The options are two flags, contentOnly and storeName.
+Binding<napi_value> overwrite(napi_env env, HeldUtf16Quillet& held, const Arguments<6>& args) {
   TextSpace space;
-  const OverwriteArguments read = read_overwrite(env, args, space);
-  return edited(
-      held.engine.overwrite(read.range.start, read.range.end, read.content, read.options),
-      [&] { return range_call<"overwrite">(read.range); });
+  const RangeArguments range = read_range(env, args);
+  const std::string_view content = read_text(env, args[3], space);
+  const OverwriteArguments read{range, content, read_overwrite_options(env, args[4], args[5])};
+  return edited(held.engine.overwrite(read.range.start, read.range.end, read.content, read.options),
+                [&] { return range_call<"overwrite">(read.range); });
 }
 
 Binding<napi_value> remove(napi_env env, HeldUtf16Quillet& held, const Arguments<3>& args) {
@@ -105,9 +110,8 @@ Binding<napi_value> trim_with_pattern(napi_env env, HeldUtf16Quillet& held,
                                       const Arguments<2>& args) {
   TextSpace space;
   const std::optional<std::string_view> pattern = read_optional_text(env, args[1], space);
-  return edited((held.engine.*trim)(pattern), [&] {
-    return pattern ? call<name>({quoted(*pattern)}) : call<name>({});
-  });
+  return edited((held.engine.*trim)(pattern),
+                [&] { return pattern ? call<name>({quoted(*pattern)}) : call<name>({}); });
 }
 
 // ----- Reads -----
@@ -116,22 +120,63 @@ Binding<napi_value> length(napi_env env, HeldUtf16Quillet& held, const Arguments
   return create_length(env, held.engine.length());
 }
 
+// ----- Maps -----
+
+// The map members take the seven values of read_utf16_map_options after the handle.
+using MapArguments = Arguments<8>;
+
+SourceMapOptions map_options(napi_env env, const MapArguments& args) {
+  const napi_value values[7] = {args[1], args[2], args[3], args[4], args[5], args[6], args[7]};
+  return read_utf16_map_options(env, values);
+}
+
+// Each result is made in a statement of its own, as in shared_members.h.
+Binding<napi_value> to_sourcemap_string(napi_env env, HeldUtf16Quillet& held,
+                                        const MapArguments& args) {
+  std::string json = source_map_json(held.engine.bytes().generate_map(map_options(env, args)));
+  return create_string(env, std::move(json));
+}
+
+Binding<napi_value> to_sourcemap_url(napi_env env, HeldUtf16Quillet& held,
+                                     const MapArguments& args) {
+  std::string url =
+      source_map_url(source_map_json(held.engine.bytes().generate_map(map_options(env, args))));
+  return create_string(env, std::move(url));
+}
+
+Binding<napi_value> generate_map(napi_env env, HeldUtf16Quillet& held, const MapArguments& args) {
+  return create_map_pieces(env, held.engine.bytes().generate_map(map_options(env, args)));
+}
+
+Binding<napi_value> generate_decoded_map(napi_env env, HeldUtf16Quillet& held,
+                                         const MapArguments& args) {
+  return create_map_pieces(env, held.engine.bytes().generate_decoded_map(map_options(env, args)));
+}
+
+// The data: URL of a map's JSON text, for the map objects' toUrl().
+Binding<napi_value> data_url(napi_env env, const Arguments<1>& args) {
+  TextSpace space;
+  return create_string(env, source_map_url(read_text(env, args[0], space)));
+}
+
 constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 2, add_outside<Utf16, &Quillet::append>, true>("append"),
     member<Utf16, 3, positional_insert<"appendLeft", &Utf16::append_left>, true>("appendLeft"),
     member<Utf16, 3, positional_insert<"appendRight", &Utf16::append_right>, true>("appendRight"),
     {"create", native_function<1, create>},
-    member<Utf16, 6, generate_decoded_map<Utf16>, true>("generateDecodedMap"),
+    {"dataUrl", native_function<1, data_url>},
+    member<Utf16, 8, generate_decoded_map, true>("generateDecodedMap"),
+    member<Utf16, 8, generate_map, true>("generateMap"),
     member<Utf16, 1, is_empty<Utf16>>("isEmpty"),
     member<Utf16, 1, length>("length"),
-    member<Utf16, 5, overwrite, true>("overwrite"),
+    member<Utf16, 6, overwrite, true>("overwrite"),
     member<Utf16, 2, add_outside<Utf16, &Quillet::prepend>, true>("prepend"),
     member<Utf16, 3, positional_insert<"prependLeft", &Utf16::prepend_left>, true>("prependLeft"),
     member<Utf16, 3, positional_insert<"prependRight", &Utf16::prepend_right>, true>(
         "prependRight"),
     member<Utf16, 3, remove, true>("remove"),
-    member<Utf16, 6, to_sourcemap_string<Utf16>, true>("toSourcemapString"),
-    member<Utf16, 6, to_sourcemap_url<Utf16>, true>("toSourcemapUrl"),
+    member<Utf16, 8, to_sourcemap_string, true>("toSourcemapString"),
+    member<Utf16, 8, to_sourcemap_url, true>("toSourcemapUrl"),
     member<Utf16, 1, to_string<Utf16>>("toString"),
     member<Utf16, 2, trim_with_pattern<"trim", &Utf16::trim>, true>("trim"),
     member<Utf16, 2, trim_with_pattern<"trimEnd", &Utf16::trim_end>, true>("trimEnd"),
