@@ -1,8 +1,78 @@
 // Type declarations of `quillet/utf16` (CommonJS): a class of its own, with positions as UTF-16
-// indices into the original string, as parsers report them. Its options are the entry's.
-import type { OverwriteOptions, QuilletErrorCode, QuilletErrorKind, SourceMapOptions } from './index.js';
+// indices into the original string, as parsers report them, and map objects.
+import type { QuilletErrorCode, QuilletErrorKind } from './index.js';
 
-export type { OverwriteOptions, QuilletErrorKind, SourceMapOptions } from './index.js';
+export type { QuilletErrorKind } from './index.js';
+
+/** Options of `overwrite`; the object and each key may be left out. */
+export interface OverwriteOptions {
+  /** `true`: keep the text inserted inside the range and at its inner edges. Default `false`. */
+  contentOnly?: boolean | null;
+  /**
+   * `true`: list the replaced original text in the map's `names` and give the content's segments
+   * its index, so that debuggers show the old name. Default `false`.
+   */
+  storeName?: boolean | null;
+}
+
+/** Options of the maps; the object and each key may be left out. */
+export interface SourceMapOptions {
+  /** The map's `file`: the name of the generated file. */
+  file?: string | null;
+  /** The map's `sourceRoot`. */
+  sourceRoot?: string | null;
+  /** The one entry of the map's `sources`: the name of the original file. */
+  source?: string | null;
+  /** Whether `sourcesContent` carries the original text. Default `false`. */
+  includeContent?: boolean | null;
+  /**
+   * `true`: a segment at every character of unedited text; `false` (default): one per line and
+   * edit; `'boundary'`: one at every token's start (words, runs of operators, each bracket,
+   * quote, comma and semicolon), exact for stack traces at a fraction of `true`'s size.
+   */
+  hires?: boolean | 'boundary' | null;
+  /** `true`: list the source in the map's `ignoreList`, which debuggers skip. Default `false`. */
+  ignoreList?: boolean | null;
+  /** The map's `debugId`: a UUID, 32 hexadecimal digits in groups of 8-4-4-4-12. */
+  debugId?: string | null;
+}
+
+/** The fields every map has, as bundlers and source-map consumers read them. */
+interface SourceMapFields {
+  version: 3;
+  /** When the options name it. */
+  file?: string;
+  sources: (string | null)[];
+  /** When the options name it. */
+  sourceRoot?: string;
+  /** With `includeContent`: the original texts. */
+  sourcesContent?: (string | null)[];
+  names: string[];
+  /** With `ignoreList`: the indices into `sources` of the ignored sources. */
+  ignoreList?: number[];
+  /** With `debugId`. */
+  debugId?: string;
+}
+
+/** A map with its mappings as Base64 VLQ text: Rollup, Vite and webpack take it as it is. */
+export interface SourceMap extends SourceMapFields {
+  mappings: string;
+  /** The map's JSON, as `JSON.stringify(map)` writes it. */
+  toString(): string;
+  /** The JSON as a `data:application/json;charset=utf-8;base64,` URL. */
+  toUrl(): string;
+}
+
+/**
+ * One segment as a source-map decoder gives it: generated column, source index, original line
+ * and original column, and the index into `names` where there is a name; all absolute.
+ */
+export type SourceMapSegment = [number, number, number, number] | [number, number, number, number, number];
+
+/** A map with its mappings decoded, one array of segments per generated line. */
+export interface DecodedSourceMap extends SourceMapFields {
+  mappings: SourceMapSegment[][];
+}
 
 /** The codes of the failures of an edit itself, one for each kind: `QUILLET_` and the kind in capitals. */
 export type Utf16FailureCode =
@@ -13,8 +83,9 @@ export type Utf16FailureCode =
   | 'QUILLET_SURROGATE_SPLIT';
 
 /**
- * What a member throws. Argument conversions, a missing required flag, a call without `new` and a
- * foreign `this` give the entry's codes and messages. Every failure of the edit itself gives the
+ * What a member throws. Argument conversions, a call without `new` and a foreign `this` give the
+ * entry's codes and messages; a `hires` other than `true`, `false` and `'boundary'` and a
+ * `debugId` that is no UUID give "InvalidArg". Every failure of the edit itself gives the
  * code of its kind (`kind`), e.g. "QUILLET_OUT_OF_RANGE" for "OutOfRange", and a message that
  * names the call, the values and the original's length, e.g. "overwrite(12, 40): end 40 is past
  * the original's end (the original's length is 30 UTF-16 code units)".
@@ -65,7 +136,7 @@ export declare class Quillet {
    * end) with `content`. `start` must be less than `end`; a range that cuts into replaced text
    * fails.
    */
-  overwrite(start: number, end: number, content: string, options: OverwriteOptions): this;
+  overwrite(start: number, end: number, content: string, options?: OverwriteOptions | null): this;
   /** Removes UTF-16 indices `start` to `end` (end excluded; negative counts from the end). */
   remove(start: number, end: number): this;
 
@@ -89,11 +160,8 @@ export declare class Quillet {
   toSourcemapString(options?: SourceMapOptions | null): string;
   /** The same JSON as a `data:application/json;charset=utf-8;base64,` URL. */
   toSourcemapUrl(options?: SourceMapOptions | null): string;
-  /**
-   * The decoded map as JSON text: snake_case keys and `mappings` as arrays of relative numbers.
-   * Not a Source Map v3: hand consumers `toSourcemapString` instead.
-   */
-  generateDecodedMap(options?: SourceMapOptions | null): string;
-  /** Makes no map and returns `undefined`; use `toSourcemapString`. */
-  generateMap(): undefined;
+  /** The map with its mappings decoded; Rollup and Vite take it as it is. */
+  generateDecodedMap(options?: SourceMapOptions | null): DecodedSourceMap;
+  /** The map as an object; `toString()` gives its JSON, `toUrl()` its `data:` URL. */
+  generateMap(options?: SourceMapOptions | null): SourceMap;
 }
