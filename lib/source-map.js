@@ -32,15 +32,17 @@ function fill(map, pieces, mappings) {
   if (pieces[DEBUG_ID] !== null) map.debugId = pieces[DEBUG_ID];
 }
 
-// The arrays a source-map decoder gives, from the flat numbers: the line count L, L cumulative
-// segment counts, then SEGMENT_NUMBERS numbers per segment.
+// The arrays a source-map decoder gives, from the flat numbers (core/src/mapping.h's
+// SegmentNumbers): SEGMENT_NUMBERS numbers per segment, the cumulative segment count of each
+// line, then the number of lines L.
 function decodedMappings(numbers) {
-  const lineCount = numbers[0];
+  const lineCount = numbers[numbers.length - 1];
   const lines = new Array(lineCount);
-  let at = 1 + lineCount;
+  const ends = numbers.length - 1 - lineCount;
+  let at = 0;
   let begin = 0;
   for (let line = 0; line < lineCount; line++) {
-    const end = numbers[1 + line];
+    const end = numbers[ends + line];
     const segments = new Array(end - begin);
     for (let i = 0; i < segments.length; i++, at += SEGMENT_NUMBERS) {
       const name = numbers[at + 4];

@@ -34,10 +34,10 @@ Binding<napi_value> create_string(napi_env env, std::string text) {
 // A view of the module's memory, copied by its own slice() into a buffer of the host before the
 // call returns and the numbers are freed. A buffer the host allocates through Node-API would be
 // paired with a block of the module's memory until the host collects it.
-Binding<napi_value> create_float64_array(napi_env env, std::span<const double> numbers) {
+Binding<napi_value> create_int32_array(napi_env env, std::span<const std::int32_t> numbers) {
   const Binding<napi_value> view =
-      napi_result(numbers_failure, emnapi_create_memory_view, env, emnapi_float64_array,
-                  const_cast<double*>(numbers.data()), numbers.size_bytes(),
+      napi_result(numbers_failure, emnapi_create_memory_view, env, emnapi_int32_array,
+                  const_cast<std::int32_t*>(numbers.data()), numbers.size_bytes(),
                   static_cast<napi_finalize>(nullptr), static_cast<void*>(nullptr));
   if (!view) return view;
   const Binding<napi_value> slice =

@@ -93,6 +93,19 @@ DecodedMap BundleView::generate_decoded_map(SourceMapOptions options) const {
   return map;
 }
 
+NumberedMap BundleView::generate_numbered_map(SourceMapOptions options) const {
+  NumberedMap map;
+  std::vector<std::int64_t> entries;
+  take_fields(map, options, entries);
+  SegmentNumbers numbers(expected_segments(options.resolution), expected_lines());
+  NameTable names;
+  MappingBuilder builder(options.resolution, numbers, names);
+  walk(builder, entries);
+  map.names = std::move(names).finish();
+  map.mappings = std::move(numbers).finish();
+  return map;
+}
+
 SourceMap BundleView::generate_map(SourceMapOptions options) const {
   SourceMap map;
   std::vector<std::int64_t> entries;

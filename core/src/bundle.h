@@ -39,6 +39,7 @@ class BundleView {
   // brings its own.
   DecodedMap generate_decoded_map(SourceMapOptions options) const;
   SourceMap generate_map(SourceMapOptions options) const;
+  NumberedMap generate_numbered_map(SourceMapOptions options) const;
 
  private:
   // The separator written before source `index`.

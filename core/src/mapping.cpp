@@ -317,7 +317,22 @@ OriginalPosition MappingBuilder<Sink>::add_unedited_hires(std::string_view origi
   return at;
 }
 
+SegmentNumbers::SegmentNumbers(std::size_t expected_segments, std::size_t expected_lines) {
+  numbers_.reserve(kPerSegment * expected_segments + expected_lines + 1);
+  line_ends_.reserve(expected_lines);
+}
+
+std::optional<std::vector<std::int32_t>> SegmentNumbers::finish() && {
+  if (lines_ == 0) return std::vector<std::int32_t>{0, 1};
+  line_ends_.push_back(narrow(segments_));
+  numbers_.insert(numbers_.end(), line_ends_.begin(), line_ends_.end());
+  numbers_.push_back(narrow(static_cast<std::int64_t>(lines_)));
+  if (overflowed_) return std::nullopt;
+  return std::move(numbers_);
+}
+
 template class MappingBuilder<SegmentList>;
 template class MappingBuilder<MappingsText>;
+template class MappingBuilder<SegmentNumbers>;
 
 }  // namespace quillet

@@ -14,10 +14,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "chunk.h"
 #include "name_table.h"
@@ -128,6 +130,66 @@ class SegmentList {
  private:
   RelativeForm relative_;
   SegmentLines lines_;
+};
+
+// SegmentNumbers keeps the segments absolute, as a source-map decoder gives them (the generated
+// column counted from its line's start, the other numbers from the start of their lists), flat,
+// for a host that builds its arrays faster from numbers than from a text: five numbers per
+// segment, the fifth its name index or -1; then one cumulative segment count per line (line i
+// holds the segments from the count before it to its own); then the number of lines. No lines
+// are one line without segments, as a decoder reads the empty text. 32-bit numbers, half the
+// memory of doubles: a number past their range (a line of the edited text longer than 2^31 - 1
+// UTF-16 code units, more than any JavaScript string holds) marks the list as overflowed.
+class SegmentNumbers {
+ public:
+  static constexpr std::size_t kPerSegment = 5;
+
+  SegmentNumbers(std::size_t expected_segments, std::size_t expected_lines);
+  void open_line() {
+    if (lines_ > 0) line_ends_.push_back(narrow(segments_));
+    ++lines_;
+  }
+  void add(const Segment& absolute) {
+    last_ = absolute;
+    push(absolute);
+  }
+  void add_run(const Segment& first, std::int64_t count) {
+    add(first);
+    for (std::int64_t k = 1; k < count; ++k) add_step(1);
+  }
+  void add_step(std::int64_t units) {
+    last_.generated_column += units;
+    last_.original_column += units;
+    last_.name = kNoName;
+    push(last_);
+  }
+  void add_line_starts(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      open_line();
+      add(Segment{0, last_.source_index, last_.original_line + 1, 0});
+    }
+  }
+  // Nullopt when a number overflowed.
+  std::optional<std::vector<std::int32_t>> finish() &&;
+
+ private:
+  std::int32_t narrow(std::int64_t value) {
+    if (value > std::numeric_limits<std::int32_t>::max()) overflowed_ = true;
+    return static_cast<std::int32_t>(value);
+  }
+  void push(const Segment& segment) {
+    numbers_.insert(numbers_.end(), {narrow(segment.generated_column), narrow(segment.source_index),
+                                     narrow(segment.original_line), narrow(segment.original_column),
+                                     segment.has_name() ? narrow(segment.name) : -1});
+    ++segments_;
+  }
+
+  std::vector<std::int32_t> numbers_;
+  std::vector<std::int32_t> line_ends_;  // of every line but the one open
+  Segment last_{0, 0, 0, 0};
+  std::int64_t segments_ = 0;
+  std::size_t lines_ = 0;
+  bool overflowed_ = false;
 };
 
 // Typical bytes of one segment's mappings text, for reserving: relative numbers are mostly

@@ -423,6 +423,7 @@ void Quillet::walk_map(MappingBuilder<Sink>& builder) const {
 
 template void Quillet::walk_map(MappingBuilder<SegmentList>&) const;
 template void Quillet::walk_map(MappingBuilder<MappingsText>&) const;
+template void Quillet::walk_map(MappingBuilder<SegmentNumbers>&) const;
 
 std::optional<std::string_view> Quillet::name_of(ChunkId id) const {
   if (named_ranges_.empty()) return std::nullopt;
@@ -458,6 +459,10 @@ SourceMap Quillet::generate_map(SourceMapOptions options) const {
   return map_as_bundle(*this, std::move(options), &BundleView::generate_map);
 }
 
+NumberedMap Quillet::generate_numbered_map(SourceMapOptions options) const {
+  return map_as_bundle(*this, std::move(options), &BundleView::generate_numbered_map);
+}
+
 Result<> Quillet::trim_start(std::optional<std::string_view> pattern_text) {
   LazyTrimPattern pattern(pattern_text.value_or(kDefaultTrimPattern));
   Result<> done = trim_start_with(pattern);
@@ -486,7 +491,9 @@ Result<> Quillet::trim_start_with(LazyTrimPattern& pattern) {
   ChunkId id = first_chunk_;
   for (;; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    const auto trim_chunk = [&] { return c.trim_chunk_start(original_, pattern, contents_, id, units_); };
+    const auto trim_chunk = [&] {
+      return c.trim_chunk_start(original_, pattern, contents_, id, units_);
+    };
     if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
   }
@@ -504,7 +511,9 @@ Result<> Quillet::trim_end_with(LazyTrimPattern& pattern) {
   ChunkId id = last_chunk_;
   for (;; id = chunks_[id].previous) {
     Chunk& c = chunks_[id];
-    const auto trim_chunk = [&] { return c.trim_chunk_end(original_, pattern, contents_, id, units_); };
+    const auto trim_chunk = [&] {
+      return c.trim_chunk_end(original_, pattern, contents_, id, units_);
+    };
     if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
   }

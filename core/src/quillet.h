@@ -91,6 +91,8 @@ class Quillet {
   // listed in the order their first segment comes.
   DecodedMap generate_decoded_map(SourceMapOptions options) const;
   SourceMap generate_map(SourceMapOptions options) const;
+  // The decoded map with absolute numbers, flat (SegmentNumbers), for the host's decoded maps.
+  NumberedMap generate_numbered_map(SourceMapOptions options) const;
 
   // Files the segments of the current state (intro, chunks, outro) into `builder`, under its
   // current source; the names it lists are views of this object's original.

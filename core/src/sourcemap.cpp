@@ -239,27 +239,6 @@ std::size_t shared_texts_size(const auto&... fields) {
   return (kKeysMargin + ... + json_size(fields));
 }
 
-// Undoes RelativeForm: sums the differences of each segment onto the previous one's numbers.
-class RelativeSums {
- public:
-  void open_line() { sum_.generated_column = 0; }
-  Segment to_absolute(const Segment& relative) {
-    sum_.generated_column += relative.generated_column;
-    sum_.source_index += relative.source_index;
-    sum_.original_line += relative.original_line;
-    sum_.original_column += relative.original_column;
-    if (!relative.has_name())
-      return {sum_.generated_column, sum_.source_index, sum_.original_line, sum_.original_column};
-    name_ += relative.name;
-    return {sum_.generated_column, sum_.source_index, sum_.original_line, sum_.original_column,
-            name_};
-  }
-
- private:
-  Segment sum_{0, 0, 0, 0};
-  std::int64_t name_ = 0;
-};
-
 // The members after "version" and "mappings", in the order source_map_json writes them.
 void write_fields(std::string& out, const MapFields& map) {
   write_member(out, R"(,"names":)", map.names);
@@ -422,24 +401,6 @@ std::string source_map_json(SourceMap map) {
   write_fields(json, map);
   json += '}';
   return json;
-}
-
-std::vector<double> absolute_segment_numbers(const SegmentLines& lines) {
-  std::vector<double> flat;
-  flat.reserve(1 + lines.line_ends.size() + kAbsoluteSegmentNumbers * lines.segments.size());
-  if (lines.line_ends.empty()) return {1, 0};
-  flat.push_back(static_cast<double>(lines.line_ends.size()));
-  flat.insert(flat.end(), lines.line_ends.begin(), lines.line_ends.end());
-  RelativeSums sums;
-  for_each_line(lines, [&](std::size_t, std::span<const Segment> segments) {
-    sums.open_line();
-    for (const Segment& relative : segments) {
-      const Segment segment = sums.to_absolute(relative);
-      for (const std::int64_t value : numbers(segment)) flat.push_back(static_cast<double>(value));
-      flat.push_back(segment.has_name() ? static_cast<double>(segment.name) : -1);
-    }
-  });
-  return flat;
 }
 
 std::string decoded_map_json(const DecodedMap& map) {

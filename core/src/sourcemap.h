@@ -60,6 +60,12 @@ struct DecodedMap : MapFields {
   SegmentLines mappings;  // relative form
 };
 
+// A decoded map whose mappings are the flat numbers of SegmentNumbers (mapping.h), none where
+// they overflowed.
+struct NumberedMap : MapFields {
+  std::optional<std::vector<std::int32_t>> mappings;
+};
+
 struct SourceMap : MapFields {
   std::uint8_t version = 3;
   std::string mappings;  // Base64 VLQ text
@@ -144,17 +150,6 @@ std::size_t source_map_json_room(const SourceMap& map);
 // Absent texts, the source root included, are null; the mappings are nested arrays: lines, then
 // segments, then the four relative numbers.
 std::string decoded_map_json(const DecodedMap& map);
-
-// Numbers written per segment by absolute_segment_numbers.
-inline constexpr std::size_t kAbsoluteSegmentNumbers = 5;
-
-// The mappings as a source-map decoder gives them (the generated column counted from the line's
-// start, the others from the start of their lists), flat, for a host that builds its arrays
-// faster from numbers than from a text: the number of lines L, then L cumulative segment counts
-// (line i holds the segments from the count before it to its own), then five numbers per
-// segment, the fifth its name index or -1. No lines are one line without segments, as a decoder
-// reads the empty text. Doubles, which hold every count and column exactly.
-std::vector<double> absolute_segment_numbers(const SegmentLines& lines);
 
 // "data:application/json;charset=utf-8;base64," followed by the Base64 of the bytes of `json`.
 std::string source_map_url(std::string_view json);

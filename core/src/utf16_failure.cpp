@@ -31,8 +31,7 @@ std::unexpected<EngineError> position_failure(ErrorKind kind, std::string_view w
 
 std::unexpected<EngineError> past_end(std::string_view what, std::int64_t given,
                                       std::uint32_t length) {
-  return position_failure(ErrorKind::OutOfRange, what, given, "is past the original's end",
-                          length);
+  return position_failure(ErrorKind::OutOfRange, what, given, "is past the original's end", length);
 }
 
 std::unexpected<EngineError> before_start(std::string_view what, std::int64_t given,
@@ -49,8 +48,8 @@ std::unexpected<EngineError> inside_pair(std::string_view what, std::uint32_t in
 
 std::unexpected<EngineError> start_after_end(std::uint32_t start, std::uint32_t end,
                                              std::uint32_t length) {
-  return failure(ErrorKind::OutOfRange,
-                 "start " + number(start) + " is after end " + number(end), length);
+  return failure(ErrorKind::OutOfRange, "start " + number(start) + " is after end " + number(end),
+                 length);
 }
 
 std::unexpected<EngineError> empty_range(std::uint32_t at, std::uint32_t length) {
@@ -69,8 +68,7 @@ EngineError at_index(EngineError failed, std::uint32_t index, std::uint32_t leng
 EngineError over_range(EngineError failed, std::uint32_t start, std::uint32_t end,
                        std::uint32_t length) {
   const ErrorKind kind = failed.kind;
-  return failure(kind, refused_cut("the range " + number(start) + " to " + number(end)),
-                 length)
+  return failure(kind, refused_cut("the range " + number(start) + " to " + number(end)), length)
       .error();
 }
 

@@ -68,10 +68,39 @@ Resolution resolution_of(bool hires) {
   return hires ? Resolution::kCharacters : Resolution::kLines;
 }
 
-// The source map is encoded during the walk; it must say what the decoded map says.
-void expect_same_mappings_text(const Quillet& q, const SourceMapOptions& options) {
-  EXPECT_EQ(q.generate_map(options).mappings,
-            encode_source_map(q.generate_decoded_map(options)).mappings);
+// The decoded map's segments as SegmentNumbers lists them: absolute, five numbers each, then
+// the cumulative count of each line and the number of lines.
+std::vector<std::int32_t> numbers_of(const DecodedMap& map) {
+  const SegmentLines& lines = map.mappings;
+  if (lines.line_ends.empty()) return {0, 1};
+  std::vector<std::int32_t> numbers;
+  std::array<std::int64_t, 5> sum{};
+  std::size_t begin = 0;
+  for (const std::size_t end : lines.line_ends) {
+    sum[0] = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      const Segment& s = lines.segments[i];
+      sum[0] += s.generated_column;
+      sum[1] += s.source_index;
+      sum[2] += s.original_line;
+      sum[3] += s.original_column;
+      if (s.has_name()) sum[4] += s.name;
+      for (std::size_t n = 0; n < 4; ++n) numbers.push_back(static_cast<std::int32_t>(sum[n]));
+      numbers.push_back(s.has_name() ? static_cast<std::int32_t>(sum[4]) : -1);
+    }
+    begin = end;
+  }
+  for (const std::size_t end : lines.line_ends) numbers.push_back(static_cast<std::int32_t>(end));
+  numbers.push_back(static_cast<std::int32_t>(lines.line_ends.size()));
+  return numbers;
+}
+
+// The source map is encoded during the walk, and the numbered map made during it too; both must
+// say what the decoded map says.
+void expect_same_mappings(const Quillet& q, const SourceMapOptions& options) {
+  const DecodedMap decoded = q.generate_decoded_map(options);
+  EXPECT_EQ(q.generate_numbered_map(options).mappings, numbers_of(decoded));
+  EXPECT_EQ(q.generate_map(options).mappings, encode_source_map(decoded).mappings);
 }
 
 struct MappingCase {
@@ -256,7 +285,7 @@ TEST(GenerateDecodedMapTest, MappingsOfEachEditShape) {
     const Quillet q = edited(c.original, c.edits);
     const SourceMapOptions options = options_at(resolution_of(c.hires));
     EXPECT_EQ(nested(q.generate_decoded_map(options).mappings), c.mappings) << c.name;
-    expect_same_mappings_text(q, options);
+    expect_same_mappings(q, options);
   }
 }
 
@@ -304,7 +333,7 @@ TEST(GenerateDecodedMapTest, BoundariesStartAtWordsOperatorRunsAndDelimitersButN
     const Quillet q = edited(c.original, c.edits);
     const SourceMapOptions options = options_at(Resolution::kBoundaries);
     EXPECT_EQ(nested(q.generate_decoded_map(options).mappings), c.mappings) << c.name;
-    expect_same_mappings_text(q, options);
+    expect_same_mappings(q, options);
   }
 }
 
@@ -363,7 +392,7 @@ TEST(GenerateDecodedMapTest, BoundariesOfLongTextsAreThoseOfAPlainWalk) {
       for (const Numbers& s : segments) found.emplace_back(s[2], s[3]);
     }
     EXPECT_EQ(found, expected) << "round " << round;
-    expect_same_mappings_text(q, options);
+    expect_same_mappings(q, options);
   }
 }
 
@@ -421,7 +450,7 @@ TEST(GenerateMapTest, StoredNamesAreTheReplacedTextsInOrderOfUse) {
     EXPECT_EQ(map.names, c.names) << c.name;
     EXPECT_EQ(map.mappings, c.mappings) << c.name;
     EXPECT_EQ(q.generate_decoded_map({}).names, c.names) << c.name;
-    expect_same_mappings_text(q, {});
+    expect_same_mappings(q, {});
   }
 }
 
@@ -601,7 +630,7 @@ TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
          {Resolution::kLines, Resolution::kBoundaries, Resolution::kCharacters}) {
       const SourceMapOptions options = options_at(resolution);
       const Lines lines = absolute(nested(q.generate_decoded_map(options).mappings));
-      expect_same_mappings_text(q, options);
+      expect_same_mappings(q, options);
       ASSERT_LE(lines.size(), generated.size());
       std::size_t segments = 0;
       for (std::size_t line = 0; line < lines.size(); ++line) {

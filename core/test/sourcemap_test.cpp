@@ -180,28 +180,6 @@ TEST(MappingsTextTest, NameIndexIsTheFifthNumber) {
   EXPECT_EQ(mappings_text_of({{named, {4, 0, 0, 4}, far}}), "AAAAA,IAAI,CAACjB");
 }
 
-TEST(AbsoluteSegmentNumbersTest, SumsTheDifferencesWithTheGeneratedColumnPerLine) {
-  const struct {
-    std::vector<std::vector<Segment>> relative;
-    std::vector<double> numbers;
-  } cases[] = {
-      {{}, {1, 0}},
-      {{{}}, {1, 0}},
-      {{{}, {{2, 0, 1, 3}}}, {2, 0, 1, 2, 0, 1, 3, -1}},
-      {{{{0, 0, 0, 0}, {4, 0, 0, 4}}, {{1, 1, 1, -3}, {2, 0, 0, 2}}},
-       {2, 2, 4, 0, 0, 0, 0, -1, 4, 0, 0, 4, -1, 1, 1, 1, 1, -1, 3, 1, 1, 3, -1}},
-      // Names count from the previous segment that has one, across lines and unnamed segments.
-      {{{{0, 0, 0, 0, 2}, {1, 0, 0, 1}}, {{0, 0, 1, 0, -1}}},
-       {2, 2, 3, 0, 0, 0, 0, 2, 1, 0, 0, 1, -1, 0, 0, 1, 1, 1}},
-      // Past what 32 bits hold.
-      {{{{0, 0, 0, 0}, {kMax / 2, 0, 0, 5000000000}}},
-       {1, 2, 0, 0, 0, 0, -1, static_cast<double>(kMax / 2), 0, 0, 5000000000, -1}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(absolute_segment_numbers(lines_of(c.relative)), c.numbers);
-  }
-}
-
 TEST(DecodedMapJsonTest, KeysInOrderAndSourceRootAlwaysPresent) {
   EXPECT_EQ(decoded_map_json(unedited_abc()),
             R"({"file":null,"sources":[null],"source_root":null,"sources_content":[],)"

@@ -13,6 +13,9 @@ namespace quillet::binding {
 namespace {
 
 constexpr std::string_view kPiecesFailed = "Failed to convert a native source map into JavaScript";
+constexpr std::string_view kNumbersOverflowed =
+    "Failed to convert a native source map into JavaScript: a line of the edited text is longer "
+    "than 2147483647 UTF-16 code units, more than a decoded map holds";
 
 Binding<napi_value> create_value(napi_env env, const std::string& text) {
   return copy_into_string(env, text);
@@ -79,8 +82,9 @@ Binding<napi_value> create_map_pieces(napi_env env, SourceMap map) {
   return create_pieces(env, create_string(env, std::move(map.mappings)), map);
 }
 
-Binding<napi_value> create_map_pieces(napi_env env, const DecodedMap& map) {
-  return create_pieces(env, create_float64_array(env, absolute_segment_numbers(map.mappings)), map);
+Binding<napi_value> create_map_pieces(napi_env env, const NumberedMap& map) {
+  if (!map.mappings) return binding_failure(napi_generic_failure, kNumbersOverflowed);
+  return create_pieces(env, create_int32_array(env, *map.mappings), map);
 }
 
 }  // namespace quillet::binding

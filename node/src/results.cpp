@@ -13,7 +13,7 @@ constexpr std::string_view kBooleanResultFailed =
 constexpr std::string_view kNumberResultFailed =
     "Failed to convert native result into a JavaScript number";
 constexpr std::string_view kNumbersResultFailed =
-    "Failed to convert native numbers into a JavaScript Float64Array";
+    "Failed to convert native numbers into a JavaScript Int32Array";
 constexpr std::string_view kLengthTooLarge =
     "Failed to convert native result into a JavaScript number: the rendered text is longer "
     "than 4294967295 bytes";

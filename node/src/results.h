@@ -25,8 +25,8 @@ Binding<napi_value> create_string(napi_env env, std::string text);
 
 Binding<napi_value> create_boolean(napi_env env, bool value);
 
-// A Float64Array of the host's own holding a copy of `numbers`.
-Binding<napi_value> create_float64_array(napi_env env, std::span<const double> numbers);
+// An Int32Array of the host's own holding a copy of `numbers`.
+Binding<napi_value> create_int32_array(napi_env env, std::span<const std::int32_t> numbers);
 
 // The rendered length in bytes, refused past 2^32 - 1.
 Binding<napi_value> create_length(napi_env env, std::uint64_t length);

@@ -22,14 +22,14 @@ Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
 }
 
 // Written straight into the buffer the host allocates.
-Binding<napi_value> create_float64_array(napi_env env, std::span<const double> numbers) {
+Binding<napi_value> create_int32_array(napi_env env, std::span<const std::int32_t> numbers) {
   void* data = nullptr;
   const Binding<napi_value> buffer =
       napi_result(numbers_failure, napi_create_arraybuffer, env, numbers.size_bytes(), &data);
   if (!buffer) return buffer;
   std::memcpy(data, numbers.data(), numbers.size_bytes());
-  return napi_result(numbers_failure, napi_create_typedarray, env, napi_float64_array,
-                     numbers.size(), *buffer, std::size_t{0});
+  return napi_result(numbers_failure, napi_create_typedarray, env, napi_int32_array, numbers.size(),
+                     *buffer, std::size_t{0});
 }
 
 // A long text goes over in the host's own form (see long_string.h).

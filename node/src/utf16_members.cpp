@@ -150,7 +150,7 @@ Binding<napi_value> generate_map(napi_env env, HeldUtf16Quillet& held, const Map
 
 Binding<napi_value> generate_decoded_map(napi_env env, HeldUtf16Quillet& held,
                                          const MapArguments& args) {
-  return create_map_pieces(env, held.engine.bytes().generate_decoded_map(map_options(env, args)));
+  return create_map_pieces(env, held.engine.bytes().generate_numbered_map(map_options(env, args)));
 }
 
 // The data: URL of a map's JSON text, for the map objects' toUrl().
