@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -451,6 +452,17 @@ TEST(GenerateMapTest, StoredNamesAreTheReplacedTextsInOrderOfUse) {
     EXPECT_EQ(map.mappings, c.mappings) << c.name;
     EXPECT_EQ(q.generate_decoded_map({}).names, c.names) << c.name;
     expect_same_mappings(q, {});
+  }
+}
+
+TEST(SegmentNumbersTest, ANumberPast32BitsOverflowsTheList) {
+  const std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+  for (const std::int64_t column : {kLimit - 1, kLimit}) {
+    SegmentNumbers numbers(2, 1);
+    numbers.open_line();
+    numbers.add({column, 0, 0, 0});
+    numbers.add_step(1);
+    EXPECT_EQ(std::move(numbers).finish().has_value(), column < kLimit) << column;
   }
 }
 
