@@ -14,10 +14,9 @@ const path = require('node:path');
 const acorn = require('acorn');
 const { Quillet: ByteQuillet, ByteOffsets } = require('..');
 const { Quillet } = require('../utf16.js');
-const { utf16Class } = require('../lib/utf16.js');
 const { Quillet: FastPeer } = require('./peers/fast/utf16');
 const { measure } = require('./harness');
-const { Wasm } = require('./wasm');
+const { Utf16Wasm } = require('./wasm');
 
 const OVERWRITE = { contentOnly: false };
 const SOURCES = path.join(__dirname, '..', 'node_modules', 'three', 'src');
@@ -84,7 +83,7 @@ async function main() {
   console.log(`\n## The build job (three's src/: ${files.length} files, ${bytes.toLocaleString('en')} bytes, ${identifiers.toLocaleString('en')} identifiers)`);
 
   const peers = ['fast peer', 'floor: the output joined and the content escaped'];
-  const wasm = Wasm ? utf16Class(Wasm) : null;
+  const wasm = Utf16Wasm;
   const { results } = await measure('every file: overwrite every identifier, then toString and toSourcemapString with the content', [
     { name: peers[0], run: () => withIndices(FastPeer)(files) },
     { name: peers[1], run: () => floor(files) },

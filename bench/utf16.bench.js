@@ -2,11 +2,11 @@
 // quillet/utf16 against the byte-offset class on W1 (every identifier of three.core.js
 // overwritten by its name and "_", then toString and toSourcemapString with the content), each
 // class given the positions it takes: UTF-16 indices, byte offsets. Goals: within 1.1x of the
-// byte class on three.core.js (32 non-ASCII characters), within 1.5x on the same text with every
-// e made é (one character in thirteen non-ASCII), construction within 1.2x. The floor of the
-// conversion is the byte class fed offsets converted beforehand, which is the baseline itself.
-// Construction leaves the table of non-ASCII characters to the first position, so it is also
-// measured with one edit.
+// byte class on three.core.js (32 non-ASCII characters), within 1.3x on the same text with a
+// comment of non-ASCII words at the end of every line, within 1.5x with every e made é (one
+// character in thirteen non-ASCII), construction within 1.2x. The floor of the conversion is the
+// byte class fed offsets converted beforehand, which is the baseline itself. Construction makes
+// the table of non-ASCII characters, and is also measured with one edit.
 const assert = require('node:assert/strict');
 const { Quillet: ByteQuillet, ByteOffsets } = require('..');
 const { Quillet } = require('../utf16.js');
@@ -86,8 +86,10 @@ async function workload(title, parsed, text) {
 async function main() {
   const { text, bytes } = large();
   const dense = text.replace(/e/g, 'é');
+  const commented = text.replace(/\n/g, ' // déjà vu, naïve café\n');
   console.log(`\n## quillet/utf16 (three.core.js, ${bytes.toLocaleString('en')} bytes)`);
   const sparse = await workload('three.core.js', text, text);
+  const lines = await workload('three.core.js with a non-ASCII comment on every line', commented, commented);
   const wide = await workload('three.core.js with every e made é', text, dense);
   const built = await measure('Construction', [
     { name: 'new ByteQuillet(text)', run: () => new ByteQuillet(text) },
@@ -108,7 +110,8 @@ async function main() {
   const both = ([table, paired]) => `${table.toFixed(2)} (paired ${paired.toFixed(2)})`;
   console.log(
     `\nquillet/utf16 / byte class, from the tables and (paired) the median of runs made back to back:\n` +
-      `W1 ${both(sparse)} (goal: at most 1.1), dense W1 ${both(wide)} (goal: at most 1.5), ` +
+      `W1 ${both(sparse)} (goal: at most 1.1), W1 with a comment a line ${both(lines)} (goal: at most 1.3), ` +
+      `dense W1 ${both(wide)} (goal: at most 1.5), ` +
       `construction ${both([ratio('new Quillet(text), quillet/utf16', 'new ByteQuillet(text)'), pairs[0]])} and ` +
       `${both([ratio('new Quillet(dense), quillet/utf16', 'new ByteQuillet(dense)'), pairs[1]])} on the dense text (goal: at most 1.2)`,
   );

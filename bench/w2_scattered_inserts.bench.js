@@ -1,8 +1,8 @@
 'use strict';
 // W2, scattered inserts: 100,000 appendLeft and prependRight (alternating) at seeded random
-// offsets of three.core.js, then toString. The fast peer and the model find each chunk by walking
-// the chain from the last one they split, as most JavaScript tools do; the model also copies the
-// rest of a chunk at every split, so its runs take minutes. Each peer makes three runs.
+// offsets of three.core.js, then toString. The fast peer finds each chunk by walking the chain
+// from the last one it split, as most JavaScript tools do, so its runs take seconds; the model
+// keeps each insert under its offset, with no chain to walk. Each peer makes three runs.
 const assert = require('node:assert/strict');
 const { Quillet } = require('..');
 const { Model } = require('../test/support/peers');

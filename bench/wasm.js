@@ -8,9 +8,12 @@ const path = require('node:path');
 const { WASM_PATH, instantiate } = require('../wasm/node.cjs');
 
 const file = process.env.QUILLET_BENCH_WASM ? path.resolve(process.env.QUILLET_BENCH_WASM) : WASM_PATH;
-const Wasm = fs.existsSync(file) ? instantiate(file).exports.Quillet : null;
+const built = fs.existsSync(file) ? instantiate(file).exports : null;
+const Wasm = built?.Quillet ?? null;
+// The UTF-16 class of the same instance.
+const Utf16Wasm = built?.Utf16Quillet ?? null;
 
 // The task list entry of the WebAssembly build: none when it is not built.
 const wasmTasks = (name, run, baseline) => (Wasm ? [{ name, run: run(Wasm), baseline }] : []);
 
-module.exports = { Wasm, wasmTasks };
+module.exports = { Utf16Wasm, Wasm, wasmTasks };

@@ -54,13 +54,17 @@ function optionalText(value) {
   return value;
 }
 
-// A flag of an options object, which must be given. Primitives are read through their wrapper
-// objects, so they have none.
-function requiredFlag(options, key) {
-  const flag = options[key];
+// The value `flag` of a flag an options object must give, read under `key`.
+function checkFlag(flag, key) {
   if (typeof flag === 'boolean') return flag;
   if (flag == null) raise(bindingError('InvalidArg', `Field ${key} should exist`));
   return raise(bindingError('BooleanExpected', BOOLEAN_EXPECTED));
+}
+
+// A flag of an options object, which must be given. Primitives are read through their wrapper
+// objects, so they have none.
+function requiredFlag(options, key) {
+  return checkFlag(options[key], key);
 }
 
 // The host's function that marks an object uncloneable (Node.js from 22.10 and 23.0), sought at
@@ -150,10 +154,11 @@ function mapCall(make, handle, options) {
 }
 
 // overwrite's options, read as a property even of undefined or null, which the host refuses
-// with a TypeError.
+// with a TypeError. The flag is read by its name: the keyed load of requiredFlag, which every
+// flag shares, goes megamorphic on the one edit a caller makes thousands of times.
 function contentOnly(options) {
   if (options == null) raise(new TypeError('Cannot convert undefined or null to object'));
-  return requiredFlag(options, 'contentOnly');
+  return checkFlag(options.contentOnly, 'contentOnly');
 }
 
 // Sets the methods of a class's prototype as the host defines them on a native class's: read-only,

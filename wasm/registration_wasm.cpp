@@ -1,5 +1,6 @@
-// The WebAssembly module's entry: the native functions as its exports, over which the
-// JavaScript entries (node.cjs, browser.mjs) make the class with lib/quillet.js.
+// The WebAssembly module's entry: the native functions as its exports (those of quillet/utf16 as
+// their `utf16` object), over which the JavaScript entries (node.cjs, browser_instance.mjs) make
+// the classes with lib/quillet.js and lib/utf16.js.
 #include <string_view>
 
 #include "napi_support.h"

@@ -497,9 +497,9 @@ Result<> Quillet::trim_start_with(LazyTrimPattern& pattern) {
     if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
   }
-  // The walk reached the last chunk and left its content empty: the object's outro is the next
-  // text at the start, even when that chunk's outro still holds text.
-  if (id == last_chunk_ && chunks_[id].content(original_).empty()) {
+  // The walk stops at the first chunk that keeps text; only past an emptied last chunk is the
+  // object's outro the next text at the start.
+  if (chunks_[id].rendered_size(original_) == 0) {
     return counting_text(outro_, [&] { return trim_start_in_place(outro_, pattern, units_); });
   }
   return {};
@@ -517,7 +517,7 @@ Result<> Quillet::trim_end_with(LazyTrimPattern& pattern) {
     if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
   }
-  if (id == first_chunk_ && chunks_[id].content(original_).empty()) {
+  if (chunks_[id].rendered_size(original_) == 0) {
     return counting_text(intro_, [&] { return trim_end_in_place(intro_, pattern, units_); });
   }
   return {};

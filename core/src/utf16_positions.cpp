@@ -66,7 +66,7 @@ std::size_t Utf16Positions::run_before(std::uint32_t index) const {
   return last_ = static_cast<std::size_t>(after - runs_.begin()) - 1;
 }
 
-std::optional<std::uint32_t> Utf16Positions::offset_of(std::uint32_t index) const {
+std::optional<std::uint32_t> Utf16Positions::offset_in_runs(std::uint32_t index) const {
   const std::size_t found = run_before(index);
   if (found == runs_.size()) return index;
   const Run& run = runs_[found];

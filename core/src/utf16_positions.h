@@ -57,8 +57,12 @@ class Utf16Positions {
   std::uint32_t units() const { return units_; }
   // The byte offset of UTF-16 index `index`, at most units(); none where the index falls
   // between the two halves of a surrogate pair. Indices asked for in rising order, as edits in
-  // source order ask for them, are found in constant time; others by a binary search.
-  std::optional<std::uint32_t> offset_of(std::uint32_t index) const;
+  // source order ask for them, are found in constant time; others by a binary search. Inline for
+  // the ASCII original, whose indices are its offsets.
+  std::optional<std::uint32_t> offset_of(std::uint32_t index) const {
+    if (runs_.empty()) return index;
+    return offset_in_runs(index);
+  }
   // Heap bytes the table holds.
   std::size_t held_bytes() const { return runs_.capacity() * sizeof(Run); }
 
@@ -66,6 +70,7 @@ class Utf16Positions {
   Utf16Positions(std::vector<Run> runs, std::uint32_t units)
       : runs_(std::move(runs)), units_(units) {}
 
+  std::optional<std::uint32_t> offset_in_runs(std::uint32_t index) const;
   // The last run that starts at or before `index`, or runs_.size() when none does.
   std::size_t run_before(std::uint32_t index) const;
 

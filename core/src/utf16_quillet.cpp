@@ -23,37 +23,44 @@ std::size_t Utf16Quillet::held_bytes() const {
   return bytes_.held_bytes() + sizeof(Utf16Positions) + positions_.held_bytes();
 }
 
-Result<std::uint32_t> Utf16Quillet::offset(std::string_view what, std::uint32_t index) const {
-  const std::optional<std::uint32_t> found = positions_.offset_of(index);
-  if (!found) return utf16_failure::inside_pair(what, index, original_units());
-  return *found;
-}
-
 Result<std::uint32_t> Utf16Quillet::insert_offset(std::uint32_t index) const {
   if (index > original_units()) return kPastEveryOriginal;
-  return offset("index", index);
+  const std::optional<std::uint32_t> offset = positions_.offset_of(index);
+  if (!offset) return utf16_failure::inside_pair("index", index, original_units());
+  return *offset;
 }
 
-Result<std::uint32_t> Utf16Quillet::position(std::string_view what, std::int64_t given) const {
+std::int64_t Utf16Quillet::from_start(std::int64_t given) const {
+  return given < 0 ? given + original_units() : given;
+}
+
+bool Utf16Quillet::resolve(std::int64_t given, std::uint32_t& index, std::uint32_t& offset) const {
   const std::int64_t length = original_units();
-  const std::int64_t at = given < 0 ? given + length : given;
+  const std::int64_t at = from_start(given);
+  if (at < 0 || at > length) return false;
+  const std::optional<std::uint32_t> found = positions_.offset_of(static_cast<std::uint32_t>(at));
+  if (!found) return false;
+  index = static_cast<std::uint32_t>(at);
+  offset = *found;
+  return true;
+}
+
+std::unexpected<EngineError> Utf16Quillet::refusal(std::string_view what,
+                                                   std::int64_t given) const {
+  const std::int64_t length = original_units();
+  const std::int64_t at = from_start(given);
   if (at < 0) return utf16_failure::before_start(what, given, original_units());
   if (at > length) return utf16_failure::past_end(what, given, original_units());
-  return static_cast<std::uint32_t>(at);
+  return utf16_failure::inside_pair(what, static_cast<std::uint32_t>(at), original_units());
 }
 
 // Each position is resolved and checked, then converted, before the next is read, as the
 // byte-offset object checks its offsets: the first bad position is the one reported.
 Result<Utf16Quillet::Range> Utf16Quillet::range(std::int64_t start, std::int64_t end) const {
-  const Result<std::uint32_t> from = position("start", start);
-  if (!from) return std::unexpected(from.error());
-  const Result<std::uint32_t> from_offset = offset("start", *from);
-  if (!from_offset) return std::unexpected(from_offset.error());
-  const Result<std::uint32_t> to = position("end", end);
-  if (!to) return std::unexpected(to.error());
-  const Result<std::uint32_t> to_offset = offset("end", *to);
-  if (!to_offset) return std::unexpected(to_offset.error());
-  return Range{*from, *to, *from_offset, *to_offset};
+  Range r;
+  if (!resolve(start, r.start, r.start_offset)) return refusal("start", start);
+  if (!resolve(end, r.end, r.end_offset)) return refusal("end", end);
+  return r;
 }
 
 template <Result<> (Quillet::*insert)(std::uint32_t, std::string_view)>

@@ -60,8 +60,13 @@ class Utf16Quillet {
     std::uint32_t end_offset;
   };
   Result<Range> range(std::int64_t start, std::int64_t end) const;
-  Result<std::uint32_t> position(std::string_view what, std::int64_t given) const;
-  Result<std::uint32_t> offset(std::string_view what, std::uint32_t index) const;
+  // A range end counted from the original's start: a negative one counts back once.
+  std::int64_t from_start(std::int64_t given) const;
+  // The index counted from the start and the byte offset of the range end `given`, when it is
+  // one: inside the original and not inside a surrogate pair.
+  bool resolve(std::int64_t given, std::uint32_t& index, std::uint32_t& offset) const;
+  // Why resolve refused `given`, the position named `what`.
+  std::unexpected<EngineError> refusal(std::string_view what, std::int64_t given) const;
 
   template <Result<> (Quillet::*insert)(std::uint32_t, std::string_view)>
   Result<> insert_at(std::uint32_t index, std::string_view content);

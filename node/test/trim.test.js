@@ -29,6 +29,9 @@ test('the trim members remove removable characters at the edges and return the i
     ['xa', (q) => q.trim('[^\\s]'), ''],
     ['   ', (q) => q.append('  z').trimStart(), 'z'],
     ['  x', (q) => q.prepend(' y').trimStart(), 'y  x'],
+    // Text inserted at an emptied edge keeps the trim from the object's own texts inside.
+    ['ab', (q) => q.remove(0, 2).appendRight(0, 'x ').append(' y').trimStart(), 'x  y'],
+    ['', (q) => q.appendLeft(0, '\n;x').prepend('/\n').trimEnd(), '/\n\n;x'],
   ];
   for (const [text, edit, expected] of cases) {
     const q = new Quillet(text);

@@ -1,9 +1,24 @@
 'use strict';
 // A plain JavaScript model of the native `Quillet` class: the same members, results and
-// exceptions, written for clarity rather than speed.
+// exceptions, written for clarity rather than speed. It holds no chunks: the state is an
+// EditedText (edited_text.js), the original with what the edits attached at each position, and
+// every result is derived from that state directly.
 //
 // Each member first checks its receiver, then reads its arguments in position order, then runs
-// the engine; the first failure ends the call before anything changes.
+// the edit; the first failure ends the call before anything changes.
+//
+// The files, one concern each: edited_text.js the state and the edits by position (inserts,
+// overwrite, remove); trims.js the trims over the rendered pieces; trim_pattern.js what a trim
+// pattern removes; source_map.js the map's segments and its JSON texts; text.js helpers over
+// UTF-8 texts. To add a member:
+// 1. Read its arguments with test/support/arguments.js (add the reader there, where the native
+//    binding's rule lives, if none fits).
+// 2. Put the edit in the file of its concern, or a new file for a new concern, as a function of
+//    an EditedText that throws EngineError (test/support/errors.js) before it changes anything,
+//    and keeps the invariants at the top of edited_text.js; read results from `pieces()`.
+// 3. Add it to METHODS below, in the byte order of the names, and its argument kinds to
+//    test/support/members.js, so the differential test calls it; pin its behaviour in
+//    quillet.test.js; a new kind of argument needs its generator in the differential test
 
 const {
   readI64,
@@ -13,20 +28,21 @@ const {
   readText,
   readU32,
 } = require('../support/arguments');
-const { Engine } = require('./engine');
+const { EditedText } = require('./edited_text');
+const { trimEnd, trimStart } = require('./trims');
 const { EngineError, bindingError, toBindingError } = require('../support/errors');
 const { messages } = require('../../lib/quillet.js').argumentRules;
 const { decodedMapJson, generateDecodedMap, sourceMapJson, sourceMapUrl } = require('./source_map');
 const { DEFAULT_PATTERN, LINE_FEED_PATTERN, TrimPattern } = require('./trim_pattern');
 
-const engines = new WeakMap();
+const editedTexts = new WeakMap();
 
 // Every member checks its receiver before anything else: an object that is not one of ours
 // fails with a message that says whether the member changes the object (exclusive) or only reads
 // it (shared).
 function unwrap(receiver, message) {
-  const engine = engines.get(receiver);
-  if (engine !== undefined) return engine;
+  const edited = editedTexts.get(receiver);
+  if (edited !== undefined) return edited;
   throw bindingError('InvalidArg', message);
 }
 
@@ -50,7 +66,7 @@ function Quillet(text) {
   if (new.target === undefined) {
     throw bindingError('InvalidArg', messages.WITHOUT_NEW);
   }
-  engines.set(this, new Engine(readText(text)));
+  editedTexts.set(this, new EditedText(readText(text)));
 }
 
 // In the byte order of their names, as the native class defines them. Function expressions, not
@@ -58,27 +74,27 @@ function Quillet(text) {
 // fresh receiver).
 const METHODS = {
   append: function (content) {
-    const engine = exclusive(this);
-    engine.append(readText(content));
+    const edited = exclusive(this);
+    edited.append(readText(content));
     return this;
   },
   appendLeft: function (index, content) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
-    runEngine(() => engine.appendLeft(offset, text));
+    runEngine(() => edited.appendLeft(offset, text));
     return this;
   },
   appendRight: function (index, content) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
-    runEngine(() => engine.appendRight(offset, text));
+    runEngine(() => edited.appendRight(offset, text));
     return this;
   },
   generateDecodedMap: function (options) {
-    const engine = shared(this);
-    return decodedMapJson(generateDecodedMap(engine, readSourceMapOptions(options)));
+    const edited = shared(this);
+    return decodedMapJson(generateDecodedMap(edited, readSourceMapOptions(options)));
   },
   generateMap: function () {
     shared(this);
@@ -91,47 +107,47 @@ const METHODS = {
     return shared(this).length();
   },
   overwrite: function (start, end, content, options) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const from = readI64(start);
     const to = readI64(end);
     const text = readText(content);
     const { contentOnly } = readOverwriteOptions(options);
-    runEngine(() => engine.overwrite(from, to, text, contentOnly));
+    runEngine(() => edited.overwrite(from, to, text, contentOnly));
     return this;
   },
   prepend: function (content) {
-    const engine = exclusive(this);
-    engine.prepend(readText(content));
+    const edited = exclusive(this);
+    edited.prepend(readText(content));
     return this;
   },
   prependLeft: function (index, content) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
-    runEngine(() => engine.prependLeft(offset, text));
+    runEngine(() => edited.prependLeft(offset, text));
     return this;
   },
   prependRight: function (index, content) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const offset = readU32(index);
     const text = readText(content);
-    runEngine(() => engine.prependRight(offset, text));
+    runEngine(() => edited.prependRight(offset, text));
     return this;
   },
   remove: function (start, end) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const from = readI64(start);
     const to = readI64(end);
-    runEngine(() => engine.remove(from, to));
+    runEngine(() => edited.remove(from, to));
     return this;
   },
   toSourcemapString: function (options) {
-    const engine = shared(this);
-    return sourceMapJson(generateDecodedMap(engine, readSourceMapOptions(options)));
+    const edited = shared(this);
+    return sourceMapJson(generateDecodedMap(edited, readSourceMapOptions(options)));
   },
   toSourcemapUrl: function (options) {
-    const engine = shared(this);
-    return sourceMapUrl(sourceMapJson(generateDecodedMap(engine, readSourceMapOptions(options))));
+    const edited = shared(this);
+    return sourceMapUrl(sourceMapJson(generateDecodedMap(edited, readSourceMapOptions(options))));
   },
   toString: function () {
     return shared(this)
@@ -139,33 +155,33 @@ const METHODS = {
       .toString('utf8');
   },
   trim: function (pattern) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const compiled = trimPattern(readOptionalText(pattern));
     runEngine(() => {
-      engine.trimStart(compiled);
-      engine.trimEnd(compiled);
+      trimStart(edited, compiled);
+      trimEnd(edited, compiled);
     });
     return this;
   },
   trimEnd: function (pattern) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const compiled = trimPattern(readOptionalText(pattern));
-    runEngine(() => engine.trimEnd(compiled));
+    runEngine(() => trimEnd(edited, compiled));
     return this;
   },
   trimLines: function () {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const compiled = new TrimPattern(LINE_FEED_PATTERN);
     runEngine(() => {
-      engine.trimStart(compiled);
-      engine.trimEnd(compiled);
+      trimStart(edited, compiled);
+      trimEnd(edited, compiled);
     });
     return this;
   },
   trimStart: function (pattern) {
-    const engine = exclusive(this);
+    const edited = exclusive(this);
     const compiled = trimPattern(readOptionalText(pattern));
-    runEngine(() => engine.trimStart(compiled));
+    runEngine(() => trimStart(edited, compiled));
     return this;
   },
 };

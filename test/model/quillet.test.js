@@ -6,7 +6,6 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 
 const { Quillet } = require('./quillet');
-const { Engine } = require('./engine');
 const { encodeVlq } = require('./source_map');
 const { TrimPattern } = require('./trim_pattern');
 const { METHODS } = require('../support/members');
@@ -447,6 +446,9 @@ test('trimming', () => {
     ['a  b  c', (q) => q.remove(0, 1).remove(6, 7).trim(), 'b'],
     ['ab', (q) => q.appendLeft(1, ' ').trimEnd('b'), 'a '],
     ['  ab', (q) => q.appendRight(2, 'x').remove(0, 2).trimStart('x'), 'ab'],
+    // An emptied stretch at the far edge does not let the walk past its own inserted text.
+    ['ab', (q) => q.remove(0, 2).appendRight(0, 'x ').append(' y').trimStart(), 'x  y'],
+    ['', (q) => q.appendLeft(0, '\n;x').prepend('/\n').trimEnd(), '/\n\n;x'],
   ];
   for (const [text, call, expected] of cases)
     assert.equal(call(new Quillet(text)).toString(), expected, text);
@@ -594,40 +596,35 @@ test('trim pattern failures', () => {
   assertFailsUnchanged(new Quillet(' abc '), (q) => q.trimStart(new String('a')), STRING_EXPECTED);
 });
 
-test('the chain stays linked both ways after edits', () => {
-  const engine = new Engine(Buffer.from('abcdefghij'));
-  for (const [index, text] of [
-    [5, 'x'],
-    [2, 'y'],
-    [8, 'z'],
-    [0, 'w'],
-    [10, 'v'],
-    [3, 'u'],
-  ]) {
-    engine.appendLeft(index, Buffer.from(text));
+// The cuts that edits made divide the original into stretches; three rules concern a whole
+// stretch: a cut inside one that holds replaced or trimmed text is refused, an overwrite equal to
+// the original of the stretch it starts keeps that stretch as it was, and the plain map has a
+// segment at the start of each.
+test('rules of the stretches between cuts', () => {
+  const hiresOf = (q) => encodedOf(q, HIRES);
+  const cases = [
+    // The equal text keeps b and c as the original, so a cut between them is allowed.
+    ['abcd', [(q) => q.overwrite(1, 3, 'bc', OVERWRITE), (q) => q.appendLeft(2, 'x')], 'abxcd', 'AAAA,CAAC,EAAC,CAAC'],
+    // Equal to the first stretch of the range only: that one stays, the rest goes.
+    ['abcd', [(q) => q.appendLeft(2, ''), (q) => q.overwrite(1, 3, 'b', OVERWRITE)], 'abd', 'AAAA,CAAC,CAAE'],
+    // The replacement is held by the range's first stretch; the removed ones after it take cuts.
+    ['abcdef', [(q) => q.appendLeft(3, ''), (q) => q.overwrite(1, 5, 'X', OVERWRITE), (q) => q.appendLeft(4, 'Y')], 'aXYf', 'AAAA,CAAC,EAAI'],
+    // A replacement trimmed down to the original is the original again, mapped and cut as such.
+    ['xab', [(q) => q.remove(0, 1), (q) => q.overwrite(1, 3, 'ab ', OVERWRITE), (q) => q.trimEnd(), (q) => q.appendLeft(2, '|')], 'a|b', 'AAAC,EAAC'],
+    ['xab', [(q) => q.remove(0, 1), (q) => q.overwrite(1, 3, 'ab ', OVERWRITE), (q) => q.trimEnd(), (q) => q.trimStart('a')], 'b', 'AAAE'],
+  ];
+  for (const [text, edits, expected, mappings] of cases) {
+    const quillet = edited(text, ...edits);
+    assert.deepEqual([quillet.toString(), hiresOf(quillet)], [expected, mappings], JSON.stringify(text));
   }
-  engine.remove(4n, 7n);
-  const forward = [...engine.chunks()];
-  const backward = [];
-  for (let chunk = engine.lastChunk; chunk !== null; chunk = chunk.previous) backward.push(chunk);
-  assert.deepEqual(backward.reverse(), forward);
-  assert.deepEqual(
-    forward.map((chunk) => [chunk.start, chunk.end]),
-    [
-      [0, 0],
-      [0, 2],
-      [2, 3],
-      [3, 4],
-      [4, 5],
-      [5, 7],
-      [7, 8],
-      [8, 10],
-    ],
-  );
-  assert.equal(Buffer.concat(forward.map((chunk) => chunk.original)).toString(), 'abcdefghij');
-  assert.deepEqual(new Engine(Buffer.from('a\nb\n')).lineOffsets, [0, 2, 4]);
-  assert.deepEqual(new Engine(Buffer.from('a\r\nb')).lineOffsets, [0, 3]);
-  assert.deepEqual(new Engine(Buffer.alloc(0)).lineOffsets, [0]);
+  // A trimmed stretch refuses every cut inside it, at 0 too while 0 is uncut; its ends take one.
+  for (const [index, outcome] of [[0, DOUBLE_SPLIT], [1, DOUBLE_SPLIT], [2, 'a|b'], [3, DOUBLE_SPLIT], [4, 'ab|']]) {
+    const trimmed = edited(' ab ', (q) => q.appendLeft(2, ''), (q) => q.trim());
+    if (typeof outcome === 'string') assert.equal(trimmed.appendLeft(index, '|').toString(), outcome);
+    else assertFailsUnchanged(trimmed, (q) => q.appendLeft(index, '|'), outcome);
+  }
+  const replaced = edited('abcdef', (q) => q.appendLeft(3, ''), (q) => q.overwrite(1, 5, 'X', OVERWRITE));
+  assertFailsUnchanged(replaced, (q) => q.remove(2, 4), DOUBLE_SPLIT);
 });
 
 test('decoded mappings', () => {

@@ -1,93 +1,95 @@
 'use strict';
-// Source maps of an engine's current state: the decoded map (relative segments), its Base64 VLQ
-// encoding, the two JSON texts and the data URL.
+// Source maps of an edited text's current state: the decoded map (relative segments), its
+// Base64 VLQ encoding, the two JSON texts and the data URL.
 //
 // Columns, generated and original, count UTF-16 code units (a character above U+FFFF counts
 // two); lines are split on line feeds only.
 
 const { characters, splitLines, utf16Length, LINE_FEED } = require('./text');
 
-// Line and column (UTF-16 code units from the line's start) of a byte offset of the original.
-function locate(engine, offset) {
-  const offsets = engine.lineOffsets;
-  let low = 0;
-  let high = offsets.length;
-  while (low < high) {
-    const middle = Math.floor((low + high) / 2);
-    if (offsets[middle] <= offset) low = middle + 1;
-    else high = middle;
-  }
-  const line = low - 1;
-  return { line, column: utf16Length(engine.original.subarray(offsets[line], offset)) };
+// Line and column (UTF-16 code units from the line's start) of byte offsets of the original,
+// asked in rising order.
+function originalLocator(original) {
+  let offset = 0;
+  let line = 0;
+  let column = 0;
+  return (to) => {
+    splitLines(original.subarray(offset, to)).forEach((piece, i) => {
+      if (i > 0) {
+        line += 1;
+        column = 0;
+      }
+      column += utf16Length(piece);
+    });
+    offset = to;
+    return { line, column };
+  };
 }
 
-class MappingBuilder {
-  constructor(hires) {
-    this.hires = hires;
-    this.generatedLine = 0;
-    this.generatedColumn = 0;
-    this.absoluteMappings = [];
-  }
-
-  // Inserted text: it moves the generated position and maps to nothing.
-  advance(text) {
-    const pieces = splitLines(text);
-    for (let i = 1; i < pieces.length; i++) {
-      this.absoluteMappings.push([]);
-      this.generatedColumn = 0;
+// The absolute segments of the map, one list per entry of "mappings", from the pieces of the
+// edited text in render order:
+// - inserted text maps to nothing;
+// - a replacement has a segment at the start of each of its non-empty lines, all pointing at
+//   the start of the stretch it stands in;
+// - kept original text has a segment at the first kept character of each stretch and at each
+//   character after a line feed, or at every character with `hires`.
+// Every segment opens the entries up to its generated line; line feeds of inserted text open
+// one entry each, those of kept or replacing text none, so text after the last segment adds
+// entries for the former only.
+function absoluteMappings(text, hires) {
+  const entries = [];
+  let line = 0;
+  let column = 0;
+  const locate = originalLocator(text.original);
+  const addSegment = (at) => {
+    while (entries.length <= line) entries.push([]);
+    entries[line].push([column, 0, at.line, at.column]);
+  };
+  const advance = (inserted) => {
+    const pieces = splitLines(inserted);
+    for (let i = 1; i < pieces.length; i++) entries.push([]);
+    line += pieces.length - 1;
+    column = (pieces.length > 1 ? 0 : column) + utf16Length(pieces[pieces.length - 1]);
+  };
+  for (const piece of text.pieces()) {
+    const content = text.textOf(piece);
+    if (piece.side !== undefined) {
+      advance(content);
+      continue;
     }
-    this.generatedLine += pieces.length - 1;
-    this.generatedColumn += utf16Length(pieces[pieces.length - 1]);
-  }
-
-  addSegment(segment) {
-    const lines = this.absoluteMappings;
-    while (lines.length <= this.generatedLine) lines.push([]);
-    lines[this.generatedLine].push(segment);
-  }
-
-  // `location` is that of the chunk's start for a replacement, and that of the content's start
-  // for a content that is still the original's text.
-  addChunk(chunk, location) {
-    this.advance(chunk.intro);
-    if (chunk.originalTextFrom() === null) {
-      // Every piece of a replacement points at the chunk's start in the original.
-      const pieces = splitLines(chunk.content);
-      pieces.forEach((piece, i) => {
-        if (piece.length > 0) {
-          this.addSegment([this.generatedColumn, 0, location.line, location.column]);
-        }
-        if (i < pieces.length - 1) {
-          this.generatedLine += 1;
-          this.generatedColumn = 0;
-        } else {
-          this.generatedColumn += utf16Length(piece);
-        }
-      });
-    } else {
-      let line = location.line;
-      let column = location.column;
-      let lineStart = true;
-      for (const { codePoint } of characters(chunk.content)) {
-        if (this.hires || lineStart) {
-          this.addSegment([this.generatedColumn, 0, line, column]);
-        }
-        if (codePoint === LINE_FEED) {
-          this.generatedLine += 1;
+    const kept = text.keptRange(piece.start, piece.end);
+    if (kept === null) {
+      const at = locate(piece.start);
+      splitLines(content).forEach((part, i) => {
+        if (i > 0) {
           line += 1;
-          this.generatedColumn = 0;
           column = 0;
-          lineStart = true;
-        } else {
-          const units = codePoint > 0xffff ? 2 : 1;
-          this.generatedColumn += units;
-          column += units;
-          lineStart = false;
         }
+        if (part.length > 0) addSegment(at);
+        column += utf16Length(part);
+      });
+      continue;
+    }
+    if (content.length === 0) continue;
+    const at = locate(kept[0]);
+    let lineStart = true;
+    for (const { codePoint } of characters(content)) {
+      if (hires || lineStart) addSegment(at);
+      if (codePoint === LINE_FEED) {
+        line += 1;
+        column = 0;
+        at.line += 1;
+        at.column = 0;
+        lineStart = true;
+      } else {
+        const units = codePoint > 0xffff ? 2 : 1;
+        column += units;
+        at.column += units;
+        lineStart = false;
       }
     }
-    this.advance(chunk.outro);
   }
+  return entries;
 }
 
 // Each segment's generated column relative to the one before it on its line, the other three
@@ -111,20 +113,14 @@ function toRelativeMappings(absoluteMappings) {
   });
 }
 
-function generateDecodedMap(engine, options) {
-  const builder = new MappingBuilder(options.hires);
-  builder.advance(engine.intro);
-  for (const chunk of engine.chunks()) {
-    builder.addChunk(chunk, locate(engine, chunk.start + (chunk.originalTextFrom() ?? 0)));
-  }
-  builder.advance(engine.outro);
+function generateDecodedMap(text, options) {
   return {
     file: options.file,
     sources: [options.source],
     sourceRoot: options.sourceRoot,
-    sourcesContent: options.includeContent ? [engine.original.toString('utf8')] : [],
+    sourcesContent: options.includeContent ? [text.original.toString('utf8')] : [],
     names: [],
-    mappings: toRelativeMappings(builder.absoluteMappings),
+    mappings: toRelativeMappings(absoluteMappings(text, options.hires)),
   };
 }
 

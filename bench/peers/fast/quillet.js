@@ -139,7 +139,7 @@ const IN_FRONT = true;
 const AT_END = false;
 
 // From the start of the edited text inwards: the intro, then chunk after chunk until one keeps
-// some text, then the outro when the walk emptied the last chunk's content.
+// some text, then the outro when the walk emptied the last chunk whole.
 function trimStart(quillet, pattern) {
   quillet.intro = trim.trimStartText(quillet.intro, pattern);
   if (quillet.intro !== '') return;
@@ -148,7 +148,7 @@ function trimStart(quillet, pattern) {
     trim.trimChunkStart(chunk, pattern);
     if (chunk.holdsText()) break;
   }
-  if (quillet.lastSearchedChunk === quillet.lastChunk && quillet.lastChunk.content === '') {
+  if (quillet.lastSearchedChunk === quillet.lastChunk && !quillet.lastChunk.holdsText()) {
     quillet.outro = trim.trimStartText(quillet.outro, pattern);
   }
 }
@@ -161,7 +161,7 @@ function trimEnd(quillet, pattern) {
     trim.trimChunkEnd(chunk, pattern);
     if (chunk.holdsText()) break;
   }
-  if (quillet.lastSearchedChunk === quillet.firstChunk && quillet.firstChunk.content === '') {
+  if (quillet.lastSearchedChunk === quillet.firstChunk && !quillet.firstChunk.holdsText()) {
     quillet.intro = trim.trimEndText(quillet.intro, pattern);
   }
 }
