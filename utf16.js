@@ -1,6 +1,6 @@
 'use strict';
 // `quillet/utf16`: the class with positions as UTF-16 indices into the original string and
 // `length()` in UTF-16 code units, from the build the package entry loaded.
-const { Utf16Quillet } = require('./index.js');
+const { Utf16Quillet, Utf16Bundle } = require('./index.js');
 
-module.exports = { Quillet: Utf16Quillet };
+module.exports = { Quillet: Utf16Quillet, Bundle: Utf16Bundle };

@@ -77,6 +77,10 @@ function pieces(result) {
   return Array.isArray(result) ? result : raise(result);
 }
 
+// What the Bundle of each class made here (lib/bundle.js) needs of it: the readers of its
+// instances' fields, the map objects and the rules of the map options.
+const internals = new WeakMap();
+
 function defineUtf16Quillet(native) {
   const { attach, handleOf, keptOf } = instanceFields();
   const { SourceMap, decodedMap } = mapClasses((json) => text(native.dataUrl(json)));
@@ -200,6 +204,7 @@ function defineUtf16Quillet(native) {
   };
 
   defineMethods(Quillet, methods);
+  internals.set(Quillet, { handleOf, keptOf, SourceMap, decodedMap, mapValues, optionalFlag, pieces });
   // The original text as the constructor got it, lone surrogates and all: a getter, so that it
   // is read-only.
   Object.defineProperty(Quillet.prototype, 'original', {
@@ -212,4 +217,4 @@ function defineUtf16Quillet(native) {
   return Quillet;
 }
 
-module.exports = { defineUtf16Quillet };
+module.exports = { defineUtf16Quillet, utf16Internals: (Quillet) => internals.get(Quillet) };

@@ -9,6 +9,7 @@ import {
   WASI,
   createContext,
   defineQuillet,
+  defineUtf16Bundle,
   defineUtf16Quillet,
   instantiateNapiModule,
   instantiateOptions,
@@ -96,4 +97,5 @@ const { napiModule } = await instantiateNapiModule(
 
 export const Quillet = defineQuillet(napiModule.exports);
 export const Utf16Quillet = defineUtf16Quillet(napiModule.exports.utf16);
+export const Utf16Bundle = defineUtf16Bundle(napiModule.exports.utf16, Utf16Quillet);
 export { ByteOffsets };

@@ -10,6 +10,7 @@ export { instantiateNapiModule, WASI } from './emnapi_runtime.cjs';
 export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
 export { defineUtf16Quillet } from '../lib/utf16.js';
+export { defineUtf16Bundle } from '../lib/bundle.js';
 export { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
 
 // emnapi's context for the module's instances, the bundled versions checked first.

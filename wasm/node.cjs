@@ -10,6 +10,7 @@ const { emnapiContext } = require('./emnapi_patches.cjs');
 const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_options.cjs');
 const { defineQuillet } = require('../lib/quillet.js');
 const { defineUtf16Quillet } = require('../lib/utf16.js');
+const { defineUtf16Bundle } = require('../lib/bundle.js');
 
 // emnapi and its WASI, bundled beside the build when it is made, and one context for every
 // instance (emnapi's handles and the memory reported are the process's); loaded at the first
@@ -21,7 +22,7 @@ const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quille
 
 // A fresh instance of the module at `wasmPath`, with memory of its own and a class of its own
 // over its native functions: its objects never mix with another instance's. Returns the
-// package's exports of it ({ Quillet, Utf16Quillet }, as the native addon's), its memory and the
+// package's exports of it ({ Quillet, Utf16Quillet, Utf16Bundle }, as the native addon's), its memory and the
 // native functions the classes call. An instance that leaves out any of the patches of emnapi
 // (`without`, their names: the tests') has a context of its own.
 function instantiate(wasmPath = WASM_PATH, without = []) {
@@ -33,7 +34,9 @@ function instantiate(wasmPath = WASM_PATH, without = []) {
     wasi: new runtime.WASI({ version: 'preview1' }),
   };
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
-  const exports = { Quillet: defineQuillet(napiModule.exports), Utf16Quillet: defineUtf16Quillet(napiModule.exports.utf16) };
+  const Utf16Quillet = defineUtf16Quillet(napiModule.exports.utf16);
+  const Utf16Bundle = defineUtf16Bundle(napiModule.exports.utf16, Utf16Quillet);
+  const exports = { Quillet: defineQuillet(napiModule.exports), Utf16Quillet, Utf16Bundle };
   return { exports, memory: instance.exports.memory, functions: napiModule.exports };
 }
 

@@ -1,5 +1,6 @@
 // `quillet/utf16` for browsers and bundlers: the UTF-16 class over the WebAssembly build.
-import { Utf16Quillet } from './browser_instance.mjs';
+import { Utf16Bundle, Utf16Quillet } from './browser_instance.mjs';
 
 export const Quillet = Utf16Quillet;
-export default { Quillet };
+export const Bundle = Utf16Bundle;
+export default { Quillet, Bundle };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "arguments.h"
+#include "bundle_members.h"
 #include "held_quillet.h"
 #include "map_pieces.h"
 #include "native_function.h"
@@ -163,6 +164,9 @@ constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 2, add_outside<Utf16, &Quillet::append>, true>("append"),
     member<Utf16, 3, positional_insert<"appendLeft", &Utf16::append_left>, true>("appendLeft"),
     member<Utf16, 3, positional_insert<"appendRight", &Utf16::append_right>, true>("appendRight"),
+    {"bundleGenerateDecodedMap", native_function<10, bundle_generate_decoded_map>},
+    {"bundleGenerateMap", native_function<10, bundle_generate_map>},
+    {"bundleToString", native_function<3, bundle_to_string>},
     {"create", native_function<1, create>},
     {"dataUrl", native_function<1, data_url>},
     member<Utf16, 8, generate_decoded_map, true>("generateDecodedMap"),
