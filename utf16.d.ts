@@ -165,3 +165,45 @@ export declare class Quillet {
   /** The map as an object; `toString()` gives its JSON, `toUrl()` its `data:` URL. */
   generateMap(options?: SourceMapOptions | null): SourceMap;
 }
+
+/** A source of a `Bundle`. */
+export interface BundleSource {
+  /** The edited text, read as it is at each call of the bundle. */
+  content: Quillet;
+  /** Its entry of the map's `sources`; sources with one filename share it and must hold one original. */
+  filename?: string | null;
+  /** Written before it when another source comes before it; default: the bundle's. */
+  separator?: string | null;
+  /** `true`: list its file in the map's `ignoreList`. Default `false`. */
+  ignoreList?: boolean | null;
+}
+
+/** Options of `new Bundle`; the object and each key may be left out. */
+export interface BundleOptions {
+  /** Written between two sources. Default `'\n'`. */
+  separator?: string | null;
+  /** Written before everything. Default `''`. */
+  intro?: string | null;
+}
+
+/**
+ * Several instances of `Quillet` joined into one text, with one map for all of them. Misuse
+ * throws with the class's codes: "InvalidArg" for a source that is not one, or a second original
+ * under one filename.
+ */
+export declare class Bundle {
+  constructor(options?: BundleOptions | null);
+  addSource(source: BundleSource): this;
+  /** Adds `content` before everything, before earlier prepends and the intro. */
+  prepend(content: string): this;
+  /** Adds `content` after everything, after earlier appends. */
+  append(content: string): this;
+  /** The joined text. */
+  toString(): string;
+  /** Its length in UTF-16 code units. */
+  length(): number;
+  /** The map of the joined text; `source` and `ignoreList` of the options are each source's own. */
+  generateMap(options?: SourceMapOptions | null): SourceMap;
+  /** The same map with its mappings decoded. */
+  generateDecodedMap(options?: SourceMapOptions | null): DecodedSourceMap;
+}

@@ -1,5 +1,5 @@
 // `quillet/utf16` declares its own class, by name and as default, and takes the entry's options.
-import utf16, { Quillet } from 'quillet/utf16';
+import utf16, { Bundle, Quillet } from 'quillet/utf16';
 import type { DecodedSourceMap, OverwriteOptions, QuilletError, QuilletErrorKind, SourceMap, SourceMapSegment } from 'quillet/utf16';
 
 const keep: OverwriteOptions = { contentOnly: true };
@@ -33,3 +33,10 @@ class Named extends Quillet {
 }
 const named: Named = new Named('ab').append('x').trim().remove(0, 1).appendLeft(1, 'y');
 void named;
+
+// A bundle takes the UTF-16 class's instances only.
+const bundle = new Bundle({ separator: ';\n' }).addSource({ filename: 'a.js', content: new Quillet('a'), ignoreList: true }).prepend('// all\n');
+const bundleMap: SourceMap = bundle.generateMap({ hires: 'boundary' });
+// @ts-expect-error content is an instance of the class, not a string
+bundle.addSource({ content: 'a' });
+void bundleMap;
