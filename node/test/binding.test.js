@@ -64,9 +64,9 @@ test('the package resolves by name, for require and for import', { skip: cannotS
   assert.equal(run(['-e', "console.log(require('quillet/package.json').version)"]), require('../../package.json').version);
 });
 
-test('the build exports the two classes alone, the entry the byte-offset class', () => {
+test('the build exports the classes alone, the entry the byte-offset class', () => {
   const addon = loadedAddon ? require(loadedAddon) : require('../../wasm/node.cjs').instantiate().exports;
-  assert.deepEqual(Object.keys(addon), ['Quillet', 'Utf16Quillet']);
+  assert.deepEqual(Object.keys(addon), ['Quillet', 'Utf16Quillet', 'Utf16Bundle']);
   assert.deepEqual(Object.keys(require('../..')), ['Quillet', 'ByteOffsets', 'loaded']);
   assert.equal(typeof Quillet, 'function');
   assert.equal(Quillet.name, 'Quillet');
