@@ -80,44 +80,40 @@ std::size_t BundleView::expected_lines() const {
   return lines;
 }
 
-DecodedMap BundleView::generate_decoded_map(SourceMapOptions options) const {
-  DecodedMap map;
+// The walk of every map: `make_sink(fields)` makes the sink the segments go to, once the fields
+// but the names are filled, and the sink's finish() gives the mappings.
+template <typename Record, typename MakeSink>
+Record BundleView::generate(SourceMapOptions& options, MakeSink make_sink) const {
+  Record map;
   std::vector<std::int64_t> entries;
   take_fields(map, options, entries);
-  SegmentList segments(expected_segments(options.resolution), expected_lines());
+  auto sink = make_sink(map);
   NameTable names;
-  MappingBuilder builder(options.resolution, segments, names);
+  MappingBuilder builder(options.resolution, sink, names);
   walk(builder, entries);
+  map.mappings = std::move(sink).finish();
   map.names = std::move(names).finish();
-  map.mappings = std::move(segments).finish();
   return map;
+}
+
+DecodedMap BundleView::generate_decoded_map(SourceMapOptions options) const {
+  return generate<DecodedMap>(options, [&](const MapFields&) {
+    return SegmentList(expected_segments(options.resolution), expected_lines());
+  });
 }
 
 NumberedMap BundleView::generate_numbered_map(SourceMapOptions options) const {
-  NumberedMap map;
-  std::vector<std::int64_t> entries;
-  take_fields(map, options, entries);
-  SegmentNumbers numbers(expected_segments(options.resolution), expected_lines());
-  NameTable names;
-  MappingBuilder builder(options.resolution, numbers, names);
-  walk(builder, entries);
-  map.names = std::move(names).finish();
-  map.mappings = std::move(numbers).finish();
-  return map;
+  return generate<NumberedMap>(options, [&](const MapFields&) {
+    return SegmentNumbers(expected_segments(options.resolution), expected_lines());
+  });
 }
 
+// The mappings text is reserved with room for the JSON that source_map_json writes around it.
 SourceMap BundleView::generate_map(SourceMapOptions options) const {
-  SourceMap map;
-  std::vector<std::int64_t> entries;
-  take_fields(map, options, entries);
-  MappingsText text(expected_segments(options.resolution) * kTypicalSegmentText +
-                    source_map_json_room(map));
-  NameTable names;
-  MappingBuilder builder(options.resolution, text, names);
-  walk(builder, entries);
-  map.mappings = std::move(text).finish();
-  map.names = std::move(names).finish();
-  return map;
+  return generate<SourceMap>(options, [&](const SourceMap& fields) {
+    return MappingsText(expected_segments(options.resolution) * kTypicalSegmentText +
+                        source_map_json_room(fields));
+  });
 }
 
 }  // namespace quillet

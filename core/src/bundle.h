@@ -51,6 +51,8 @@ class BundleView {
                    std::vector<std::int64_t>& entries) const;
   template <typename Sink>
   void walk(MappingBuilder<Sink>& builder, std::span<const std::int64_t> entries) const;
+  template <typename Record, typename MakeSink>
+  Record generate(SourceMapOptions& options, MakeSink make_sink) const;
   std::size_t expected_segments(Resolution resolution) const;
   std::size_t expected_lines() const;
 
