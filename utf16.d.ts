@@ -202,6 +202,8 @@ export declare class Bundle {
   toString(): string;
   /** Its length in UTF-16 code units. */
   length(): number;
+  /** Whether a source's text is no longer its original, or `prepend` or `append` added text. */
+  hasChanged(): boolean;
   /** The map of the joined text; `source` and `ignoreList` of the options are each source's own. */
   generateMap(options?: SourceMapOptions | null): SourceMap;
   /** The same map with its mappings decoded. */

@@ -25,12 +25,15 @@ const SAME_FILE = (filename) => `Source ${filename} is added twice with differen
 // `Quillet` is the UTF-16 class made over `native`, whose instances the bundle takes.
 function defineUtf16Bundle(native, Quillet) {
   const { handleOf, keptOf, SourceMap, decodedMap, mapValues, optionalFlag, pieces } = utf16Internals(Quillet);
+  // The class's own members, which a subclass of it cannot replace on a source.
+  const { toString: textOf, length: lengthOf } = Quillet.prototype;
   // The members' bodies, which read the private fields: each first checks its receiver, by
   // reading a field, as the class's members do.
   let add;
   let edge;
   let call;
   let units;
+  let changed;
 
   class Bundle {
     // Each source: { content, filename, separator, ignoreList }.
@@ -38,6 +41,8 @@ function defineUtf16Bundle(native, Quillet) {
     #intro;
     #outro = '';
     #separator;
+    // Whether prepend or append added text.
+    #edged = false;
 
     constructor(options) {
       this.#separator = optionalText(options?.separator) ?? '\n';
@@ -72,6 +77,7 @@ function defineUtf16Bundle(native, Quillet) {
         checkText(content);
         if (end) self.#outro += content;
         else self.#intro = content + self.#intro;
+        if (content !== '') self.#edged = true;
         return self;
       };
       // The sources as the binding reads them (node/src/bundle_members.h): four values each.
@@ -82,11 +88,16 @@ function defineUtf16Bundle(native, Quillet) {
         }
         return native[member](self.#intro, self.#outro, parts, ...values);
       };
+      // A source has changed when its text is no longer its original.
+      changed = (self) => {
+        const sources = sourcesOf(self, UNWRAP_SHARED);
+        return self.#edged || sources.some(({ content }) => textOf.call(content) !== keptOf(content, CONTENT_EXPECTED));
+      };
       units = (self) => {
         const sources = sourcesOf(self, UNWRAP_SHARED);
         let count = self.#intro.length + self.#outro.length;
         sources.forEach(({ content, separator }, i) => {
-          count += (i === 0 ? 0 : separator.length) + content.length();
+          count += (i === 0 ? 0 : separator.length) + lengthOf.call(content);
         });
         return count;
       };
@@ -106,6 +117,9 @@ function defineUtf16Bundle(native, Quillet) {
     },
     generateMap: function generateMap(options) {
       return new SourceMap(pieces(call(this, 'bundleGenerateMap', ...mapValues(options))));
+    },
+    hasChanged: function hasChanged() {
+      return changed(this);
     },
     // UTF-16 code units, as `toString().length` counts them.
     length: function length() {

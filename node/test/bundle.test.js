@@ -50,6 +50,23 @@ test('the text joins the intro, the sources with their separators and the outro'
   assert.equal(bundle.length(), 4);
 });
 
+test('hasChanged tells an edit of a source, or text prepended or appended', () => {
+  const a = new Quillet('a');
+  const cases = [
+    [new Bundle({ intro: '/* setup */' }), false],
+    [new Bundle().addSource({ content: a }).addSource({ content: new Quillet('😀') }), false],
+    [new Bundle().prepend(''), false],
+    [new Bundle().append('!'), true],
+    [new Bundle().prepend('#'), true],
+    [new Bundle().addSource({ content: new Quillet('abc').overwrite(0, 1, 'a') }), false],
+    [new Bundle().addSource({ content: new Quillet('abc').remove(0, 1) }), true],
+  ];
+  for (const [bundle, changed] of cases) assert.equal(bundle.hasChanged(), changed, bundle.toString());
+  const bundle = new Bundle().addSource({ content: a });
+  a.append('b');
+  assert.equal(bundle.hasChanged(), true);
+});
+
 test('the map has one source per file, every name and content, and ignoreList per source', () => {
   const bundle = bundled({ intro: '// bundle\n' }).append('\n');
   const code = bundle.toString();
@@ -106,7 +123,7 @@ test('the options, the edges and the receivers are checked as the class checks i
   assert.throws(() => bundle.generateMap({ hires: 'yes' }), { code: 'InvalidArg', message: "Field hires should be true, false or 'boundary'" });
   assert.throws(() => bundle.generateDecodedMap({ debugId: 'x' }), { code: 'InvalidArg' });
   assert.equal(bundle.generateMap({ debugId: '85314830-023f-4cf1-a267-535f4e37bb17' }).debugId, '85314830-023f-4cf1-a267-535f4e37bb17');
-  const members = ['addSource', 'append', 'generateDecodedMap', 'generateMap', 'length', 'prepend', 'toString'];
+  const members = ['addSource', 'append', 'generateDecodedMap', 'generateMap', 'hasChanged', 'length', 'prepend', 'toString'];
   assert.deepEqual(Object.getOwnPropertyNames(Bundle.prototype).sort(), [...members, 'constructor'].sort());
   for (const name of members) {
     for (const receiver of [{}, new Quillet('a'), Bundle.prototype, undefined]) {
