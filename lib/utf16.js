@@ -35,13 +35,17 @@ const { mapClasses } = require('./source-map.js');
 // ----- Options -----
 // Every key of this class's options may be left out, as may the object.
 
-// A flag of an options object, which may itself be absent: a boolean, or false where absent
-// (undefined or null). Primitives are read through their wrapper.
-function optionalFlag(options, key) {
-  const flag = options?.[key];
+// A flag's value: a boolean, or false where absent (undefined or null).
+function optionalFlagValue(flag) {
   if (flag == null) return false;
   if (typeof flag === 'boolean') return flag;
   return raise(bindingError('BooleanExpected', BOOLEAN_EXPECTED));
+}
+
+// A flag of an options object, which may itself be absent. Primitives are read through their
+// wrapper.
+function optionalFlag(options, key) {
+  return optionalFlagValue(options?.[key]);
 }
 
 // The values of `hires` and the resolution the binding takes for each.
@@ -139,8 +143,9 @@ function defineUtf16Quillet(native) {
       checkNumber(start, I64_EXPECTED);
       checkNumber(end, I64_EXPECTED);
       checkText(content);
-      const contentOnly = optionalFlag(options, 'contentOnly');
-      const storeName = optionalFlag(options, 'storeName');
+      // Read by name, as the byte class reads its flag (see lib/quillet.js's contentOnly).
+      const contentOnly = optionalFlagValue(options?.contentOnly);
+      const storeName = optionalFlagValue(options?.storeName);
       done(native.overwrite(handle, start, end, content, contentOnly, storeName));
       return this;
     },
