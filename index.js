@@ -378,5 +378,7 @@ module.exports = {
   },
   loaded,
 };
-// The UTF-16 class, for utf16.js: not enumerable, so that the entry's exports stay its own.
+// The UTF-16 class and its Bundle, for utf16.js: not enumerable, so that the entry's exports stay
+// its own.
 Object.defineProperty(module.exports, 'Utf16Quillet', { value: binding.Utf16Quillet });
+Object.defineProperty(module.exports, 'Utf16Bundle', { value: binding.Utf16Bundle });

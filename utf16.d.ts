@@ -1,24 +1,88 @@
 // Type declarations of `quillet/utf16` (CommonJS): a class of its own, with positions as UTF-16
-// indices into the original string, as parsers report them. Its options are the entry's.
-import type {
-  InputSourceMap,
-  OverwriteOptions,
-  QuilletErrorCode,
-  QuilletErrorKind,
-  SourceMapOptions as ByteSourceMapOptions,
-} from './index.js';
+// indices into the original string, as parsers report them, and map objects.
+import type { InputSourceMap, QuilletErrorCode, QuilletErrorKind } from './index.js';
 
-export type { ComposedSourceMap, InputSourceMap, OverwriteOptions, QuilletErrorKind } from './index.js';
+export type { ComposedSourceMap, InputSourceMap, QuilletErrorKind } from './index.js';
+export { composeMaps } from './index.js';
 
-/** The entry's map options, and the map of the original to compose the edit's map through. */
-export interface SourceMapOptions extends ByteSourceMapOptions {
+/** Options of `overwrite`; the object and each key may be left out. */
+export interface OverwriteOptions {
+  /** `true`: keep the text inserted inside the range and at its inner edges. Default `false`. */
+  contentOnly?: boolean | null;
+  /**
+   * `true`: list the replaced original text in the map's `names` and give the content's segments
+   * its index, so that debuggers show the old name. Default `false`.
+   */
+  storeName?: boolean | null;
+}
+
+/** Options of the maps; the object and each key may be left out. */
+export interface SourceMapOptions {
+  /** The map's `file`: the name of the generated file. */
+  file?: string | null;
+  /** The map's `sourceRoot`. */
+  sourceRoot?: string | null;
+  /** The one entry of the map's `sources`: the name of the original file. */
+  source?: string | null;
+  /** Whether `sourcesContent` carries the original text. Default `false`. */
+  includeContent?: boolean | null;
+  /**
+   * `true`: a segment at every character of unedited text; `false` (default): one per line and
+   * edit; `'boundary'`: one at every token's start (words, runs of operators, each bracket,
+   * quote, comma and semicolon), exact for stack traces at a fraction of `true`'s size.
+   */
+  hires?: boolean | 'boundary' | null;
+  /** `true`: list the source in the map's `ignoreList`, which debuggers skip. Default `false`. */
+  ignoreList?: boolean | null;
+  /** The map's `debugId`: a UUID, 32 hexadecimal digits in groups of 8-4-4-4-12. */
+  debugId?: string | null;
   /**
    * The map of the original (a JSON text or a map object): the map then leads through it to its
-   * sources, as fine as it is; `hires`, `source`, `sourceRoot` and `includeContent` have no effect.
+   * sources, as fine as it is; `hires`, `source`, `sourceRoot`, `includeContent`, `ignoreList`
+   * and `debugId` have no effect, the input map's own fields taking their place.
    */
   inputMap?: InputSourceMap | null;
 }
-export { composeMaps } from './index.js';
+
+/** The fields every map has, as bundlers and source-map consumers read them. */
+interface SourceMapFields {
+  version: 3;
+  /** When the options name it. */
+  file?: string;
+  sources: (string | null)[];
+  /** When the options name it. */
+  sourceRoot?: string;
+  /** With `includeContent`: the original texts. */
+  sourcesContent?: (string | null)[];
+  names: string[];
+  /** With `ignoreList`: the indices into `sources` of the ignored sources. */
+  ignoreList?: number[];
+  /** With `debugId`. */
+  debugId?: string;
+}
+
+/** A map with its mappings as Base64 VLQ text: Rollup, Vite and webpack take it as it is. */
+export interface SourceMap extends SourceMapFields {
+  mappings: string;
+  /** The map's JSON, as `JSON.stringify(map)` writes it. */
+  toString(): string;
+  /** The JSON as a `data:application/json;charset=utf-8;base64,` URL. */
+  toUrl(): string;
+}
+
+/**
+ * One segment as a source-map decoder gives it: generated column, source index, original line
+ * and original column, and the index into `names` where there is a name; all absolute.
+ */
+export type SourceMapSegment =
+  | [number]
+  | [number, number, number, number]
+  | [number, number, number, number, number];
+
+/** A map with its mappings decoded, one array of segments per generated line. */
+export interface DecodedSourceMap extends SourceMapFields {
+  mappings: SourceMapSegment[][];
+}
 
 /** The codes of the failures of an edit itself, one for each kind: `QUILLET_` and the kind in capitals. */
 export type Utf16FailureCode =
@@ -30,8 +94,9 @@ export type Utf16FailureCode =
   | 'QUILLET_INSIDE_EDITED';
 
 /**
- * What a member throws. Argument conversions, a missing required flag, a call without `new` and a
- * foreign `this` give the entry's codes and messages. Every failure of the edit itself gives the
+ * What a member throws. Argument conversions, a call without `new` and a foreign `this` give the
+ * entry's codes and messages; a `hires` other than `true`, `false` and `'boundary'` and a
+ * `debugId` that is no UUID give "InvalidArg". Every failure of the edit itself gives the
  * code of its kind (`kind`), e.g. "QUILLET_OUT_OF_RANGE" for "OutOfRange", and a message that
  * names the call, the values and the original's length, e.g. "overwrite(12, 40): end 40 is past
  * the original's end (the original's length is 30 UTF-16 code units)".
@@ -90,7 +155,7 @@ export declare class Quillet {
    * end) with `content`. `start` must be less than `end`; a range that cuts into replaced text
    * fails.
    */
-  overwrite(start: number, end: number, content: string, options: OverwriteOptions): this;
+  overwrite(start: number, end: number, content: string, options?: OverwriteOptions | null): this;
   /** Removes UTF-16 indices `start` to `end` (end excluded; negative counts from the end). */
   remove(start: number, end: number): this;
 
@@ -114,13 +179,10 @@ export declare class Quillet {
   toSourcemapString(options?: SourceMapOptions | null): string;
   /** The same JSON as a `data:application/json;charset=utf-8;base64,` URL. */
   toSourcemapUrl(options?: SourceMapOptions | null): string;
-  /**
-   * The decoded map as JSON text: snake_case keys and `mappings` as arrays of relative numbers.
-   * Not a Source Map v3: hand consumers `toSourcemapString` instead.
-   */
-  generateDecodedMap(options?: SourceMapOptions | null): string;
-  /** Makes no map and returns `undefined`; use `toSourcemapString`. */
-  generateMap(): undefined;
+  /** The map with its mappings decoded; Rollup and Vite take it as it is. */
+  generateDecodedMap(options?: SourceMapOptions | null): DecodedSourceMap;
+  /** The map as an object; `toString()` gives its JSON, `toUrl()` its `data:` URL. */
+  generateMap(options?: SourceMapOptions | null): SourceMap;
 
   /**
    * Whether the output differs from the original, in constant time. False until an edit leaves
@@ -153,4 +215,48 @@ export declare class Quillet {
   replace(pattern: string | RegExp, replacement: string | Replacer): this;
   /** Overwrites every match, as `String.prototype.replaceAll`; a RegExp must be global. */
   replaceAll(pattern: string | RegExp, replacement: string | Replacer): this;
+}
+
+/** A source of a `Bundle`. */
+export interface BundleSource {
+  /** The edited text, read as it is at each call of the bundle. */
+  content: Quillet;
+  /** Its entry of the map's `sources`; sources with one filename share it and must hold one original. */
+  filename?: string | null;
+  /** Written before it when another source comes before it; default: the bundle's. */
+  separator?: string | null;
+  /** `true`: list its file in the map's `ignoreList`. Default `false`. */
+  ignoreList?: boolean | null;
+}
+
+/** Options of `new Bundle`; the object and each key may be left out. */
+export interface BundleOptions {
+  /** Written between two sources. Default `'\n'`. */
+  separator?: string | null;
+  /** Written before everything. Default `''`. */
+  intro?: string | null;
+}
+
+/**
+ * Several instances of `Quillet` joined into one text, with one map for all of them. Misuse
+ * throws with the class's codes: "InvalidArg" for a source that is not one, or a second original
+ * under one filename.
+ */
+export declare class Bundle {
+  constructor(options?: BundleOptions | null);
+  addSource(source: BundleSource): this;
+  /** Adds `content` before everything, before earlier prepends and the intro. */
+  prepend(content: string): this;
+  /** Adds `content` after everything, after earlier appends. */
+  append(content: string): this;
+  /** The joined text. */
+  toString(): string;
+  /** Its length in UTF-16 code units. */
+  length(): number;
+  /** Whether a source's text is no longer its original, or `prepend` or `append` added text. */
+  hasChanged(): boolean;
+  /** The map of the joined text; `source` and `ignoreList` of the options are each source's own. */
+  generateMap(options?: SourceMapOptions | null): SourceMap;
+  /** The same map with its mappings decoded. */
+  generateDecodedMap(options?: SourceMapOptions | null): DecodedSourceMap;
 }

@@ -1,4 +1,4 @@
 import utf16 from './utf16.js';
 
-export const { Quillet, composeMaps } = utf16;
+export const { Quillet, Bundle, composeMaps } = utf16;
 export default utf16;

@@ -1,47 +1,26 @@
 'use strict';
-// A Vite plugin that edits JavaScript an earlier tool compiled (tsc, Babel, a code generator) and
-// left beside its map: it loads the file, renames identifiers, and hands Vite the edit's map
-// composed through the file's own map (the `inputMap` option), so that the bundle's map leads
-// back to the first sources (the .ts files) rather than to the compiled JavaScript. It works in
-// the `load` hook: the map a `load` hook returns is the one Vite and Rollup chain every later
-// transform's map onto, while a transform's map is always read as a map of the module's loaded
-// code.
+// A Vite plugin that edits every JavaScript module of the app with Quillet (see edit-module.js),
+// before Vite's own transforms, in its builds and its dev server alike. Vite takes the map in
+// decoded form as it is, with nothing to parse or decode.
 //
 //   // vite.config.js
 //   import quillet from './vite-plugin.js';
-//   export default { plugins: [quillet({ renames: { oldName: 'newName' } })], build: { sourcemap: true } };
+//   export default { plugins: [quillet({ renames: { oldName: 'newName' } })] };
 //
-// Options: `renames` (old name to new name).
-//
-// The file's map is the one its `//# sourceMappingURL=` comment names, a file beside it; a file
-// without one is edited and mapped to itself.
-const fs = require('node:fs');
+// Options: those of edit-module.js.
 const path = require('node:path');
-const acorn = require('acorn');
-// Within this package its own name resolves to it, as it does in a project that installed it.
-const { Quillet } = require('quillet/utf16');
+const { editModule, mapOptions } = require('./edit-module.js');
 
-const MAP_COMMENT = /\/\/# sourceMappingURL=(\S+)\s*$/;
-
-function quilletVitePlugin({ renames = {} } = {}) {
+function quilletVitePlugin(options) {
   return {
-    name: 'quillet-input-map',
-    load(id) {
-      if (!/\.[cm]?js$/.test(id) || !fs.existsSync(id)) return null;
-      const code = fs.readFileSync(id, 'utf8');
-      const q = new Quillet(code);
-      const comment = MAP_COMMENT.exec(code);
-      // The comment names a map of the file as it was handed over; it is dropped from the output.
-      if (comment) q.remove(comment.index, code.length);
-      for (const token of acorn.tokenizer(code, { ecmaVersion: 'latest', sourceType: 'module' })) {
-        if (token.type.label === 'name' && Object.hasOwn(renames, token.value)) {
-          q.overwrite(token.start, token.end, renames[token.value], { contentOnly: false });
-        }
-      }
-      // With an input map, the edit's map is composed through it, and leads to its sources.
-      const inputMap = comment ? fs.readFileSync(path.resolve(path.dirname(id), comment[1]), 'utf8') : undefined;
-      const map = q.toSourcemapString({ source: path.basename(id), includeContent: true, hires: true, inputMap });
-      return { code: q.toString(), map };
+    name: 'quillet',
+    enforce: 'pre',
+    transform(code, id) {
+      // Vite adds queries to some ids (`?v=`, `?import`); the file is what comes before them.
+      const file = id.split('?')[0];
+      if (!/\.[cm]?js$/.test(file) || file.includes('/node_modules/')) return null;
+      const q = editModule(code, options);
+      return { code: q.toString(), map: q.generateDecodedMap(mapOptions(path.basename(file))) };
     },
   };
 }

@@ -131,7 +131,8 @@ std::vector<std::int64_t> line_units(std::string_view text) {
 
 void check_map(const Quillet& q, const std::string& rendered, FuzzedDataProvider& input) {
   SourceMapOptions options;
-  options.hires = input.ConsumeBool();
+  options.resolution = input.PickValueInArray(
+      {Resolution::kLines, Resolution::kBoundaries, Resolution::kCharacters});
   options.include_content = input.ConsumeBool();
   if (input.ConsumeBool()) options.source = "in.js";
   const DecodedMap decoded = q.generate_decoded_map(options);
@@ -150,6 +151,8 @@ void check_map(const Quillet& q, const std::string& rendered, FuzzedDataProvider
   std::int64_t source = 0;
   std::int64_t original_line = 0;
   std::int64_t original_column = 0;
+  std::int64_t name = 0;
+  std::int64_t names_used = 0;  // names are listed in the order of their first segment
   std::size_t begin = 0;
   for (std::size_t line = 0; line < lines.line_ends.size(); ++line) {
     require(lines.line_ends[line] >= begin, "line ends fall");
@@ -169,10 +172,20 @@ void check_map(const Quillet& q, const std::string& rendered, FuzzedDataProvider
           "a segment's original line lies outside the original");
       require(original_column >= 0 && original_column < original_lines[original_line],
               "a segment's original column lies outside its line");
+      if (segment.has_name()) {
+        name += segment.name;
+        require(name >= 0 && name < static_cast<std::int64_t>(decoded.names.size()),
+                "a segment's name lies outside the names");
+        require(name <= names_used, "names are listed out of the order of their first use");
+        if (name == names_used) ++names_used;
+      }
     }
     begin = lines.line_ends[line];
   }
   // The texts are made too, for the sanitizers to see.
+  require(names_used == static_cast<std::int64_t>(decoded.names.size()),
+          "a name is listed that no segment uses");
+  require(encoded.names == decoded.names, "the two maps list different names");
   require(!source_map_url(source_map_json(encoded)).empty() && !decoded_map_json(decoded).empty(),
           "a map text came out empty");
 }
@@ -217,7 +230,9 @@ Step apply_step(Quillet& q, FuzzedDataProvider& input) {
       const std::int64_t start = make_position(input, size);
       const std::int64_t end = make_position(input, size);
       const std::string content = make_text(input, kMaxInsertCharacters);
-      return done(q.overwrite(start, end, content, {input.ConsumeBool()}));
+      const OverwriteOptions options{.content_only = input.ConsumeBool(),
+                                     .store_name = input.ConsumeBool()};
+      return done(q.overwrite(start, end, content, options));
     }
     case 8: {
       const std::int64_t start = make_position(input, size);

@@ -175,19 +175,15 @@ function mapText(map, where) {
 }
 
 // The source-map options: keys read in this order, each checked before the next is read, so
-// the getters after a failing key never run. With `throughInputMap` (the UTF-16 class), the
-// last key is `inputMap`, the map of the original, handed on as its JSON text.
-function mapCall(make, handle, options, throughInputMap = false) {
+// the getters after a failing key never run.
+function mapCall(make, handle, options) {
   if (options == null) return text(make(handle, undefined, undefined, undefined, false, false));
   const file = optionalText(options.file);
   const sourceRoot = optionalText(options.sourceRoot);
   const source = optionalText(options.source);
   const includeContent = requiredFlag(options, 'includeContent');
   const hires = requiredFlag(options, 'hires');
-  if (!throughInputMap) return text(make(handle, file, sourceRoot, source, includeContent, hires));
-  const { inputMap } = options;
-  const input = inputMap == null ? undefined : mapText(inputMap, 'inputMap');
-  return text(make(handle, file, sourceRoot, source, includeContent, hires, input));
+  return text(make(handle, file, sourceRoot, source, includeContent, hires));
 }
 
 // overwrite's options, read as a property even of undefined or null, which the host refuses
@@ -343,6 +339,7 @@ const argumentRules = Object.freeze({
 
 // What the UTF-16 class (utf16.js) shares with this one.
 const shared = {
+  BOOLEAN_EXPECTED,
   I64_EXPECTED,
   U32_EXPECTED,
   UNWRAP_EXCLUSIVE,
@@ -351,13 +348,11 @@ const shared = {
   bindingError,
   checkNumber,
   checkText,
-  contentOnly,
   defineMethods,
   describe,
   done,
   instanceFields,
   invalidMap,
-  mapCall,
   mapText,
   optionalText,
   raise,

@@ -13,6 +13,7 @@
 // Not strict, as lib/quillet.js is not: the constructor and the methods are ordinary functions.
 
 const {
+  BOOLEAN_EXPECTED,
   I64_EXPECTED,
   U32_EXPECTED,
   UNWRAP_EXCLUSIVE,
@@ -21,11 +22,10 @@ const {
   bindingError,
   checkNumber,
   checkText,
-  contentOnly,
   defineMethods,
   done,
   instanceFields,
-  mapCall,
+  mapText,
   optionalText,
   raise,
   refuseCloning,
@@ -53,9 +53,71 @@ function excludedRanges(options) {
   }
   return flat;
 }
+const { mapClasses } = require('./source-map.js');
+
+// ----- Options -----
+// Every key of this class's options may be left out, as may the object.
+
+// A flag's value: a boolean, or false where absent (undefined or null).
+function optionalFlagValue(flag) {
+  if (flag == null) return false;
+  if (typeof flag === 'boolean') return flag;
+  return raise(bindingError('BooleanExpected', BOOLEAN_EXPECTED));
+}
+
+// A flag of an options object, which may itself be absent. Primitives are read through their
+// wrapper.
+function optionalFlag(options, key) {
+  return optionalFlagValue(options?.[key]);
+}
+
+// The values of `hires` and the resolution the binding takes for each.
+const RESOLUTIONS = new Map([
+  [false, 0],
+  ['boundary', 1],
+  [true, 2],
+]);
+const HIRES_EXPECTED = "Field hires should be true, false or 'boundary'";
+
+// A debug ID as source maps carry it: a UUID, 32 hexadecimal digits in groups of 8-4-4-4-12.
+const DEBUG_ID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
+const DEBUG_ID_EXPECTED = 'Field debugId should be a UUID: 32 hexadecimal digits in groups of 8-4-4-4-12';
+
+// The map options as the binding takes them (node/src/options.h), read in this order, each
+// checked before the next is read.
+function mapValues(options) {
+  if (options == null) return [undefined, undefined, undefined, false, 0, false, undefined];
+  const file = optionalText(options.file);
+  const sourceRoot = optionalText(options.sourceRoot);
+  const source = optionalText(options.source);
+  const includeContent = optionalFlag(options, 'includeContent');
+  const resolution = RESOLUTIONS.get(options.hires ?? false);
+  if (resolution === undefined) raise(bindingError('InvalidArg', HIRES_EXPECTED));
+  const ignoreList = optionalFlag(options, 'ignoreList');
+  const debugId = optionalText(options.debugId);
+  if (debugId !== undefined && !DEBUG_ID.test(debugId)) raise(bindingError('InvalidArg', DEBUG_ID_EXPECTED));
+  return [file, sourceRoot, source, includeContent, resolution, ignoreList, debugId];
+}
+
+// The map members' last option, read after the others: the map of the original, handed on as
+// its JSON text for the member's map to be composed through it; undefined where absent.
+function inputMapText(options) {
+  const inputMap = options?.inputMap;
+  return inputMap == null ? undefined : mapText(inputMap, 'inputMap');
+}
+
+// A native result that is an array (the map pieces); anything else is a failure.
+function pieces(result) {
+  return Array.isArray(result) ? result : raise(result);
+}
+
+// What the Bundle of each class made here (lib/bundle.js) needs of it: the readers of its
+// instances' fields, the map objects and the rules of the map options.
+const internals = new WeakMap();
 
 function defineUtf16Quillet(native) {
   const { attach, handleOf, keptOf } = instanceFields();
+  const { SourceMap, decodedMap } = mapClasses((json) => text(native.dataUrl(json)));
 
   function Quillet(original) {
     if (new.target === undefined) raise(bindingError('InvalidArg', WITHOUT_NEW));
@@ -91,11 +153,12 @@ function defineUtf16Quillet(native) {
       return this;
     },
     generateDecodedMap: function generateDecodedMap(options) {
-      return mapCall(native.generateDecodedMap, handleOf(this, UNWRAP_SHARED), options, true);
+      const handle = handleOf(this, UNWRAP_SHARED);
+      return decodedMap(pieces(native.generateDecodedMap(handle, ...mapValues(options), inputMapText(options))));
     },
-    generateMap: function generateMap() {
-      handleOf(this, UNWRAP_SHARED);
-      return undefined;
+    generateMap: function generateMap(options) {
+      const handle = handleOf(this, UNWRAP_SHARED);
+      return new SourceMap(pieces(native.generateMap(handle, ...mapValues(options), inputMapText(options))));
     },
     isEmpty: function isEmpty() {
       const empty = native.isEmpty(handleOf(this, UNWRAP_SHARED));
@@ -110,7 +173,10 @@ function defineUtf16Quillet(native) {
       checkNumber(start, I64_EXPECTED);
       checkNumber(end, I64_EXPECTED);
       checkText(content);
-      done(native.overwrite(handle, start, end, content, contentOnly(options)));
+      // Read by name, as the byte class reads its flag (see lib/quillet.js's contentOnly).
+      const contentOnly = optionalFlagValue(options?.contentOnly);
+      const storeName = optionalFlagValue(options?.storeName);
+      done(native.overwrite(handle, start, end, content, contentOnly, storeName));
       return this;
     },
     prepend: function prepend(content) {
@@ -141,10 +207,12 @@ function defineUtf16Quillet(native) {
       return this;
     },
     toSourcemapString: function toSourcemapString(options) {
-      return mapCall(native.toSourcemapString, handleOf(this, UNWRAP_SHARED), options, true);
+      const handle = handleOf(this, UNWRAP_SHARED);
+      return text(native.toSourcemapString(handle, ...mapValues(options), inputMapText(options)));
     },
     toSourcemapUrl: function toSourcemapUrl(options) {
-      return mapCall(native.toSourcemapUrl, handleOf(this, UNWRAP_SHARED), options, true);
+      const handle = handleOf(this, UNWRAP_SHARED);
+      return text(native.toSourcemapUrl(handle, ...mapValues(options), inputMapText(options)));
     },
     toString: function toString() {
       return text(native.toString(handleOf(this, UNWRAP_SHARED)));
@@ -172,6 +240,7 @@ function defineUtf16Quillet(native) {
 
   defineMethods(Quillet, methods);
   defineChainedMembers(Quillet, native, { attach, handleOf, keptOf });
+  internals.set(Quillet, { handleOf, keptOf, SourceMap, decodedMap, mapValues, optionalFlag, pieces });
   // The original text as the constructor got it, lone surrogates and all: a getter, so that it
   // is read-only.
   Object.defineProperty(Quillet.prototype, 'original', {
@@ -244,4 +313,4 @@ function defineChainedMembers(Quillet, native, { attach, handleOf, keptOf }) {
   });
 }
 
-module.exports = { defineUtf16Quillet };
+module.exports = { defineUtf16Quillet, utf16Internals: (Quillet) => internals.get(Quillet) };

@@ -129,13 +129,13 @@ fetch_node_lines() {
 }
 
 # Puts the test folders inside the installed copy of the package in $1, so that their
-# `require('../..')` loads that copy, with the Rollup plugin of the examples, which the Rollup test
-# builds with. Tests of what the package does not ship skip themselves there.
+# `require('../..')` loads that copy, with the bundler plugins of the examples, which the bundler
+# tests build with. Tests of what the package does not ship skip themselves there.
 add_suite() {
   mkdir -p "$1/node" "$1/examples"
   cp -r "$root/node/test" "$1/node/"
   cp -r "$root/test" "$1/"
-  cp "$root/examples/rollup-plugin.js" "$1/examples/"
+  cp "$root"/examples/{edit-module,rollup-plugin,vite-plugin,vite-input-map-plugin,webpack-loader,esbuild-plugin}.js "$1/examples/"
 }
 
 # The packages the JavaScript suite of an installed copy needs, quillet's dependencies and the

@@ -171,21 +171,12 @@ test('quillet/utf16 inputMap: the edit\'s map composed through the original\'s',
     assert.equal(json.file, 'out.js');
     const url = q.toSourcemapUrl({ ...options, inputMap });
     assert.equal(Buffer.from(url.split(',')[1], 'base64').toString(), q.toSourcemapString({ ...options, inputMap }));
-    const decodedOut = JSON.parse(q.generateDecodedMap({ ...options, inputMap }));
-    let [source, line, column, name] = [0, 0, 0, 0];
-    const absolute = decodedOut.mappings.map((segments) => {
-      let generated = 0;
-      return segments.map(([g, s, l, c, n]) => {
-        generated += g;
-        if (s === undefined) return [generated];
-        [source, line, column] = [source + s, line + l, column + c];
-        if (n === undefined) return [generated, source, line, column];
-        name += n;
-        return [generated, source, line, column, name];
-      });
-    });
-    assert.equal(encode(absolute).replace(/;+$/, ''), expected.mappings, `seed ${seed}: decoded`);
-    assert.deepEqual(decodedOut.sources_content, expected.sourcesContent);
+    const decodedOut = q.generateDecodedMap({ ...options, inputMap });
+    assert.equal(encode(decodedOut.mappings).replace(/;+$/, ''), expected.mappings, `seed ${seed}: decoded`);
+    // A map object leaves out a `sourcesContent` that would be empty.
+    assert.deepEqual(decodedOut.sourcesContent ?? [], expected.sourcesContent);
+    const object = q.generateMap({ ...options, inputMap });
+    for (const field of COMPARED) assert.deepEqual(object[field] ?? [], expected[field], `seed ${seed}: map object's ${field}`);
   }
 });
 

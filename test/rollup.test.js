@@ -1,19 +1,18 @@
 'use strict';
 // A real Rollup build through the example plugin, on a small project whose lines carry non-ASCII
 // text and emoji before the names they rename: every renamed name of the bundle must lead back,
-// through Rollup's combined map, to the old name in its original file, line and column.
+// through Rollup's combined map, to the old name in its original file, line and column, under
+// that name.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const path = require('node:path');
-const acorn = require('acorn');
-const { TraceMap, originalPositionFor } = require('@jridgewell/trace-mapping');
 const { checkoutModule, missingFiles, missingRollup } = require('./support/environment');
+const { tracedRenames } = require('./support/traced-renames');
 
 const skip = missingRollup() || missingFiles('examples/rollup-plugin.js');
 const quilletPlugin = checkoutModule('examples/rollup-plugin.js');
 
-const PROJECT = path.join(__dirname, 'fixtures', 'rollup');
+const PROJECT = path.join(__dirname, 'fixtures', 'renames');
 const RENAMES = { visitorName: 'who', greetVisitor: 'welcome', greeting: 'message', farewells: 'goodbyes' };
 // What survives of each name in the bundle: Rollup drops import and export specifiers and the
 // unused export of words.js, the plugin drops the console statements.
@@ -37,21 +36,7 @@ test('a Rollup bundle maps every renamed name back to its original place', { ski
   assert.match(code, /'👋🏻 🚀'/);
   for (const oldName of Object.keys(RENAMES)) assert.doesNotMatch(code, new RegExp(`\\b${oldName}\\b`));
 
-  const traced = new TraceMap(map);
-  const originals = new Map();
-  const found = Object.fromEntries(Object.keys(SURVIVORS).map((name) => [name, []]));
-  for (const token of acorn.tokenizer(code, { ecmaVersion: 'latest', sourceType: 'module', locations: true })) {
-    if (token.type.label !== 'name' || !Object.hasOwn(found, token.value)) continue;
-    const { line, column } = token.loc.start;
-    const back = originalPositionFor(traced, { line, column });
-    assert.notEqual(back.source, null, `${token.value} at ${line}:${column} has no mapping`);
-    const file = path.resolve(PROJECT, back.source);
-    if (!originals.has(file)) originals.set(file, fs.readFileSync(file, 'utf8').split('\n'));
-    const oldName = Object.keys(RENAMES).find((name) => RENAMES[name] === token.value);
-    const there = originals.get(file)[back.line - 1].slice(back.column, back.column + oldName.length);
-    assert.equal(there, oldName, `${token.value} at ${line}:${column} leads to ${back.source} ${back.line}:${back.column}`);
-    found[token.value].push(`${path.basename(file)}:${back.line}:${back.column}`);
-  }
+  const found = tracedRenames(code, map, RENAMES, PROJECT);
   for (const [name, places] of Object.entries(found)) {
     assert.equal(new Set(places).size, SURVIVORS[name], `${name}: ${places.join(', ')}`);
   }

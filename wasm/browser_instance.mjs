@@ -10,6 +10,7 @@ import {
   createContext,
   defineComposeMaps,
   defineQuillet,
+  defineUtf16Bundle,
   defineUtf16Quillet,
   directFunctions,
   getExternalValue,
@@ -102,5 +103,6 @@ const native = directFunctions(napiModule.exports, instance.exports, { getExtern
 
 export const Quillet = defineQuillet(native.bytes);
 export const Utf16Quillet = defineUtf16Quillet(native.utf16);
+export const Utf16Bundle = defineUtf16Bundle(native.utf16, Utf16Quillet);
 export const composeMaps = defineComposeMaps(napiModule.exports);
 export { ByteOffsets };

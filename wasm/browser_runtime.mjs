@@ -12,6 +12,7 @@ export { ByteOffsets } from '../lib/byte-offsets.js';
 export { defineQuillet } from '../lib/quillet.js';
 export { defineComposeMaps } from '../lib/compose-maps.js';
 export { defineUtf16Quillet } from '../lib/utf16.js';
+export { defineUtf16Bundle } from '../lib/bundle.js';
 export { instantiateOptions, mirrorExternalMemory } from './instantiate_options.cjs';
 
 // emnapi's context for the module's instances, the bundled versions checked first.

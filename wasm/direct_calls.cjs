@@ -40,7 +40,9 @@ function directNative(functions, exports, { prefix, takeFailure, externals, utf8
   const [addOutside, insertAt, overwrite, remove, length, toString] = ['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].map((name) => exports[prefix + name]);
   const failure = takeFailure;
   const done = (status) => (status === 0 ? undefined : failure());
-  const toNative = (value) => (value instanceof Handle ? value.external : value);
+  // Handles are arguments of their own, or elements of an array argument (a bundle's sources).
+  const toNative = (value) =>
+    value instanceof Handle ? value.external : Array.isArray(value) ? value.map(toNative) : value;
   const fromNative = (value) => (externals.isExternal(value) ? new Handle(externals.getExternalValue(value), value) : value);
 
   // Writes `content` for the next call on the object at `address` and returns its UTF-8 length,
@@ -75,9 +77,10 @@ function directNative(functions, exports, { prefix, takeFailure, externals, utf8
     appendRight: insert(APPEND_RIGHT),
     prependLeft: insert(PREPEND_LEFT),
     prependRight: insert(PREPEND_RIGHT),
-    overwrite(handle, start, end, content, contentOnly) {
+    // The byte-offset class has no storeName: its undefined reaches the module as false.
+    overwrite(handle, start, end, content, contentOnly, storeName) {
       const bytes = put(handle.address, content);
-      return bytes < 0 ? failure() : done(overwrite(handle.address, start, end, textAt, bytes, contentOnly));
+      return bytes < 0 ? failure() : done(overwrite(handle.address, start, end, textAt, bytes, contentOnly, storeName));
     },
     remove: (handle, start, end) => done(remove(handle.address, start, end)),
     length(handle) {

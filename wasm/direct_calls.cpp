@@ -121,13 +121,13 @@ struct DirectCalls {
   }
 
   static int overwrite(HeldEngine* held, double start, double end, const char* content,
-                       std::uint32_t bytes, bool content_only) {
+                       std::uint32_t bytes, OverwriteOptions options) {
     const std::int64_t from = to_i64(start);
     const std::int64_t to = to_i64(end);
     return edit(
         held,
         [&](Engine& engine) {
-          return engine.overwrite(from, to, {content, bytes}, OverwriteOptions{content_only});
+          return engine.overwrite(from, to, {content, bytes}, options);
         },
         [&] {
           return utf16_call("overwrite", {std::to_string(from), std::to_string(to)});
@@ -237,7 +237,7 @@ __attribute__((export_name("quillet_overwrite"))) int quillet_overwrite(HeldQuil
                                                                         const char* content,
                                                                         std::uint32_t bytes,
                                                                         bool content_only) {
-  return Bytes::overwrite(held, start, end, content, bytes, content_only);
+  return Bytes::overwrite(held, start, end, content, bytes, OverwriteOptions{content_only});
 }
 __attribute__((export_name("quillet_remove"))) int quillet_remove(HeldQuillet* held, double start,
                                                                   double end) {
@@ -260,8 +260,9 @@ __attribute__((export_name("quillet_utf16_insert"))) int quillet_utf16_insert(
 }
 __attribute__((export_name("quillet_utf16_overwrite"))) int quillet_utf16_overwrite(
     HeldUtf16Quillet* held, double start, double end, const char* content, std::uint32_t bytes,
-    bool content_only) {
-  return Utf16::overwrite(held, start, end, content, bytes, content_only);
+    bool content_only, bool store_name) {
+  return Utf16::overwrite(held, start, end, content, bytes,
+                          OverwriteOptions{.content_only = content_only, .store_name = store_name});
 }
 __attribute__((export_name("quillet_utf16_remove"))) int quillet_utf16_remove(
     HeldUtf16Quillet* held, double start, double end) {

@@ -11,6 +11,7 @@ const { instantiateOptions, mirrorExternalMemory } = require('./instantiate_opti
 const { defineQuillet } = require('../lib/quillet.js');
 const { defineUtf16Quillet } = require('../lib/utf16.js');
 const { directFunctions } = require('./direct_calls.cjs');
+const { defineUtf16Bundle } = require('../lib/bundle.js');
 
 // emnapi and its WASI, bundled beside the build when it is made, and one context for every
 // instance (emnapi's handles and the memory reported are the process's); loaded at the first
@@ -25,10 +26,9 @@ const WASM_PATH = path.join(__dirname, '..', 'prebuilds', 'wasm32-wasi', 'quille
 
 // A fresh instance of the module at `wasmPath`, with memory of its own and a class of its own
 // over its native functions: its objects never mix with another instance's. Returns the
-// package's exports of it ({ Quillet, Utf16Quillet } and the module functions, as the native
-// addon's), its memory and the
-// native functions the classes call. An instance that leaves out any of the patches of emnapi
-// (`without`, their names: the tests') has a context of its own.
+// package's exports of it ({ Quillet, Utf16Quillet, Utf16Bundle } and the module functions, as the
+// native addon's), its memory and the native functions the classes call. An instance that leaves
+// out any of the patches of emnapi (`without`, their names: the tests') has a context of its own.
 function instantiate(wasmPath = WASM_PATH, without = []) {
   runtime ??= require('../prebuilds/wasm32-wasi/emnapi-runtime.cjs');
   const newContext = () => emnapiContext(runtime, { onExternalMemoryChange: mirrorExternalMemory() }, without);
@@ -40,7 +40,9 @@ function instantiate(wasmPath = WASM_PATH, without = []) {
   const { instance, napiModule } = runtime.instantiateNapiModuleSync(fs.readFileSync(wasmPath), options);
   const native = directFunctions(napiModule.exports, instance.exports, runtime, utf8Length);
   const { composeMaps, sourceMapUrl } = napiModule.exports;
-  const exports = { Quillet: defineQuillet(native.bytes), Utf16Quillet: defineUtf16Quillet(native.utf16), composeMaps, sourceMapUrl };
+  const Utf16Quillet = defineUtf16Quillet(native.utf16);
+  const Utf16Bundle = defineUtf16Bundle(native.utf16, Utf16Quillet);
+  const exports = { Quillet: defineQuillet(native.bytes), Utf16Quillet, Utf16Bundle, composeMaps, sourceMapUrl };
   return { exports, memory: instance.exports.memory, functions: napiModule.exports };
 }
 

@@ -1,4 +1,6 @@
 // Results as emnapi takes them.
+#include <emnapi.h>
+
 #include <climits>
 #include <cstdint>
 
@@ -41,6 +43,22 @@ Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
 
 Binding<napi_value> create_string(napi_env env, std::string text) {
   return copy_into_string(env, text);
+}
+
+// A view of the module's memory, copied by its own slice() into a buffer of the host before the
+// call returns and the numbers are freed. A buffer the host allocates through Node-API would be
+// paired with a block of the module's memory until the host collects it.
+Binding<napi_value> create_int32_array(napi_env env, std::span<const std::int32_t> numbers) {
+  const Binding<napi_value> view =
+      napi_result(numbers_failure, emnapi_create_memory_view, env, emnapi_int32_array,
+                  const_cast<std::int32_t*>(numbers.data()), numbers.size_bytes(),
+                  static_cast<napi_finalize>(nullptr), static_cast<void*>(nullptr));
+  if (!view) return view;
+  const Binding<napi_value> slice =
+      napi_result(numbers_failure, napi_get_named_property, env, *view, "slice");
+  if (!slice) return slice;
+  return napi_result(numbers_failure, napi_call_function, env, *view, *slice, std::size_t{0},
+                     static_cast<const napi_value*>(nullptr));
 }
 
 }  // namespace quillet::binding

@@ -13,7 +13,9 @@ InputMapTracer::InputMapTracer(InputMap& input, std::size_t expected_segments)
 
 void InputMapTracer::trace(std::int64_t column, std::int64_t original_line,
                            std::int64_t original_column) {
+  last_column_ = column;
   last_original_line_ = original_line;
+  last_original_column_ = original_column;
   const MapSegment* covering = covering_segment(input_, original_line, original_column);
   if (covering != nullptr) emit(column, *covering);
 }
@@ -57,6 +59,8 @@ void InputMapTracer::add_run(const Segment& first, std::int64_t count) {
     }
     s = group_end;
   }
+  last_column_ = first.generated_column + count - 1;
+  last_original_column_ = start + count - 1;
 }
 
 void InputMapTracer::add_line_starts(std::size_t count) {

@@ -30,6 +30,9 @@ class InputMapTracer {
     trace(absolute.generated_column, absolute.original_line, absolute.original_column);
   }
   void add_run(const Segment& first, std::int64_t count);
+  void add_step(std::int64_t units) {
+    trace(last_column_ + units, last_original_line_, last_original_column_ + units);
+  }
   void add_line_starts(std::size_t count);
   ComposedMap finish() && { return std::move(writer_).finish(); }
 
@@ -45,7 +48,10 @@ class InputMapTracer {
   const std::vector<std::string>* names_[2];
   ComposedWriter writer_;
   std::int64_t line_ = -1;  // the generated line of the entry opened last
+  // Where the edit's last segment stands: its column on the current line, and in the original.
+  std::int64_t last_column_ = 0;
   std::int64_t last_original_line_ = 0;
+  std::int64_t last_original_column_ = 0;
 };
 
 }  // namespace quillet

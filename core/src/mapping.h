@@ -14,12 +14,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "chunk.h"
+#include "name_table.h"
 #include "sourcemap.h"
 
 namespace quillet {
@@ -54,16 +57,22 @@ class OriginalCursor {
 
 // Turns absolute segments, given in order, into relative ones: the generated column counts from
 // the previous segment of the same line (from 0 for a line's first), the other three numbers
-// from the previous segment anywhere before, across lines and empty lines alike.
+// from the previous segment anywhere before, across lines and empty lines alike, and a name
+// index from the previous segment that has one.
 class RelativeForm {
  public:
   void open_line() { previous_.generated_column = 0; }
   Segment to_relative(const Segment& absolute) {
-    const Segment relative{absolute.generated_column - previous_.generated_column,
-                           absolute.source_index - previous_.source_index,
-                           absolute.original_line - previous_.original_line,
-                           absolute.original_column - previous_.original_column};
-    previous_ = absolute;
+    Segment relative{absolute.generated_column - previous_.generated_column,
+                     absolute.source_index - previous_.source_index,
+                     absolute.original_line - previous_.original_line,
+                     absolute.original_column - previous_.original_column};
+    if (absolute.has_name()) {
+      relative.name = absolute.name - previous_name_;
+      previous_name_ = absolute.name;
+    }
+    previous_ = {absolute.generated_column, absolute.source_index, absolute.original_line,
+                 absolute.original_column};
     return relative;
   }
   // The previous segment becomes the one `units` further right on both columns.
@@ -76,11 +85,13 @@ class RelativeForm {
 
  private:
   Segment previous_{0, 0, 0, 0};
+  std::int64_t previous_name_ = 0;
 };
 
 // Where a MappingBuilder files its output. The builder calls open_line() once for every entry
 // of "mappings", in order, and add() for every segment of the entry opened last; add_run(first,
 // count) stands for `count` segments, the k-th of them k units right of `first` on both columns,
+// add_step(units) for one segment `units` right of the last one on both columns, on its line,
 // and add_line_starts(count) for `count` entries opened after the last segment, each holding one
 // segment at column 0 of the original line below the one before (which stood at column 0 too).
 //
@@ -103,6 +114,11 @@ class SegmentList {
     lines_.line_ends.back() += static_cast<std::size_t>(count - 1);
     relative_.move_along(count - 1);
   }
+  void add_step(std::int64_t units) {
+    lines_.segments.push_back(Segment{units, 0, 0, units});
+    ++lines_.line_ends.back();
+    relative_.move_along(units);
+  }
   void add_line_starts(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
       lines_.segments.push_back(Segment{0, 0, 1, 0});
@@ -116,6 +132,70 @@ class SegmentList {
   RelativeForm relative_;
   SegmentLines lines_;
 };
+
+// SegmentNumbers keeps the segments absolute, as a source-map decoder gives them (the generated
+// column counted from its line's start, the other numbers from the start of their lists), flat,
+// for a host that builds its arrays faster from numbers than from a text: five numbers per
+// segment, the fifth its name index or -1; then one cumulative segment count per line (line i
+// holds the segments from the count before it to its own); then the number of lines. No lines
+// are one line without segments, as a decoder reads the empty text. 32-bit numbers, half the
+// memory of doubles: a number past their range (a line of the edited text longer than 2^31 - 1
+// UTF-16 code units, more than any JavaScript string holds) marks the list as overflowed.
+class SegmentNumbers {
+ public:
+  static constexpr std::size_t kPerSegment = 5;
+
+  SegmentNumbers(std::size_t expected_segments, std::size_t expected_lines);
+  void open_line() {
+    if (lines_ > 0) line_ends_.push_back(narrow(segments_));
+    ++lines_;
+  }
+  void add(const Segment& absolute) {
+    last_ = absolute;
+    push(absolute);
+  }
+  void add_run(const Segment& first, std::int64_t count) {
+    add(first);
+    for (std::int64_t k = 1; k < count; ++k) add_step(1);
+  }
+  void add_step(std::int64_t units) {
+    last_.generated_column += units;
+    last_.original_column += units;
+    last_.name = kNoName;
+    push(last_);
+  }
+  void add_line_starts(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      open_line();
+      add(Segment{0, last_.source_index, last_.original_line + 1, 0});
+    }
+  }
+  // Nullopt when a number overflowed.
+  std::optional<std::vector<std::int32_t>> finish() &&;
+
+ private:
+  std::int32_t narrow(std::int64_t value) {
+    if (value > std::numeric_limits<std::int32_t>::max()) overflowed_ = true;
+    return static_cast<std::int32_t>(value);
+  }
+  void push(const Segment& segment) {
+    numbers_.insert(numbers_.end(), {narrow(segment.generated_column), narrow(segment.source_index),
+                                     narrow(segment.original_line), narrow(segment.original_column),
+                                     segment.has_name() ? narrow(segment.name) : -1});
+    ++segments_;
+  }
+
+  std::vector<std::int32_t> numbers_;
+  std::vector<std::int32_t> line_ends_;  // of every line but the one open
+  Segment last_{0, 0, 0, 0};
+  std::int64_t segments_ = 0;
+  std::size_t lines_ = 0;
+  bool overflowed_ = false;
+};
+
+// Typical bytes of one segment's mappings text, for reserving: relative numbers are mostly
+// single digits.
+inline constexpr std::size_t kTypicalSegmentText = 6;
 
 // MappingsText writes the Base64 VLQ mappings text straight away, so a source map never holds
 // its segments as records.
@@ -132,6 +212,10 @@ class MappingsText {
     writer_.add_unit_steps(static_cast<std::size_t>(count - 1));
     relative_.move_along(count - 1);
   }
+  void add_step(std::int64_t units) {
+    writer_.add_step(units);
+    relative_.move_along(units);
+  }
   void add_line_starts(std::size_t count) {
     writer_.add_line_starts(count);
     relative_.move_down(static_cast<std::int64_t>(count));
@@ -143,11 +227,23 @@ class MappingsText {
   MappingsWriter writer_;
 };
 
-// Explicitly instantiated for SegmentList, MappingsText and InputMapTracer (input_map_tracer.h).
+// Where the segments of unedited text stand: at the start of each line (and of each piece);
+// also at every token's start as far as the characters tell it (words, runs of operator
+// characters, each bracket, quote, comma and semicolon: see mapping.cpp), so that a stack
+// trace's column maps exactly; or at every character.
+enum class Resolution { kLines, kBoundaries, kCharacters };
+
+// Explicitly instantiated for SegmentList, MappingsText, SegmentNumbers and InputMapTracer
+// (input_map_tracer.h).
 template <typename Sink>
 class MappingBuilder {
  public:
-  MappingBuilder(bool hires, Sink& sink) : hires_(hires), sink_(sink) {}
+  // The names of segments go into `names`, each when its first segment is filed.
+  MappingBuilder(Resolution resolution, Sink& sink, NameTable& names)
+      : resolution_(resolution), sink_(sink), names_(names) {}
+
+  // The segments made from here on point into source `index` (0 until set).
+  void set_source(std::int64_t index) { source_ = index; }
 
   // Moves over text that has no counterpart in the original (intros and outros): every line
   // feed opens an empty entry, and no segment is made.
@@ -156,9 +252,12 @@ class MappingBuilder {
   // Moves over the chunk's intro, its content and its outro, filing the content's segments.
   // `source` is the whole original text; `start` is the position of the chunk's content start
   // (Chunk::content_start). A content that is the original's text, whole or the part a trim
-  // kept, is walked through as unedited text, and the position of its end comes back.
+  // kept, is walked through as unedited text, and the position of its end comes back. The
+  // segments of an edited content carry `name` when there is one (a view that must stay valid
+  // as long as the NameTable).
   std::optional<OriginalPosition> add_chunk(const Chunk& chunk, std::string_view source,
-                                            OriginalPosition start);
+                                            OriginalPosition start,
+                                            std::optional<std::string_view> name = {});
 
   // Files `segment` (absolute numbers) under the current generated line, opening empty entries
   // for any lines skipped since the last entry.
@@ -176,13 +275,17 @@ class MappingBuilder {
     sink_.open_line();
     ++entries_;
   }
-  void add_edited(std::string_view content, OriginalPosition start);
+  void add_edited(std::string_view content, OriginalPosition start,
+                  std::optional<std::string_view> name);
   // `original` is a piece of the original text and starts at `start`.
   OriginalPosition add_unedited(std::string_view original, OriginalPosition start);
+  OriginalPosition add_unedited_boundaries(std::string_view original, OriginalPosition start);
   OriginalPosition add_unedited_hires(std::string_view original, OriginalPosition start);
 
-  bool hires_;
+  Resolution resolution_;
   Sink& sink_;
+  NameTable& names_;
+  std::int64_t source_ = 0;
   std::int64_t generated_line_ = 0;
   std::int64_t generated_column_ = 0;  // UTF-16 code units
   std::int64_t entries_ = 0;           // entries of "mappings" opened so far

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "bundle.h"
 #include "input_map_tracer.h"
 #include "mapping.h"
 #include "pattern.h"
@@ -77,10 +78,14 @@ void Quillet::prepend(std::string_view content) {
   });
 }
 
+// A node of named_ranges_: its two offsets, the link to the next node and the cached hash.
+constexpr std::size_t kNamedRangeBytes = 2 * sizeof(std::uint32_t) + 2 * sizeof(void*);
+
 std::size_t Quillet::held_bytes() const {
   return sizeof(Quillet) + original_.capacity() + line_offsets_.capacity() * sizeof(std::uint32_t) +
          chunks_.capacity() * sizeof(Chunk) + positions_.held_bytes() +
-         contents_.allocated_bytes() + text_bytes_;
+         contents_.allocated_bytes() + text_bytes_ + named_ranges_.bucket_count() * sizeof(void*) +
+         named_ranges_.size() * kNamedRangeBytes;
 }
 
 std::span<const std::uint32_t> Quillet::line_offsets() const {
@@ -339,6 +344,7 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
   std::string_view replacement = content;
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = source_next(id)) {
     Chunk& c = chunks_[id];
+    named_ranges_.erase(c.start);
     units_.take(c.content(original_));
     if (!options.content_only) {
       units_.take(c.intro.view());
@@ -354,6 +360,7 @@ Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_vi
     });
     replacement = {};
   }
+  if (options.store_name) named_ranges_.emplace(from, to);
   units_.add(content);
   compact_contents();
   return {};
@@ -369,6 +376,7 @@ Result<> Quillet::remove(std::int64_t start, std::int64_t end) {
 
   for (ChunkId id = *first; id != kNoChunk && chunks_[id].start < to; id = source_next(id)) {
     Chunk& c = chunks_[id];
+    named_ranges_.erase(c.start);
     units_.take(c.content(original_));
     units_.take(c.intro.view());
     units_.take(c.outro.view());
@@ -391,75 +399,91 @@ void Quillet::compact_contents() {
 
 namespace {
 
-// One pass over the chain in order, so the chunk starts handed to the cursor rise. The cursor
-// counts only the text of edited chunks: the builder walks the others and says where they end.
-template <typename Sink>
-void walk_chain(const Quillet& q, bool hires, Sink& sink) {
-  MappingBuilder<Sink> builder(hires, sink);
-  OriginalCursor cursor(q.original());
-  builder.advance(q.intro().view());
-  for (ChunkId id = q.first_chunk(); id != kNoChunk; id = q.chunk(id).next) {
-    const Chunk& chunk = q.chunk(id);
-    const std::optional<OriginalPosition> end =
-        builder.add_chunk(chunk, q.original(), cursor.position_of(chunk.content_start()));
-    if (end) cursor.place(chunk.content_end(), *end);
-  }
-  builder.advance(q.outro().view());
-}
-
-// The fields both map records share; the option texts are taken over, the original copied.
+// The maps are those of a bundle of this one source, named as the options say. The name is
+// taken out of the options first, as they are handed on.
 template <typename Record>
-void take_fields(Record& record, SourceMapOptions& options, std::string_view original) {
-  record.file = std::move(options.file);
-  record.sources.push_back(std::move(options.source));
-  record.source_root = std::move(options.source_root);
-  if (options.include_content) record.sources_content.emplace_back(original);
+Record map_as_bundle(const Quillet& q, SourceMapOptions options,
+                     Record (BundleView::*generate)(SourceMapOptions) const) {
+  const std::optional<std::string> name = std::move(options.source);
+  const BundleSource source{
+      &q, name ? std::optional<std::string_view>(*name) : std::nullopt, {}, options.ignore_list};
+  return (BundleView({}, {&source, 1}, {}).*generate)(std::move(options));
 }
 
 // Typical bytes of a line of source code.
 constexpr std::size_t kTypicalLineBytes = 32;
 
-// Typical bytes of one segment's mappings text: relative numbers are mostly single digits.
-constexpr std::size_t kTypicalSegmentText = 6;
+// Typical bytes of original text per segment of a boundary map: a word or a run of punctuation
+// and the blank after it.
+constexpr std::size_t kTypicalBoundaryBytes = 3;
 
 }  // namespace
+
+// One pass over the chain in order, so the chunk starts handed to the cursor rise. The cursor
+// counts only the text of edited chunks: the builder walks the others and says where they end.
+template <typename Sink>
+void Quillet::walk_map(MappingBuilder<Sink>& builder) const {
+  lay_out_in_chain_order();
+  OriginalCursor cursor(original_);
+  builder.advance(intro_.view());
+  for (ChunkId id = first_chunk_; id != kNoChunk; id = chunks_[id].next) {
+    const Chunk& chunk = chunks_[id];
+    const std::optional<OriginalPosition> end =
+        builder.add_chunk(chunk, original_, cursor.position_of(chunk.content_start()), name_of(id));
+    if (end) cursor.place(chunk.content_end(), *end);
+  }
+  builder.advance(outro_.view());
+}
+
+template void Quillet::walk_map(MappingBuilder<SegmentList>&) const;
+template void Quillet::walk_map(MappingBuilder<MappingsText>&) const;
+template void Quillet::walk_map(MappingBuilder<SegmentNumbers>&) const;
+template void Quillet::walk_map(MappingBuilder<InputMapTracer>&) const;
+
+std::optional<std::string_view> Quillet::name_of(ChunkId id) const {
+  if (named_ranges_.empty()) return std::nullopt;
+  const Chunk& c = chunks_[id];
+  if (!c.is_edited()) return std::nullopt;
+  const auto named = named_ranges_.find(c.start);
+  if (named == named_ranges_.end()) return std::nullopt;
+  return std::string_view(original_).substr(named->first, named->second - named->first);
+}
 
 // Without hires a chunk mostly makes one segment, plus one per line it starts; with hires there
 // is one per character, at most one per byte. Lines are guessed from the size, so that a map
 // needs no pass over the text before its walk; a wrong guess costs a doubling of the output.
-std::size_t Quillet::expected_segments(bool hires) const {
-  return chunks_.size() + (hires ? original_.size() : expected_lines());
+std::size_t Quillet::expected_segments(Resolution resolution) const {
+  switch (resolution) {
+    case Resolution::kCharacters:
+      return chunks_.size() + original_.size();
+    case Resolution::kBoundaries:
+      return chunks_.size() + original_.size() / kTypicalBoundaryBytes;
+    case Resolution::kLines:
+      break;
+  }
+  return chunks_.size() + expected_lines();
 }
 
 std::size_t Quillet::expected_lines() const { return original_.size() / kTypicalLineBytes + 1; }
 
 DecodedMap Quillet::generate_decoded_map(SourceMapOptions options) const {
-  lay_out_in_chain_order();
-  SegmentList segments(expected_segments(options.hires), expected_lines());
-  walk_chain(*this, options.hires, segments);
-  DecodedMap map;
-  take_fields(map, options, original_);
-  map.mappings = std::move(segments).finish();
-  return map;
+  return map_as_bundle(*this, std::move(options), &BundleView::generate_decoded_map);
 }
 
-// Encodes while walking: the segments never exist as records. The text is reserved with room
-// for the JSON that source_map_json writes around it.
 SourceMap Quillet::generate_map(SourceMapOptions options) const {
-  lay_out_in_chain_order();
-  SourceMap map;
-  take_fields(map, options, original_);
-  MappingsText text(expected_segments(options.hires) * kTypicalSegmentText +
-                    source_map_json_room(map));
-  walk_chain(*this, options.hires, text);
-  map.mappings = std::move(text).finish();
-  return map;
+  return map_as_bundle(*this, std::move(options), &BundleView::generate_map);
+}
+
+NumberedMap Quillet::generate_numbered_map(SourceMapOptions options) const {
+  return map_as_bundle(*this, std::move(options), &BundleView::generate_numbered_map);
 }
 
 ComposedMap Quillet::generate_map_through(SourceMapOptions options, InputMap& input) const {
-  lay_out_in_chain_order();
   InputMapTracer tracer(input, input.mappings.segments.size() + chunks_.size());
-  walk_chain(*this, true, tracer);
+  // The edit's names have no place in the composed map, whose names are the input's.
+  NameTable names;
+  MappingBuilder builder(Resolution::kCharacters, tracer, names);
+  walk_map(builder);
   ComposedMap map = std::move(tracer).finish();
   map.file = std::move(options.file);
   return map;
@@ -493,7 +517,9 @@ Result<> Quillet::trim_start_with(LazyTrimPattern& pattern) {
   ChunkId id = first_chunk_;
   for (;; id = chunks_[id].next) {
     Chunk& c = chunks_[id];
-    const auto trim_chunk = [&] { return c.trim_chunk_start(original_, pattern, contents_, id, units_); };
+    const auto trim_chunk = [&] {
+      return c.trim_chunk_start(original_, pattern, contents_, id, units_);
+    };
     if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.next == kNoChunk) break;
   }
@@ -511,7 +537,9 @@ Result<> Quillet::trim_end_with(LazyTrimPattern& pattern) {
   ChunkId id = last_chunk_;
   for (;; id = chunks_[id].previous) {
     Chunk& c = chunks_[id];
-    const auto trim_chunk = [&] { return c.trim_chunk_end(original_, pattern, contents_, id, units_); };
+    const auto trim_chunk = [&] {
+      return c.trim_chunk_end(original_, pattern, contents_, id, units_);
+    };
     if (Result<> done = counting_chunk(c, trim_chunk); !done) return done;
     if (c.rendered_size(original_) != 0 || c.previous == kNoChunk) break;
   }

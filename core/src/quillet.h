@@ -30,6 +30,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "content_store.h"
 #include "error.h"
 #include "input_map.h"
+#include "mapping.h"
 #include "sourcemap.h"
 #include "two_ended_text.h"
 #include "utf16_length.h"
@@ -49,6 +51,7 @@ class Exclusions;
 
 struct OverwriteOptions {
   bool content_only = false;  // keep the intros and outros of the chunks in the range
+  bool store_name = false;    // map the content under the name of the original text it replaces
 };
 
 // One overwrite of a batch, by byte offsets; an empty range inserts `content` there.
@@ -75,7 +78,9 @@ struct SourceMapOptions {
   std::optional<std::string> source_root;
   std::optional<std::string> source;
   bool include_content = false;
-  bool hires = false;
+  Resolution resolution = Resolution::kLines;
+  bool ignore_list = false;  // list the source in the map's ignoreList
+  std::optional<std::string> debug_id;
 };
 
 class Quillet {
@@ -154,7 +159,8 @@ class Quillet {
   Result<> indent(std::optional<std::string_view> prefix, std::span<const OriginalRange> excluded);
 
   // The map of the current state, its mappings in relative form; the texts of `options` are
-  // taken over. Nothing in the walk can fail, so the records come back directly.
+  // taken over. Nothing in the walk can fail, so the records come back directly. Names are
+  // listed in the order their first segment comes.
   DecodedMap generate_decoded_map(SourceMapOptions options) const;
   SourceMap generate_map(SourceMapOptions options) const;
   // The map of the current state composed through `input`, the map of the original: what
@@ -162,6 +168,20 @@ class Quillet {
   // input's segments. The file is the option's; the sources and contents are the input's (whose
   // contents are moved into the result); the other options have no effect.
   ComposedMap generate_map_through(SourceMapOptions options, InputMap& input) const;
+  // The decoded map with absolute numbers, flat (SegmentNumbers), for the host's decoded maps.
+  NumberedMap generate_numbered_map(SourceMapOptions options) const;
+
+  // Files the segments of the current state (intro, chunks, outro) into `builder`, under its
+  // current source; the names it lists are views of this object's original.
+  template <typename Sink>
+  void walk_map(MappingBuilder<Sink>& builder) const;
+  // Reserve hints for the map walk.
+  std::size_t expected_segments(Resolution resolution) const;
+  std::size_t expected_lines() const;
+
+  // The name a segment of chunk `id`'s content carries: the original text an overwrite with
+  // store_name replaced, when the chunk's content is that overwrite's.
+  std::optional<std::string_view> name_of(ChunkId id) const;
 
   // Remove removable characters (see TrimPattern; absent means the default "\s") from the start
   // or the end of the edited text: the object's own intro or outro first, then the chunks from
@@ -218,9 +238,6 @@ class Quillet {
   // Indents the content of chunk `id` and returns the last chunk of what it became.
   ChunkId indent_content(ChunkId id, std::string_view prefix, const Exclusions& excluded,
                          bool& at_line_start);
-  // Reserve hints for the map walk.
-  std::size_t expected_segments(bool hires) const;
-  std::size_t expected_lines() const;
   Result<> check_character_boundary(std::uint32_t offset) const;
   Result<std::uint32_t> normalize_index(std::int64_t position) const;
   // Both positions of a range, start first, so start's failure is the one reported; a start
@@ -299,6 +316,10 @@ class Quillet {
   // The empty chunk [0, 0) that a cut at 0 leaves, which holds what is attached left of 0; it is
   // in no entry of the index.
   mutable ChunkId zero_chunk_ = kNoChunk;
+  // The ranges [start, end) of the overwrites with store_name, by start: the start of the
+  // chunk that took the content. Kept while that chunk's content is the overwrite's; another
+  // overwrite or a removal over the chunk drops it.
+  std::unordered_map<std::uint32_t, std::uint32_t> named_ranges_;
 };
 
 }  // namespace quillet

@@ -8,6 +8,7 @@ namespace quillet {
 Quillet::Quillet(const Quillet& other)
     : original_(other.original_),
       line_offsets_(other.line_offsets_),
+      units_(other.units_),
       intro_(other.intro_.copy()),
       outro_(other.outro_.copy()),
       positions_(other.positions_),
@@ -20,7 +21,7 @@ Quillet::Quillet(const Quillet& other)
       edited_chunks_(other.edited_chunks_),
       unordered_links_(other.unordered_links_),
       zero_chunk_(other.zero_chunk_),
-      units_(other.units_) {
+      named_ranges_(other.named_ranges_) {
   chunks_.reserve(other.chunks_.capacity());
   for (const Chunk& chunk : other.chunks_) {
     const Chunk& copied = chunks_.emplace_back(chunk.copy());

@@ -21,12 +21,13 @@ constexpr std::size_t kMaxVlqDigits = 13;
 constexpr std::size_t kMaxDecimalDigits = 20;
 
 // Worst cases of one segment's text, its leading separator included.
-constexpr std::size_t kMaxVlqSegment = 1 + 4 * kMaxVlqDigits;
-constexpr std::size_t kMaxJsonSegment = 1 + 2 + 4 * kMaxDecimalDigits + 3;
+constexpr std::size_t kMaxVlqSegment = 1 + 5 * kMaxVlqDigits;
+constexpr std::size_t kMaxJsonSegment = 1 + 2 + 5 * kMaxDecimalDigits + 4;
 // Typical sizes, for reserving: relative numbers are mostly single digits.
 constexpr std::size_t kTypicalVlqSegment = 6;
 constexpr std::size_t kTypicalJsonSegment = 12;
 
+// The four numbers every segment has; the name is the optional fifth.
 constexpr std::array<std::int64_t, 4> numbers(const Segment& segment) {
   return {segment.generated_column, segment.source_index, segment.original_line,
           segment.original_column};
@@ -227,6 +228,25 @@ std::size_t shared_texts_size(const auto&... fields) {
   return (kKeysMargin + ... + json_size(fields));
 }
 
+// The members after "version" and "mappings", in the order source_map_json writes them.
+void write_fields(std::string& out, const MapFields& map) {
+  write_member(out, R"(,"names":)", map.names);
+  write_member(out, R"(,"sources":)", map.sources);
+  write_member(out, R"(,"sourcesContent":)", map.sources_content);
+  write_member(out, R"(,"file":)", map.file);
+  if (map.source_root) write_member(out, R"(,"sourceRoot":)", *map.source_root);
+  if (!map.ignore_list.empty()) {
+    out += R"(,"ignoreList":[)";
+    for (std::size_t i = 0; i < map.ignore_list.size(); ++i) {
+      if (i != 0) out += ',';
+      out += std::to_string(map.ignore_list[i]);
+    }
+    out += ']';
+  }
+  if (map.debug_id) write_member(out, R"(,"debugId":)", *map.debug_id);
+}
+
+// The mappings as nested arrays of relative numbers.
 void write_decoded_mappings(std::string& out, const SegmentLines& lines) {
   BlockWriter writer(out);
   writer.put('[');
@@ -237,11 +257,16 @@ void write_decoded_mappings(std::string& out, const SegmentLines& lines) {
       char* p = writer.reserve(kMaxJsonSegment);
       if (i != 0) *p++ = ',';
       *p++ = '[';
-      const auto values = numbers(segments[i]);
+      const Segment& segment = segments[i];
+      const auto values = numbers(segment);
       p = write_decimal(values[0], p);
       for (std::size_t n = 1; n < values.size(); ++n) {
         *p++ = ',';
         p = write_decimal(values[n], p);
+      }
+      if (segment.has_name()) {
+        *p++ = ',';
+        p = write_decimal(segment.name, p);
       }
       *p++ = ']';
       writer.commit(p);
@@ -308,6 +333,7 @@ void MappingsWriter::add(const Segment& relative) {
   } else {
     for (const std::int64_t v : values) out = write_vlq(v, out);
   }
+  if (relative.has_name()) out = write_vlq(relative.name, out);
   cursor_ = out;
 }
 
@@ -351,16 +377,14 @@ void encode_vlq(std::int64_t value, std::string& out) {
 SourceMap encode_source_map(DecodedMap map) {
   SourceMap encoded;
   encoded.mappings = mappings_text(map.mappings);
-  encoded.names = std::move(map.names);
-  encoded.sources = std::move(map.sources);
-  encoded.sources_content = std::move(map.sources_content);
-  encoded.file = std::move(map.file);
-  encoded.source_root = std::move(map.source_root);
+  static_cast<MapFields&>(encoded) = std::move(static_cast<MapFields&>(map));
   return encoded;
 }
 
 std::size_t source_map_json_room(const SourceMap& map) {
-  return shared_texts_size(map.names, map.sources, map.sources_content, map.file, map.source_root);
+  return shared_texts_size(map.names, map.sources, map.sources_content, map.file, map.source_root,
+                           map.debug_id) +
+         map.ignore_list.size() * (kMaxDecimalDigits + 1);
 }
 
 std::string source_map_json(SourceMap map) {
@@ -376,11 +400,7 @@ std::string source_map_json(SourceMap map) {
   // head goes in front within the buffer's own room.
   json.insert(0, head.data(), static_cast<std::size_t>(end - head.data()));
   json += '"';
-  write_member(json, R"(,"names":)", map.names);
-  write_member(json, R"(,"sources":)", map.sources);
-  write_member(json, R"(,"sourcesContent":)", map.sources_content);
-  write_member(json, R"(,"file":)", map.file);
-  if (map.source_root) write_member(json, R"(,"sourceRoot":)", *map.source_root);
+  write_fields(json, map);
   json += '}';
   return json;
 }

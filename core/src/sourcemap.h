@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +20,20 @@
 
 namespace quillet {
 
+// The name field of a segment that has none. No difference of two name indices is this value.
+inline constexpr std::int64_t kNoName = std::numeric_limits<std::int64_t>::min();
+
 // One mapping segment. Columns count UTF-16 code units (that is what every source-map consumer
 // reads). In a DecodedMap the numbers are relative (differences from the previous segment) as
-// the encoded form stores them.
+// the encoded form stores them; a name index counts from the previous segment that has one.
 struct Segment {
   std::int64_t generated_column;
   std::int64_t source_index;
   std::int64_t original_line;
   std::int64_t original_column;
+  std::int64_t name = kNoName;  // index into the map's names, the fifth field when present
+
+  bool has_name() const { return name != kNoName; }
 };
 
 // Segments of all generated lines, in order, in one flat list: line i holds
@@ -37,24 +44,31 @@ struct SegmentLines {
   std::vector<std::size_t> line_ends;
 };
 
-struct DecodedMap {
+// The fields of a map besides its mappings, in both records.
+struct MapFields {
   std::optional<std::string> file;
   std::vector<std::optional<std::string>> sources;
   std::optional<std::string> source_root;
   std::vector<std::optional<std::string>> sources_content;
   std::vector<std::string> names;
+  // Indices into sources of the sources a debugger should skip, rising.
+  std::vector<std::uint32_t> ignore_list;
+  std::optional<std::string> debug_id;
+};
+
+struct DecodedMap : MapFields {
   SegmentLines mappings;  // relative form
 };
 
-// Fields stand in the order their JSON keys are written.
-struct SourceMap {
+// A decoded map whose mappings are the flat numbers of SegmentNumbers (mapping.h), none where
+// they overflowed.
+struct NumberedMap : MapFields {
+  std::optional<std::vector<std::int32_t>> mappings;
+};
+
+struct SourceMap : MapFields {
   std::uint8_t version = 3;
   std::string mappings;  // Base64 VLQ text
-  std::vector<std::string> names;
-  std::vector<std::optional<std::string>> sources;
-  std::vector<std::optional<std::string>> sources_content;
-  std::optional<std::string> file;
-  std::optional<std::string> source_root;
 };
 
 // Writes a mappings text as its segments come, straight into one growing buffer: the numbers
@@ -76,6 +90,26 @@ class MappingsWriter {
   // `count` more segments on the current line (after at least one), each one UTF-16 unit right
   // of the one before on both columns: the relative segment {1, 0, 0, 1}.
   void add_unit_steps(std::size_t count);
+  // One more segment on the current line (after at least one), `units` (0 or more) right of
+  // the one before on both columns: the relative segment {units, 0, 0, units}. Inline, as the
+  // boundary walk files one every few bytes.
+  void add_step(std::int64_t units) {
+    // The one VLQ digit of each number from 0 to 15.
+    constexpr std::string_view kSmallDigits = "ACEGIKMOQSUWYace";
+    if (static_cast<std::uint64_t>(units) >= kSmallDigits.size()) {
+      add(Segment{units, 0, 0, units});
+      return;
+    }
+    ensure(5);
+    const char digit = kSmallDigits[static_cast<std::size_t>(units)];
+    char* out = cursor_;
+    out[0] = ',';
+    out[1] = digit;
+    out[2] = 'A';
+    out[3] = 'A';
+    out[4] = digit;
+    cursor_ = out + 5;
+  }
   // `count` more lines (after at least one segment), each holding one segment at column 0, one
   // original line below the one before, which stood at column 0 too: the relative segment
   // {0, 0, 1, 0} alone on its line.
@@ -107,7 +141,8 @@ void encode_vlq(std::int64_t value, std::string& out);
 SourceMap encode_source_map(DecodedMap map);
 
 // Keys "version", "mappings", "names", "sources", "sourcesContent", "file", then "sourceRoot" only
-// when there is a source root. Absent texts are null. The JSON is written around the mappings in
+// when there is a source root, "ignoreList" only when it lists a source and "debugId" only when
+// there is one. Absent texts are null. The JSON is written around the mappings in
 // their own buffer, which can be hundreds of megabytes with hires: reserved with
 // source_map_json_room() bytes to spare, it is neither copied nor grown.
 std::string source_map_json(SourceMap map);

@@ -15,8 +15,8 @@ void Utf16Positions::Builder::add(std::uint32_t index, std::uint32_t offset, std
       return;
     }
   }
-  runs_.push_back({index, offset, 1, static_cast<std::uint16_t>(units),
-                   static_cast<std::uint16_t>(bytes)});
+  runs_.push_back(
+      {index, offset, 1, static_cast<std::uint16_t>(units), static_cast<std::uint16_t>(bytes)});
 }
 
 Utf16Positions Utf16Positions::Builder::finish(std::uint32_t units) && {
@@ -59,8 +59,9 @@ std::size_t Utf16Positions::run_before(std::uint32_t index) const {
       return last_ = run;
     }
   }
-  const auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
-                                      [](std::uint32_t at, const Run& run) { return at < run.index; });
+  const auto after =
+      std::upper_bound(runs_.begin(), runs_.end(), index,
+                       [](std::uint32_t at, const Run& run) { return at < run.index; });
   if (after == runs_.begin()) return runs_.size();
   return last_ = static_cast<std::size_t>(after - runs_.begin()) - 1;
 }

@@ -79,14 +79,19 @@ TEST(GenerateMapThroughTest, MatchesComposingTheHiresMap) {
           break;
       }
     }
-    SourceMapOptions hires{.file = "out.js", .source = "in.js", .hires = true};
+    SourceMapOptions hires;
+    hires.file = "out.js";
+    hires.source = "in.js";
+    hires.resolution = Resolution::kCharacters;
     std::vector<InputMap> maps;
     maps.push_back(read(source_map_json(q.generate_map(hires))));
     maps.push_back(read(input_json));
     const Result<ComposedMap> composed = compose_maps(maps);
     ASSERT_TRUE(composed.has_value());
     InputMap input = read(input_json);
-    const ComposedMap through = q.generate_map_through({.file = "out.js"}, input);
+    SourceMapOptions file_only;
+    file_only.file = "out.js";
+    const ComposedMap through = q.generate_map_through(file_only, input);
     ASSERT_EQ(through.mappings, composed->mappings)
         << "round " << round << ": " << q.render() << input_json
         << source_map_json(q.generate_map(hires));

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,16 +57,51 @@ Quillet edited(std::string_view original, const std::vector<Edit>& edits) {
   return q;
 }
 
-SourceMapOptions hires_options() {
+SourceMapOptions options_at(Resolution resolution) {
   SourceMapOptions options;
-  options.hires = true;
+  options.resolution = resolution;
   return options;
 }
 
-// The source map is encoded during the walk; it must say what the decoded map says.
-void expect_same_mappings_text(const Quillet& q, const SourceMapOptions& options) {
-  EXPECT_EQ(q.generate_map(options).mappings,
-            encode_source_map(q.generate_decoded_map(options)).mappings);
+SourceMapOptions hires_options() { return options_at(Resolution::kCharacters); }
+
+Resolution resolution_of(bool hires) {
+  return hires ? Resolution::kCharacters : Resolution::kLines;
+}
+
+// The decoded map's segments as SegmentNumbers lists them: absolute, five numbers each, then
+// the cumulative count of each line and the number of lines.
+std::vector<std::int32_t> numbers_of(const DecodedMap& map) {
+  const SegmentLines& lines = map.mappings;
+  if (lines.line_ends.empty()) return {0, 1};
+  std::vector<std::int32_t> numbers;
+  std::array<std::int64_t, 5> sum{};
+  std::size_t begin = 0;
+  for (const std::size_t end : lines.line_ends) {
+    sum[0] = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      const Segment& s = lines.segments[i];
+      sum[0] += s.generated_column;
+      sum[1] += s.source_index;
+      sum[2] += s.original_line;
+      sum[3] += s.original_column;
+      if (s.has_name()) sum[4] += s.name;
+      for (std::size_t n = 0; n < 4; ++n) numbers.push_back(static_cast<std::int32_t>(sum[n]));
+      numbers.push_back(s.has_name() ? static_cast<std::int32_t>(sum[4]) : -1);
+    }
+    begin = end;
+  }
+  for (const std::size_t end : lines.line_ends) numbers.push_back(static_cast<std::int32_t>(end));
+  numbers.push_back(static_cast<std::int32_t>(lines.line_ends.size()));
+  return numbers;
+}
+
+// The source map is encoded during the walk, and the numbered map made during it too; both must
+// say what the decoded map says.
+void expect_same_mappings(const Quillet& q, const SourceMapOptions& options) {
+  const DecodedMap decoded = q.generate_decoded_map(options);
+  EXPECT_EQ(q.generate_numbered_map(options).mappings, numbers_of(decoded));
+  EXPECT_EQ(q.generate_map(options).mappings, encode_source_map(decoded).mappings);
 }
 
 struct MappingCase {
@@ -247,11 +284,198 @@ TEST(GenerateDecodedMapTest, MappingsOfEachEditShape) {
   };
   for (const MappingCase& c : cases) {
     const Quillet q = edited(c.original, c.edits);
-    SourceMapOptions options;
-    options.hires = c.hires;
+    const SourceMapOptions options = options_at(resolution_of(c.hires));
     EXPECT_EQ(nested(q.generate_decoded_map(options).mappings), c.mappings) << c.name;
-    expect_same_mappings_text(q, options);
+    expect_same_mappings(q, options);
   }
+}
+
+TEST(GenerateDecodedMapTest, BoundariesStartAtWordsOperatorRunsAndDelimitersButNotBlanks) {
+  const MappingCase cases[] = {
+      {"words and each delimiter",
+       "foo(bar, baz);",
+       {},
+       false,
+       {{{0, 0, 0, 0},
+         {3, 0, 0, 3},
+         {1, 0, 0, 1},
+         {3, 0, 0, 3},
+         {2, 0, 0, 2},
+         {3, 0, 0, 3},
+         {1, 0, 0, 1}}}},
+      {"runs of operators",
+       "a=>b===c",
+       {},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}, {2, 0, 0, 2}, {1, 0, 0, 1}, {3, 0, 0, 3}}}},
+      {"indented line", "a\n  b", {}, false, {{{0, 0, 0, 0}}, {{2, 0, 1, 2}}}},
+      {"non-ASCII characters are word characters, counted in UTF-16 units",
+       "\xC3\xA9+\xF0\x9F\x98\x80x-",
+       {},
+       false,
+       {{{0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}, {3, 0, 0, 3}}}},
+      {"a piece split inside a word gets one at its start",
+       "abcd",
+       {[](Quillet& q) { return q.append_left(2, "X"); }},
+       false,
+       {{{0, 0, 0, 0}, {3, 0, 0, 2}}}},
+      {"a piece starting with a blank gets one at its start",
+       "a b",
+       {[](Quillet& q) { return q.overwrite(0, 1, "XY", {}); }},
+       false,
+       {{{0, 0, 0, 0}, {2, 0, 0, 1}, {1, 0, 0, 1}}}},
+      {"a piece starting with a line feed gets one at it",
+       "a\nb",
+       {[](Quillet& q) { return q.append_left(1, "X"); }},
+       false,
+       {{{0, 0, 0, 0}, {2, 0, 0, 1}}, {{0, 0, 1, -1}}}},
+  };
+  for (const MappingCase& c : cases) {
+    const Quillet q = edited(c.original, c.edits);
+    const SourceMapOptions options = options_at(Resolution::kBoundaries);
+    EXPECT_EQ(nested(q.generate_decoded_map(options).mappings), c.mappings) << c.name;
+    expect_same_mappings(q, options);
+  }
+}
+
+// Long texts are read 64 ASCII bytes at a time: the places found must be those of a plain walk
+// character by character, wherever the blocks, the pieces and the non-ASCII characters fall.
+TEST(GenerateDecodedMapTest, BoundariesOfLongTextsAreThoseOfAPlainWalk) {
+  const std::string_view tokens[] = {"foo",  " ",  "  ", "(",  ");",       "\n",
+                                     "\t",   "x1", "$_", "==", "\xC3\xA9", "\xF0\x9F\x98\x80",
+                                     "\r\n", "9",  "\"", "`'", "=>"};
+  // 0 word, 1 blank, 2 operator, 3 delimiter.
+  const auto run_of = [](unsigned char c) {
+    if (c >= 0x80 || std::isalnum(c) || c == '_' || c == '$') return 0;
+    const auto in = [c](std::string_view set) {
+      return set.find(static_cast<char>(c)) != set.npos;
+    };
+    return in(" \t\n\v\f\r") ? 1 : in("()[]{};,\"'`") ? 3 : 2;
+  };
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    std::string original;
+    const bool ascii = round % 2 == 0;
+    while (original.size() < 2000) {
+      const std::string_view token = tokens[random() % std::size(tokens)];
+      if (!ascii || static_cast<unsigned char>(token[0]) < 0x80) original += token;
+    }
+    Quillet q{original};
+    std::vector<bool> piece_starts(original.size(), false);
+    piece_starts[0] = true;
+    for (int e = 0; e < 5; ++e) {
+      std::uint32_t at = random() % original.size();
+      while (!utf8::is_boundary(original, at)) --at;
+      ASSERT_TRUE(q.append_left(at, "X"));
+      piece_starts[at] = true;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+    std::int64_t line = 0;
+    std::int64_t column = 0;
+    int previous = 1;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+      const auto c = static_cast<unsigned char>(original[i]);
+      const int run = run_of(c);
+      if (piece_starts[i] || run == 3 || (run != 1 && run != previous)) {
+        expected.emplace_back(line, column);
+      }
+      previous = run;
+      if (c == '\n') {
+        ++line;
+        column = 0;
+      } else if (!utf8::is_continuation(c)) {
+        column += utf8::utf16_units(utf8::sequence_length(c));
+      }
+    }
+    const SourceMapOptions options = options_at(Resolution::kBoundaries);
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
+    for (const auto& segments : absolute(nested(q.generate_decoded_map(options).mappings))) {
+      for (const Numbers& s : segments) found.emplace_back(s[2], s[3]);
+    }
+    EXPECT_EQ(found, expected) << "round " << round;
+    expect_same_mappings(q, options);
+  }
+}
+
+TEST(GenerateMapTest, StoredNamesAreTheReplacedTextsInOrderOfUse) {
+  const OverwriteOptions named{false, true};
+  const struct {
+    std::string_view name;
+    std::vector<Edit> edits;
+    std::vector<std::string> names;
+    std::string_view mappings;
+  } cases[] = {
+      {"one name used twice",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a", named); },
+        [&](Quillet& q) { return q.overwrite(10, 13, "a", named); }},
+       {"foo"},
+       "AAAA,IAAIA,CAAG,GAAGA,CAAG"},
+      {"listed in the order of the map, not of the edits",
+       {[&](Quillet& q) { return q.overwrite(10, 13, "a", named); },
+        [&](Quillet& q) { return q.overwrite(0, 3, "b", named); }},
+       {"let", "foo"},
+       "AAAAA,CAAG,OAAOC,CAAG"},
+      {"the whole range's text, over several chunks",
+       {[](Quillet& q) { return q.append_left(5, "X"); },
+        [&](Quillet& q) { return q.overwrite(4, 7, "a", named); }},
+       {"foo"},
+       "AAAA,IAAIA,CAAG"},
+      {"every line of the content carries it",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a\nb", named); }},
+       {"foo"},
+       "AAAA,IAAIA;AAAAA,CAAG"},
+      {"a content of line feeds alone makes no segment, so lists no name",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "\n", named); }},
+       {},
+       "AAAA;AAAO"},
+      {"a later overwrite without it drops it",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a", named); },
+        [](Quillet& q) { return q.overwrite(4, 7, "b", {}); }},
+       {},
+       "AAAA,IAAI,CAAG"},
+      {"an overwrite over its chunk drops it",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a", named); },
+        [](Quillet& q) { return q.overwrite(3, 8, "b", {}); }},
+       {},
+       "AAAA,GAAG,CAAK"},
+      {"a removal drops it",
+       {[&](Quillet& q) { return q.overwrite(4, 7, "a", named); },
+        [](Quillet& q) { return q.remove(4, 7); },
+        [](Quillet& q) { return q.append_left(4, "c"); }},
+       {},
+       "AAAA,KAAO"},
+  };
+  for (const auto& c : cases) {
+    const Quillet q = edited("let foo = foo;", c.edits);
+    const SourceMap map = q.generate_map({});
+    EXPECT_EQ(map.names, c.names) << c.name;
+    EXPECT_EQ(map.mappings, c.mappings) << c.name;
+    EXPECT_EQ(q.generate_decoded_map({}).names, c.names) << c.name;
+    expect_same_mappings(q, {});
+  }
+}
+
+TEST(SegmentNumbersTest, ANumberPast32BitsOverflowsTheList) {
+  const std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+  for (const std::int64_t column : {kLimit - 1, kLimit}) {
+    SegmentNumbers numbers(2, 1);
+    numbers.open_line();
+    numbers.add({column, 0, 0, 0});
+    numbers.add_step(1);
+    EXPECT_EQ(std::move(numbers).finish().has_value(), column < kLimit) << column;
+  }
+}
+
+TEST(GenerateMapTest, IgnoreListAndDebugIdComeFromTheOptions) {
+  SourceMapOptions options;
+  options.ignore_list = true;
+  options.debug_id = "85314830-023f-4cf1-a267-535f4e37bb17";
+  const SourceMap map = Quillet("a").generate_map(options);
+  EXPECT_EQ(map.ignore_list, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(map.debug_id, "85314830-023f-4cf1-a267-535f4e37bb17");
+  const SourceMap bare = Quillet("a").generate_map({});
+  EXPECT_TRUE(bare.ignore_list.empty());
+  EXPECT_EQ(bare.debug_id, std::nullopt);
 }
 
 // Both records take the same fields from the options.
@@ -265,7 +489,12 @@ void expect_fields_from_options(Record (Quillet::*generate)(SourceMapOptions) co
   EXPECT_TRUE(bare.sources_content.empty());
   EXPECT_TRUE(bare.names.empty());
 
-  const Record full = (q.*generate)({"out.js", "/root/", "in.js", true, false});
+  SourceMapOptions options;
+  options.file = "out.js";
+  options.source_root = "/root/";
+  options.source = "in.js";
+  options.include_content = true;
+  const Record full = (q.*generate)(options);
   EXPECT_EQ(full.file, "out.js");
   EXPECT_EQ(full.source_root, "/root/");
   EXPECT_EQ(full.sources, std::vector<std::optional<std::string>>{"in.js"});
@@ -409,11 +638,11 @@ TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
 
     const std::vector<std::u16string> generated = utf16_lines(q.render());
     const std::vector<std::u16string> source = utf16_lines(original);
-    for (const bool hires : {false, true}) {
-      SourceMapOptions options;
-      options.hires = hires;
+    for (const Resolution resolution :
+         {Resolution::kLines, Resolution::kBoundaries, Resolution::kCharacters}) {
+      const SourceMapOptions options = options_at(resolution);
       const Lines lines = absolute(nested(q.generate_decoded_map(options).mappings));
-      expect_same_mappings_text(q, options);
+      expect_same_mappings(q, options);
       ASSERT_LE(lines.size(), generated.size());
       std::size_t segments = 0;
       for (std::size_t line = 0; line < lines.size(); ++line) {
@@ -430,7 +659,7 @@ TEST(GenerateDecodedMapTest, EverySegmentLeadsBackToTheSameCharacter) {
               << ":" << s[3];
         }
       }
-      if (hires && !trimmed) {
+      if (resolution == Resolution::kCharacters && !trimmed) {
         EXPECT_EQ(segments, kept_characters) << "round " << round;
       }
     }

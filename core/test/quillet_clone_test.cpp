@@ -25,11 +25,13 @@ Quillet edited_object() {
 TEST(CloneTest, CopiesEveryEditAndStaysIndependent) {
   Quillet q = edited_object();
   const std::string rendered = q.render();
-  const std::string mappings = q.generate_map({.hires = true}).mappings;
+  SourceMapOptions hires;
+  hires.resolution = Resolution::kCharacters;
+  const std::string mappings = q.generate_map(hires).mappings;
 
   Quillet copy = q.clone();
   EXPECT_EQ(copy.render(), rendered);
-  EXPECT_EQ(copy.generate_map({.hires = true}).mappings, mappings);
+  EXPECT_EQ(copy.generate_map(hires).mappings, mappings);
   EXPECT_EQ(copy.has_changed(), q.has_changed());
   expect_sound(copy);
 

@@ -99,7 +99,8 @@ TEST(MoveTest, MapFollowsTheMovedText) {
   ASSERT_EQ(q.render(), "cdab\n");
   // "cd" from line 1 column 0, then "ab" from line 0 column 0.
   EXPECT_EQ(q.generate_map({}).mappings, "AACA,EADA");
-  const SourceMapOptions hires{.hires = true};
+  SourceMapOptions hires;
+  hires.resolution = Resolution::kCharacters;
   EXPECT_EQ(q.generate_map(hires).mappings, "AACA,CAAC,CADD,CAAC,CAAC");
 }
 

@@ -327,7 +327,7 @@ TEST(ChainTest, LayingOutAShuffledChainChangesNoResult) {
     }
   };
   SourceMapOptions hires;
-  hires.hires = true;
+  hires.resolution = Resolution::kCharacters;
   const auto expect_same = [&] {
     expect_sound(mixed);
     EXPECT_EQ(mixed.length(), in_order.length());

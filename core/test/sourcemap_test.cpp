@@ -160,6 +160,26 @@ TEST(SourceMapJsonTest, KeysInOrderAndSourceRootOnlyWhenPresent) {
             R"("sourcesContent":["a",null],"file":"out.js"})");
 }
 
+TEST(SourceMapJsonTest, IgnoreListAndDebugIdOnlyWhenPresent) {
+  DecodedMap map = unedited_abc();
+  map.ignore_list = {0};
+  map.debug_id = "85314830-023f-4cf1-a267-535f4e37bb17";
+  EXPECT_EQ(source_map_json(encode_source_map(map)),
+            R"({"version":3,"mappings":"AAAA","names":[],"sources":[null],"sourcesContent":[],)"
+            R"("file":null,"ignoreList":[0],"debugId":"85314830-023f-4cf1-a267-535f4e37bb17"})");
+  map.ignore_list = {1, 3};
+  map.debug_id.reset();
+  EXPECT_EQ(source_map_json(encode_source_map(map)),
+            R"({"version":3,"mappings":"AAAA","names":[],"sources":[null],"sourcesContent":[],)"
+            R"("file":null,"ignoreList":[1,3]})");
+}
+
+TEST(MappingsTextTest, NameIndexIsTheFifthNumber) {
+  Segment named{0, 0, 0, 0, 0};
+  Segment far{1, 0, 0, 1, -17};
+  EXPECT_EQ(mappings_text_of({{named, {4, 0, 0, 4}, far}}), "AAAAA,IAAI,CAACjB");
+}
+
 TEST(DecodedMapJsonTest, KeysInOrderAndSourceRootAlwaysPresent) {
   EXPECT_EQ(decoded_map_json(unedited_abc()),
             R"({"file":null,"sources":[null],"source_root":null,"sources_content":[],)"

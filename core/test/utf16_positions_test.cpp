@@ -30,10 +30,12 @@ TEST(Utf16PositionsTest, EveryIndexFindsItsOffsetAndAPairsMiddleNone) {
       "",
       "plain ASCII, longer than a word of eight bytes",
       "é",
-      "\xF0\x9F\x98\x80",                                  // one pair
-      "a\xC3\xA9\xC3\xA9" "b",                             // a run of two
-      "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "z",  // runs of each width, adjacent
-      "// caf\xC3\xA9\nlet x = 1; // na\xC3\xAFve\n\xEF\xBF\xBD",   // words apart, U+FFFD last
+      "\xF0\x9F\x98\x80",  // one pair
+      "a\xC3\xA9\xC3\xA9"
+      "b",  // a run of two
+      "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+      "z",                                                         // runs of each width, adjacent
+      "// caf\xC3\xA9\nlet x = 1; // na\xC3\xAFve\n\xEF\xBF\xBD",  // words apart, U+FFFD last
   };
   for (const std::string& text : texts) {
     const Utf16Positions table = Utf16Positions::of_utf8(text);

@@ -81,15 +81,16 @@ TEST(Utf16QuilletTest, FailuresHaveTheirKindsAndChangeNothing) {
 // length() against the rendered text's UTF-16 length after every kind of edit, failed ones too,
 // over originals and contents of every width: ASCII, two and three bytes, pairs, U+FFFD.
 TEST(Utf16QuilletTest, LengthCountsWhatEveryEditAddsAndTakesAway) {
-  const std::string_view alphabet[] = {"a", " ", "\n", kE, kZhong, kSmile, kReplacement,
-                                       "\xC2\xA0", "\xE3\x80\x80"};
+  const std::string_view alphabet[] = {"a",          " ",        "\n",          kE, kZhong, kSmile,
+                                       kReplacement, "\xC2\xA0", "\xE3\x80\x80"};
   std::mt19937 random(7);
   const auto below = [&](std::uint32_t bound) {
     return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random);
   };
   const auto text = [&](std::uint32_t most) {
     std::string made;
-    for (std::uint32_t n = below(most + 1); n > 0; --n) made += alphabet[below(std::size(alphabet))];
+    for (std::uint32_t n = below(most + 1); n > 0; --n)
+      made += alphabet[below(std::size(alphabet))];
     return made;
   };
   for (int run = 0; run < 300; ++run) {
@@ -100,16 +101,36 @@ TEST(Utf16QuilletTest, LengthCountsWhatEveryEditAddsAndTakesAway) {
       const std::string content = text(3);
       const auto at = static_cast<std::uint32_t>(position());
       switch (below(10)) {
-        case 0: q.bytes().append(content); break;
-        case 1: q.bytes().prepend(content); break;
-        case 2: (void)q.append_left(at, content); break;
-        case 3: (void)q.prepend_right(at, content); break;
-        case 4: (void)q.overwrite(position(), position(), content, {below(2) == 0}); break;
-        case 5: (void)q.remove(position(), position()); break;
-        case 6: (void)q.trim(std::nullopt); break;
-        case 7: (void)q.trim_start("a|\\s"); break;
-        case 8: (void)q.trim_end("[^a]"); break;
-        default: (void)q.bytes().trim_lines(); break;
+        case 0:
+          q.bytes().append(content);
+          break;
+        case 1:
+          q.bytes().prepend(content);
+          break;
+        case 2:
+          (void)q.append_left(at, content);
+          break;
+        case 3:
+          (void)q.prepend_right(at, content);
+          break;
+        case 4:
+          (void)q.overwrite(position(), position(), content, {below(2) == 0});
+          break;
+        case 5:
+          (void)q.remove(position(), position());
+          break;
+        case 6:
+          (void)q.trim(std::nullopt);
+          break;
+        case 7:
+          (void)q.trim_start("a|\\s");
+          break;
+        case 8:
+          (void)q.trim_end("[^a]");
+          break;
+        default:
+          (void)q.bytes().trim_lines();
+          break;
       }
       ASSERT_EQ(q.length(), utf8::utf16_length(q.bytes().render())) << run << " " << step;
     }

@@ -23,25 +23,12 @@ const edits = [
 const q = new Quillet(original);
 for (const [method, ...args] of edits) q[method](...args);
 const output = q.toString();
-const map = JSON.parse(q.toSourcemapString({ source: 'greeting.js', includeContent: true, hires: true }));
-const decoded = JSON.parse(q.generateDecodedMap({ source: 'greeting.js', includeContent: false, hires: true }));
-
-// The decoded mappings count relative to the segment before; here each segment becomes an
-// absolute [output column, original line, original column] (columns in UTF-16 code units).
-function absoluteSegments(lines) {
-  let sourceLine = 0;
-  let sourceColumn = 0;
-  return lines.map((segments) => {
-    let column = 0;
-    return segments.map(([columnStep, , lineStep, columnStepInSource]) => {
-      column += columnStep;
-      sourceLine += lineStep;
-      sourceColumn += columnStepInSource;
-      return [column, sourceLine, sourceColumn];
-    });
-  });
-}
-const segments = absoluteSegments(decoded.mappings);
+const map = q.generateMap({ source: 'greeting.js', includeContent: true, hires: true });
+// The decoded mappings: per output line, segments of absolute [output column, source, original
+// line, original column] (columns in UTF-16 code units).
+const segments = q.generateDecodedMap({ source: 'greeting.js', hires: true }).mappings.map((line) =>
+  line.map(([column, , sourceLine, sourceColumn]) => [column, sourceLine, sourceColumn]),
+);
 
 // The original position of output (line, column): that of the last segment starting at or before it.
 function tracedFrom(line, column) {

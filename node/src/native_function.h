@@ -71,8 +71,8 @@ constexpr NativeFunction member(const char* name) {
 template <typename Engine>
 Binding<napi_value> make_handle(napi_env env, Held<Engine>* made) {
   constexpr std::string_view kConstructorFailed = "Failed to initialize class `constructor`";
-  Binding<napi_value> handle =
-      napi_result(kConstructorFailed, napi_create_external, env, made, finalize_held<Engine>, nullptr);
+  Binding<napi_value> handle = napi_result(kConstructorFailed, napi_create_external, env, made,
+                                           finalize_held<Engine>, nullptr);
   if (!handle) {
     delete made;
     return handle;

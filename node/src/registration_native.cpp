@@ -32,7 +32,7 @@ Binding<void> define_classes(napi_env env, napi_value exports) {
   const Binding<napi_value> made =
       napi_result(kRegisterFailed, napi_call_function, env, *global, *define, 1, &*functions);
   if (!made) return std::unexpected(made.error());
-  for (const char* name : {"Quillet", "Utf16Quillet"}) {
+  for (const char* name : {"Quillet", "Utf16Quillet", "Utf16Bundle"}) {
     const Binding<napi_value> made_class =
         napi_result(kRegisterFailed, napi_get_named_property, env, *made, name);
     if (!made_class) return std::unexpected(made_class.error());

@@ -12,6 +12,8 @@ constexpr std::string_view kBooleanResultFailed =
     "Failed to convert native result into a JavaScript boolean";
 constexpr std::string_view kNumberResultFailed =
     "Failed to convert native result into a JavaScript number";
+constexpr std::string_view kNumbersResultFailed =
+    "Failed to convert native numbers into a JavaScript Int32Array";
 constexpr std::string_view kLengthTooLarge =
     "Failed to convert native result into a JavaScript number: the rendered text is longer "
     "than 4294967295 bytes";
@@ -28,6 +30,10 @@ std::unexpected<BindingError> too_long(napi_status status, std::size_t bytes, st
                                      std::to_string(bytes) + " bytes (" + std::to_string(units) +
                                      " UTF-16 code units) long, more than a JavaScript string can "
                                      "hold");
+}
+
+std::unexpected<BindingError> numbers_failure(napi_status status) {
+  return binding_failure(status, kNumbersResultFailed);
 }
 
 Binding<napi_value> create_boolean(napi_env env, bool value) {

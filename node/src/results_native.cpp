@@ -1,4 +1,5 @@
 // Results as Node.js, Bun and Deno take them through Node-API.
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -18,6 +19,17 @@ Binding<napi_value> copy_into_string(napi_env env, std::string_view text) {
     return napi_result(refused, napi_create_string_latin1, env, text.data(), text.size());
   }
   return napi_result(refused, napi_create_string_utf8, env, text.data(), text.size());
+}
+
+// Written straight into the buffer the host allocates.
+Binding<napi_value> create_int32_array(napi_env env, std::span<const std::int32_t> numbers) {
+  void* data = nullptr;
+  const Binding<napi_value> buffer =
+      napi_result(numbers_failure, napi_create_arraybuffer, env, numbers.size_bytes(), &data);
+  if (!buffer) return buffer;
+  std::memcpy(data, numbers.data(), numbers.size_bytes());
+  return napi_result(numbers_failure, napi_create_typedarray, env, napi_int32_array, numbers.size(),
+                     *buffer, std::size_t{0});
 }
 
 // A long text goes over in the host's own form (see long_string.h).

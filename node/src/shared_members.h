@@ -53,8 +53,7 @@ struct OverwriteArguments {
   OverwriteOptions options;
 };
 
-inline OverwriteArguments read_overwrite(napi_env env, const Arguments<5>& args,
-                                         TextSpace& space) {
+inline OverwriteArguments read_overwrite(napi_env env, const Arguments<5>& args, TextSpace& space) {
   const RangeArguments range = read_range(env, args);
   const std::string_view content = read_text(env, args[3], space);
   return OverwriteArguments{range, content, read_overwrite_options(env, args[4])};
@@ -84,7 +83,8 @@ inline SourceMapOptions map_options(napi_env env, const Arguments<6>& args) {
 // freed before the host copies it into a JavaScript string: at that moment the call holds the
 // one text, not its sources as well.
 template <typename Engine>
-Binding<napi_value> to_sourcemap_string(napi_env env, Held<Engine>& held, const Arguments<6>& args) {
+Binding<napi_value> to_sourcemap_string(napi_env env, Held<Engine>& held,
+                                        const Arguments<6>& args) {
   std::string json = source_map_json(bytes_of(held.engine).generate_map(map_options(env, args)));
   return create_string(env, std::move(json));
 }

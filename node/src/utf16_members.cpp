@@ -8,11 +8,14 @@
 #include <utility>
 
 #include "arguments.h"
+#include "bundle_members.h"
 #include "composed_map_json.h"
 #include "held_quillet.h"
 #include "input_map.h"
+#include "map_pieces.h"
 #include "native_function.h"
 #include "options.h"
+#include "results.h"
 #include "shared_members.h"
 #include "sourcemap.h"
 #include "utf16_call.h"
@@ -59,9 +62,12 @@ std::string range_call(const RangeArguments& range) {
   return call<name>({std::to_string(range.start), std::to_string(range.end)});
 }
 
-Binding<napi_value> overwrite(napi_env env, HeldUtf16Quillet& held, const Arguments<5>& args) {
+// The options are two flags, contentOnly and storeName.
+Binding<napi_value> overwrite(napi_env env, HeldUtf16Quillet& held, const Arguments<6>& args) {
   TextSpace space;
-  const OverwriteArguments read = read_overwrite(env, args, space);
+  const RangeArguments range = read_range(env, args);
+  const std::string_view content = read_text(env, args[3], space);
+  const OverwriteArguments read{range, content, read_overwrite_options(env, args[4], args[5])};
   return edited(held.engine.overwrite(read.range.start, read.range.end, read.content, read.options),
                 [&] { return range_call<"overwrite">(read.range); });
 }
@@ -82,58 +88,100 @@ Binding<napi_value> trim_with_pattern(napi_env env, HeldUtf16Quillet& held,
                 [&] { return pattern ? call<name>({quoted(*pattern)}) : call<name>({}); });
 }
 
-// ----- Maps -----
-
-// A map member: the edit's own map (shared_members.h) when `inputMap`, the last argument, is
-// undefined; otherwise the map composed through the input map, whose JSON text it is.
-template <Name name, std::string (*write)(ComposedMap),
-          Binding<napi_value> (*own)(napi_env, HeldUtf16Quillet&, const Arguments<6>&)>
-Binding<napi_value> map_through(napi_env env, HeldUtf16Quillet& held, const Arguments<7>& args) {
-  Arguments<6> own_args;
-  std::copy_n(args.begin(), own_args.size(), own_args.begin());
-  if (is_undefined(env, args[6])) return own(env, held, own_args);
-  Result<InputMap> input = read_map(read_owned_text(env, args[6]));
-  if (!input) {
-    return std::unexpected(
-        to_utf16_binding_error(call<name>({"inputMap"}), std::move(input.error())));
-  }
-  std::string text =
-      write(held.engine.bytes().generate_map_through(map_options(env, own_args), *input));
-  return create_string(env, std::move(text));
-}
-
-std::string composed_map_url(ComposedMap map) {
-  return source_map_url(composed_map_json(std::move(map)));
-}
-
 // ----- Reads -----
 
 Binding<napi_value> length(napi_env env, HeldUtf16Quillet& held, const Arguments<1>&) {
   return create_length(env, held.engine.length());
 }
 
+// ----- Maps -----
+
+// The map members take the seven values of read_utf16_map_options after the handle, then the
+// input map: the JSON text of the map of the original, or undefined.
+using MapArguments = Arguments<9>;
+
+SourceMapOptions map_options(napi_env env, const MapArguments& args) {
+  const napi_value values[7] = {args[1], args[2], args[3], args[4], args[5], args[6], args[7]};
+  return read_utf16_map_options(env, values);
+}
+
+// The map of the edit composed through the input map, or none when no input map was given; an
+// input map that does not read fails, naming the call.
+template <Name name>
+Binding<std::optional<ComposedMap>> composed_map(napi_env env, HeldUtf16Quillet& held,
+                                                 const MapArguments& args) {
+  if (is_undefined(env, args[8])) return std::nullopt;
+  Result<InputMap> input = read_map(read_owned_text(env, args[8]));
+  if (!input) {
+    return std::unexpected(
+        to_utf16_binding_error(call<name>({"inputMap"}), std::move(input.error())));
+  }
+  return held.engine.bytes().generate_map_through(map_options(env, args), *input);
+}
+
+// Each result is made in a statement of its own, as in shared_members.h.
+Binding<napi_value> to_sourcemap_string(napi_env env, HeldUtf16Quillet& held,
+                                        const MapArguments& args) {
+  Binding<std::optional<ComposedMap>> through = composed_map<"toSourcemapString">(env, held, args);
+  if (!through) return forward(through);
+  std::string json = *through
+                         ? composed_map_json(std::move(**through))
+                         : source_map_json(held.engine.bytes().generate_map(map_options(env, args)));
+  return create_string(env, std::move(json));
+}
+
+Binding<napi_value> to_sourcemap_url(napi_env env, HeldUtf16Quillet& held,
+                                     const MapArguments& args) {
+  Binding<std::optional<ComposedMap>> through = composed_map<"toSourcemapUrl">(env, held, args);
+  if (!through) return forward(through);
+  std::string url = source_map_url(
+      *through ? composed_map_json(std::move(**through))
+               : source_map_json(held.engine.bytes().generate_map(map_options(env, args))));
+  return create_string(env, std::move(url));
+}
+
+Binding<napi_value> generate_map(napi_env env, HeldUtf16Quillet& held, const MapArguments& args) {
+  Binding<std::optional<ComposedMap>> through = composed_map<"generateMap">(env, held, args);
+  if (!through) return forward(through);
+  if (*through) return create_map_pieces(env, as_source_map(std::move(**through)));
+  return create_map_pieces(env, held.engine.bytes().generate_map(map_options(env, args)));
+}
+
+Binding<napi_value> generate_decoded_map(napi_env env, HeldUtf16Quillet& held,
+                                         const MapArguments& args) {
+  Binding<std::optional<ComposedMap>> through = composed_map<"generateDecodedMap">(env, held, args);
+  if (!through) return forward(through);
+  if (*through) return create_map_pieces(env, as_numbered_map(std::move(**through)));
+  return create_map_pieces(env, held.engine.bytes().generate_numbered_map(map_options(env, args)));
+}
+
+// The data: URL of a map's JSON text, for the map objects' toUrl().
+Binding<napi_value> data_url(napi_env env, const Arguments<1>& args) {
+  TextSpace space;
+  return create_string(env, source_map_url(read_text(env, args[0], space)));
+}
+
 constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 2, add_outside<Utf16, &Quillet::append>, true>("append"),
     member<Utf16, 3, positional_insert<"appendLeft", &Utf16::append_left>, true>("appendLeft"),
     member<Utf16, 3, positional_insert<"appendRight", &Utf16::append_right>, true>("appendRight"),
+    {"bundleGenerateDecodedMap", native_function<10, bundle_generate_decoded_map>},
+    {"bundleGenerateMap", native_function<10, bundle_generate_map>},
+    {"bundleToString", native_function<3, bundle_to_string>},
     {"create", native_function<1, create>},
-    member<
-        Utf16, 7,
-        map_through<"generateDecodedMap", composed_decoded_map_json, generate_decoded_map<Utf16>>,
-        true>("generateDecodedMap"),
+    {"dataUrl", native_function<1, data_url>},
+    member<Utf16, 9, generate_decoded_map, true>("generateDecodedMap"),
+    member<Utf16, 9, generate_map, true>("generateMap"),
     member<Utf16, 1, is_empty<Utf16>>("isEmpty"),
     member<Utf16, 1, length>("length"),
-    member<Utf16, 5, overwrite, true>("overwrite"),
+    member<Utf16, 6, overwrite, true>("overwrite"),
     member<Utf16, 2, add_outside<Utf16, &Quillet::prepend>, true>("prepend"),
     member<Utf16, 3, positional_insert<"prependLeft", &Utf16::prepend_left>, true>("prependLeft"),
     member<Utf16, 3, positional_insert<"prependRight", &Utf16::prepend_right>, true>(
         "prependRight"),
     member<Utf16, 3, remove, true>("remove"),
-    member<Utf16, 7,
-           map_through<"toSourcemapString", composed_map_json, to_sourcemap_string<Utf16>>, true>(
-        "toSourcemapString"),
-    member<Utf16, 7, map_through<"toSourcemapUrl", composed_map_url, to_sourcemap_url<Utf16>>,
-           true>("toSourcemapUrl"),
+    member<Utf16, 9, to_sourcemap_string, true>("toSourcemapString"),
+    member<Utf16, 9, to_sourcemap_url, true>("toSourcemapUrl"),
     member<Utf16, 1, to_string<Utf16>>("toString"),
     member<Utf16, 2, trim_with_pattern<"trim", &Utf16::trim>, true>("trim"),
     member<Utf16, 2, trim_with_pattern<"trimEnd", &Utf16::trim_end>, true>("trimEnd"),

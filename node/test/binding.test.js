@@ -64,9 +64,9 @@ test('the package resolves by name, for require and for import', { skip: cannotS
   assert.equal(run(['-e', "console.log(require('quillet/package.json').version)"]), require('../../package.json').version);
 });
 
-test('the build exports the two classes and the module functions, the entry the byte-offset class and composeMaps', () => {
+test('the build exports the classes and the module functions, the entry the byte-offset class and composeMaps', () => {
   const addon = loadedAddon ? require(loadedAddon) : require('../../wasm/node.cjs').instantiate().exports;
-  assert.deepEqual(Object.keys(addon), ['Quillet', 'Utf16Quillet', 'composeMaps', 'sourceMapUrl']);
+  assert.deepEqual(Object.keys(addon), ['Quillet', 'Utf16Quillet', 'Utf16Bundle', 'composeMaps', 'sourceMapUrl']);
   assert.deepEqual(Object.keys(require('../..')), ['Quillet', 'composeMaps', 'ByteOffsets', 'loaded']);
   assert.equal(typeof Quillet, 'function');
   assert.equal(Quillet.name, 'Quillet');

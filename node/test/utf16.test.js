@@ -90,7 +90,7 @@ test('engine failures carry their kind, the code QUILLET_<KIND> and a message th
 test('arguments are checked before positions, with the byte class\'s errors', () => {
   const q = new Quillet('é😀x😀');
   assert.throws(() => q.appendLeft(2, 5), (error) => error.code === 'StringExpected' && !('kind' in error));
-  assert.throws(() => q.overwrite(2, 4, 'x', {}), { code: 'InvalidArg', message: 'Field contentOnly should exist' });
+  assert.throws(() => q.overwrite(2, 4, 'x', { contentOnly: 1 }), { code: 'BooleanExpected', message: 'Failed to convert JavaScript value into a boolean' });
   assert.throws(() => q.remove('2', 4), { code: 'NumberExpected' });
   assert.equal(q.toString(), 'é😀x😀');
 });
@@ -118,12 +118,9 @@ test('results and failures are the byte class\'s at the converted offsets', () =
     ['remove', [{}, 2], [{}, 2]],
     ['trim', [5], [5]],
     ['trim', ['('], ['(']],
-    ['toSourcemapString', [{ hires: true }], [{ hires: true }]],
     ['toSourcemapString', [{ includeContent: true, hires: true, source: 'é.js' }], [{ includeContent: true, hires: true, source: 'é.js' }]],
-    ['generateDecodedMap', [{ includeContent: false, hires: false }], [{ includeContent: false, hires: false }]],
     ['toSourcemapUrl', [], []],
     ['isEmpty', [], []],
-    ['generateMap', [], []],
   ];
   for (const [name, args, byteArgs] of calls) {
     const q = new Quillet(text).appendLeft(10, 'é');

@@ -9,6 +9,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const util = require('node:util');
+const { decode } = require('@jridgewell/sourcemap-codec');
 
 const { Quillet: ByteQuillet, ByteOffsets } = require('../..');
 const { Quillet } = require('../../utf16.js');
@@ -21,6 +22,30 @@ const CALLS = 40;
 const ALPHABET = ['a', ' ', '\n', 'é', '中', '😀', '👩‍💻', '\u00a0', '\u3000', '\ud800', '\udc00', 'x'];
 const ODD = [NaN, -0, 1.5, Infinity, '3', null, undefined, 3n];
 const MAP_OPTIONS = [undefined, { includeContent: true, hires: true, source: 'é.js' }];
+
+// The map objects of the UTF-16 class that a JSON text of the byte class's stands for, as plain
+// objects: what the byte class writes as null or empty the object leaves out.
+function mapObject(json) {
+  const { version, file, sources, sourceRoot, sourcesContent, names, mappings } = JSON.parse(json);
+  return {
+    version,
+    ...(file !== null && { file }),
+    sources,
+    ...(sourceRoot !== undefined && { sourceRoot }),
+    ...(sourcesContent.length > 0 && { sourcesContent }),
+    names,
+    mappings,
+  };
+}
+const decodedObject = (json) => {
+  const map = mapObject(json);
+  return { ...map, mappings: decode(map.mappings) };
+};
+// The byte class's counterpart of each UTF-16 map member that gives an object.
+const MAP_OBJECTS = {
+  generateMap: (b, options) => mapObject(b.toSourcemapString(options)),
+  generateDecodedMap: (b, options) => decodedObject(b.toSourcemapString(options)),
+};
 
 function random(seed) {
   const next = seededRandom(seed);
@@ -78,13 +103,19 @@ function runSequence(seed) {
     const signed = name === 'overwrite' || name === 'remove';
     const byteArgs = args.map((arg, i) => (kinds[i] === 'position' || kinds[i] === 'index' ? byteArgument(offsets, text, arg, { signed }) : arg));
     log.push(`${name}(${args.map((arg) => util.inspect(arg)).join(', ')})`);
-    // length() counts UTF-16 code units, the byte class's text's `.length`.
-    const reference = name === 'length' ? () => b.toString().length : () => b[name](...byteArgs);
-    const seen = [outcome(() => q[name](...args), q), outcome(reference, b)];
+    // length() counts UTF-16 code units, the byte class's text's `.length`; the maps come as
+    // objects, compared as plain ones.
+    const reference =
+      name === 'length' ? () => b.toString().length : Object.hasOwn(MAP_OBJECTS, name) ? () => MAP_OBJECTS[name](b, ...byteArgs) : () => b[name](...byteArgs);
+    const made = Object.hasOwn(MAP_OBJECTS, name) ? () => ({ ...q[name](...args) }) : () => q[name](...args);
+    const seen = [outcome(made, q), outcome(reference, b)];
     if (seen[1].error) seen[1].error = utf16Failure(seen[1].error, seen[0].error, name);
     if (!util.isDeepStrictEqual(seen[0], seen[1])) fail(`call ${call} gives different outcomes`, seen);
     const options = MAP_OPTIONS[call % 2];
-    const states = [q, b].map((o) => [o.toString(), o.isEmpty(), o.toSourcemapString(options), o.generateDecodedMap(options)]);
+    const states = [
+      [q.toString(), q.isEmpty(), q.toSourcemapString(options), { ...q.generateDecodedMap(options) }],
+      [b.toString(), b.isEmpty(), b.toSourcemapString(options), decodedObject(b.toSourcemapString(options))],
+    ];
     if (!util.isDeepStrictEqual(states[0], states[1])) fail(`call ${call} leaves different states`, states);
     if (q.length() !== states[1][0].length) fail(`call ${call} leaves another length`, [q.length(), states[1][0].length]);
   }

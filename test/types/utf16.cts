@@ -3,10 +3,12 @@ import utf16 = require('quillet/utf16');
 
 const q: utf16.Quillet = new utf16.Quillet('😀!').remove(0, 2);
 const text: string = q.toString();
-// @ts-expect-error generateMap gives no map
-const map: string = q.generateMap();
+const map: utf16.SourceMap = q.generateMap({ source: 'in.js', hires: 'boundary' });
+const url: string = map.toUrl();
+// @ts-expect-error a map is an object, not its JSON
+const json: string = q.generateMap();
 
-void [text, map];
+void [text, map, url, json];
 
 // The entry's composeMaps, the same function.
 const composedMap: string = utf16.composeMaps([q.toSourcemapString()]).toString();

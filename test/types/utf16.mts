@@ -1,6 +1,6 @@
 // `quillet/utf16` declares its own class, by name and as default, and takes the entry's options.
-import utf16, { Quillet } from 'quillet/utf16';
-import type { OverwriteOptions, QuilletError, QuilletErrorKind } from 'quillet/utf16';
+import utf16, { Bundle, Quillet } from 'quillet/utf16';
+import type { DecodedSourceMap, OverwriteOptions, QuilletError, QuilletErrorKind, SourceMap, SourceMapSegment } from 'quillet/utf16';
 
 const keep: OverwriteOptions = { contentOnly: true };
 const q: Quillet = new utf16.Quillet('café').overwrite(-1, 4, 'e', keep).appendLeft(0, '// ');
@@ -13,12 +13,19 @@ const kind: QuilletErrorKind | undefined = ({} as QuilletError).kind;
 const unknown: QuilletErrorKind = 'Surrogate';
 // @ts-expect-error original is read-only
 q.original = 'x';
-// @ts-expect-error overwrite needs its options object
-q.overwrite(0, 1, 'x');
+q.overwrite(0, 1, 'x').overwrite(1, 2, 'y', { storeName: true });
+const object: SourceMap = q.generateMap({ source: 'in.js', ignoreList: true, debugId: '85314830-023f-4cf1-a267-535f4e37bb17' });
+const decoded: DecodedSourceMap = q.generateDecodedMap();
+const segment: SourceMapSegment | undefined = decoded.mappings[0]?.[0];
+const json: string = object.toString();
+// @ts-expect-error hires is a boolean or 'boundary'
+q.generateMap({ hires: 'tokens' });
+// @ts-expect-error storeName is a flag
+q.overwrite(0, 1, 'x', { storeName: 'yes' });
 // @ts-expect-error positions are numbers, as in the byte class
 q.remove('0', 1);
 
-void [units, original, map, code, kind, unknown];
+void [units, original, map, code, kind, unknown, segment, json];
 
 // Every edit, with positions or without, gives back the instance's own class.
 class Named extends Quillet {
@@ -26,3 +33,10 @@ class Named extends Quillet {
 }
 const named: Named = new Named('ab').append('x').trim().remove(0, 1).appendLeft(1, 'y');
 void named;
+
+// A bundle takes the UTF-16 class's instances only.
+const bundle = new Bundle({ separator: ';\n' }).addSource({ filename: 'a.js', content: new Quillet('a'), ignoreList: true }).prepend('// all\n');
+const bundleMap: SourceMap = bundle.generateMap({ hires: 'boundary' });
+// @ts-expect-error content is an instance of the class, not a string
+bundle.addSource({ content: 'a' });
+void bundleMap;

@@ -1,5 +1,5 @@
 'use strict';
-// A real Vite build through examples/vite-plugin.js, on a module compiled from TypeScript and
+// A real Vite build through examples/vite-input-map-plugin.js, on a module compiled from TypeScript and
 // left beside its map: every renamed name of the bundle must lead back, through the composed map
 // the plugin hands over and Vite's own chaining, to the old name in the .ts file.
 const test = require('node:test');
@@ -12,8 +12,8 @@ const { TraceMap, originalPositionFor } = require('@jridgewell/trace-mapping');
 const { Quillet } = require('../utf16');
 const { checkoutModule, missingFiles, missingRollup } = require('./support/environment');
 
-const skip = missingRollup() || missingFiles('examples/vite-plugin.js');
-const quilletVitePlugin = checkoutModule('examples/vite-plugin.js');
+const skip = missingRollup() || missingFiles('examples/vite-input-map-plugin.js');
+const quilletVitePlugin = checkoutModule('examples/vite-input-map-plugin.js');
 
 // Lines with emoji before the names, so that UTF-16 columns matter.
 const TYPESCRIPT = [
