@@ -180,6 +180,27 @@ TEST(ReadMapTest, ReadsTheFieldsOfAMap) {
   EXPECT_EQ(map.extensions[0].second, R"({"a":[1]})");
 }
 
+// Plain runs are copied a word at a time: escapes and the closing quote at every place in a
+// word, with the text ending right after the string or a word later, give the text unescaped and
+// nothing of the bytes past a run.
+TEST(ReadMapTest, UnescapesAtEveryPlaceInAWord) {
+  for (std::size_t before = 0; before < 17; ++before) {
+    for (const std::string_view tail : {"", "        "}) {
+      const std::string plain(before, 'x');
+      const std::string json = R"({"sources":[],"mappings":"","file":")" + plain + R"(\n)" + plain +
+                               R"(\u00e9\t)" + plain + R"("})" + std::string(tail);
+      const Result<InputMap> map = read_map(json);
+      ASSERT_TRUE(map.has_value()) << json;
+      EXPECT_EQ(map->file, plain + "\n" + plain + "\xC3\xA9\t" + plain) << json;
+    }
+    const std::string cut = R"({"sources":[],"file":")" + std::string(before, 'x');
+    const Result<InputMap> map = read_map(cut);
+    ASSERT_FALSE(map.has_value());
+    EXPECT_EQ(map.error().reason,
+              "file: unterminated string at byte " + std::to_string(cut.size()));
+  }
+}
+
 TEST(ComposeMapsTest, NamesTheMapThatFails) {
   const std::string_view good = R"({"version":3,"sources":["a"],"names":[],"mappings":"AAAA"})";
   const std::string_view texts[] = {good, R"({"version":3,"sources":["a"],"mappings":"AAAA;AA"})"};
