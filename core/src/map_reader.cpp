@@ -232,16 +232,17 @@ Result<> read_member(JsonReader& reader, std::string_view key, WrittenMap& map) 
 Result<> check_indices(const InputMap& map) {
   const auto sources = static_cast<std::int64_t>(map.sources.size());
   const auto names = static_cast<std::int64_t>(map.names.size());
-  std::size_t line = 0;
-  for (std::size_t i = 0; i < map.mappings.segments.size(); ++i) {
-    while (map.mappings.line_ends[line] <= i) ++line;
-    const MapSegment& segment = map.mappings.segments[i];
-    if (segment.source >= sources) {
-      return invalid("mappings: a segment on line " + std::to_string(line + 1) + " names source " +
-                     std::to_string(segment.source) + ", past the " + std::to_string(sources) +
-                     " sources");
-    }
-    if (segment.name >= names) {
+  const MapLines& lines = map.mappings;
+  for (std::size_t line = 0; line < lines.line_count(); ++line) {
+    for (std::size_t s = lines.line_begin(line); s < lines.line_ends[line]; ++s) {
+      const MapSegment& segment = lines.segments[s];
+      if (segment.source < sources && segment.name < names) [[likely]]
+        continue;
+      if (segment.source >= sources) {
+        return invalid("mappings: a segment on line " + std::to_string(line + 1) +
+                       " names source " + std::to_string(segment.source) + ", past the " +
+                       std::to_string(sources) + " sources");
+      }
       return invalid("mappings: a segment on line " + std::to_string(line + 1) + " names name " +
                      std::to_string(segment.name) + ", past the " + std::to_string(names) +
                      " names");
