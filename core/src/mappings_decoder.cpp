@@ -8,10 +8,13 @@ namespace quillet {
 namespace {
 
 constexpr std::int8_t kNotBase64 = -1;
+constexpr std::int8_t kSeparator = -2;  // ',' and ';', which end a segment
 
 constexpr auto kBase64Values = [] {
   std::array<std::int8_t, 256> values{};
   values.fill(kNotBase64);
+  values[','] = kSeparator;
+  values[';'] = kSeparator;
   constexpr std::string_view alphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (std::size_t i = 0; i < alphabet.size(); ++i) {
@@ -42,7 +45,7 @@ VlqFault read_vlq(std::string_view text, std::size_t& at, std::int64_t& value) {
   while (true) {
     if (at >= text.size()) return VlqFault::kCutShort;
     const std::int8_t digit = kBase64Values[static_cast<unsigned char>(text[at])];
-    if (digit == kNotBase64) return VlqFault::kNotBase64;
+    if (digit < 0) return VlqFault::kNotBase64;
     ++at;
     if (shift > 30) return VlqFault::kPast32Bits;
     magnitude |= static_cast<std::uint64_t>(digit & 31) << shift;
@@ -108,7 +111,9 @@ Result<MapLines> decode_mappings(std::string_view text) {
     }
     return true;
   };
-  const auto segment_ends = [&] { return at >= text.size() || text[at] == ',' || text[at] == ';'; };
+  const auto segment_ends = [&] {
+    return at >= text.size() || kBase64Values[static_cast<unsigned char>(text[at])] == kSeparator;
+  };
   // A line whose columns ever fall is sorted at the end.
   bool sorted = true;
   while (true) {
