@@ -60,7 +60,7 @@ VlqFault read_vlq(std::string_view text, std::size_t& at, std::int64_t& value) {
 
 }  // namespace
 
-Result<MapLines> decode_mappings(std::string_view text) {
+Result<MapLines> decode_mappings(std::string_view text, HighestIndices* highest) {
   MapLines lines;
   // Segments are at most the separators plus one, and lines the semicolons plus one: counted
   // first, in one pass, the lists are never copied while they grow.
@@ -116,6 +116,9 @@ Result<MapLines> decode_mappings(std::string_view text) {
   };
   // A line whose columns ever fall is sorted at the end.
   bool sorted = true;
+  // The sums only rise to a new highest index when they do.
+  std::int64_t highest_source = kNoIndex;
+  std::int64_t highest_name = kNoIndex;
   while (true) {
     column = 0;
     while (at < text.size() && text[at] != ';') {
@@ -137,10 +140,12 @@ Result<MapLines> decode_mappings(std::string_view text) {
         segment.source = static_cast<std::int32_t>(source);
         segment.original_line = static_cast<std::int32_t>(original_line);
         segment.original_column = static_cast<std::int32_t>(original_column);
+        highest_source = std::max(highest_source, source);
         if (!segment_ends()) {
           if (!field(name)) return bad_mappings(fault, fault_at);
           if (!segment_ends()) return bad_mappings("a segment of more than five fields", start);
           segment.name = static_cast<std::int32_t>(name);
+          highest_name = std::max(highest_name, name);
         }
       }
       lines.segments.push_back(segment);
@@ -150,6 +155,9 @@ Result<MapLines> decode_mappings(std::string_view text) {
     ++at;  // the ';'
   }
   if (!sorted) sort_lines(lines);
+  if (highest != nullptr) {
+    *highest = {static_cast<std::int32_t>(highest_source), static_cast<std::int32_t>(highest_name)};
+  }
   return lines;
 }
 

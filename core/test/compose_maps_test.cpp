@@ -148,6 +148,11 @@ TEST(ReadMapTest, RefusesWhatIsNotAMap) {
        "mappings: a segment of more than five fields at byte 38"},
       {R"({"sources":[],"mappings":"AAAA"})",
        "mappings: a segment on line 1 names source 0, past the 0 sources"},
+      // An index past the end on a segment before the last, which names a valid one again.
+      {R"({"sources":["a"],"mappings":";AEAA,AFAA"})",
+       "mappings: a segment on line 2 names source 2, past the 1 sources"},
+      {R"({"sources":["a"],"names":["n"],"mappings":"AAAAE;AAAAF"})",
+       "mappings: a segment on line 1 names name 2, past the 1 names"},
       {R"({"sections":[{"offset":{"line":0},"map":{}}]})",
        "sections: an offset without line or column at byte 33"},
       {R"({"sections":[{"offset":{"line":0,"column":0}}]})",
