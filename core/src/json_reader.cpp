@@ -156,13 +156,16 @@ char* JsonReader::unescape_into(char* out, Result<>& read) {
       read = failure("control character in a string");
       return out;
     }
-    if (end - in >= 2) {
-      if (const char escaped = kShortEscapes[static_cast<unsigned char>(in[1])]) {
-        *out++ = escaped;
-        in += 2;
-        continue;
-      }
+    // Escapes of one letter come in runs, as a line feed and the tabs that indent the next line.
+    const char* const run = in;
+    while (end - in >= 2 && in[0] == '\\') {
+      const char escaped = kShortEscapes[static_cast<unsigned char>(in[1])];
+      if (escaped == 0) break;
+      *out++ = escaped;
+      in += 2;
     }
+    if (in != run && (in == end || in[0] != '\\')) continue;
+    at_ = static_cast<std::size_t>(in - text_.data());
     Result<char32_t> code = read_unicode_escape();
     if (!code) {
       read = std::unexpected(std::move(code.error()));

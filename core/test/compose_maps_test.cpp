@@ -185,18 +185,18 @@ TEST(ReadMapTest, ReadsTheFieldsOfAMap) {
   EXPECT_EQ(map.extensions[0].second, R"({"a":[1]})");
 }
 
-// Plain runs are copied a word at a time: escapes and the closing quote at every place in a
-// word, with the text ending right after the string or a word later, give the text unescaped and
-// nothing of the bytes past a run.
+// Plain runs are copied a word at a time, and escapes of one letter in runs: escapes, runs of
+// them and the closing quote at every place in a word, with the text ending right after the
+// string or a word later, give the text unescaped and nothing of the bytes past a run.
 TEST(ReadMapTest, UnescapesAtEveryPlaceInAWord) {
   for (std::size_t before = 0; before < 17; ++before) {
     for (const std::string_view tail : {"", "        "}) {
       const std::string plain(before, 'x');
-      const std::string json = R"({"sources":[],"mappings":"","file":")" + plain + R"(\n)" + plain +
-                               R"(\u00e9\t)" + plain + R"("})" + std::string(tail);
+      const std::string json = R"({"sources":[],"mappings":"","file":")" + plain + R"(\n\t\t)" +
+                               plain + R"(\t\u00e9\t)" + plain + R"(\""})" + std::string(tail);
       const Result<InputMap> map = read_map(json);
       ASSERT_TRUE(map.has_value()) << json;
-      EXPECT_EQ(map->file, plain + "\n" + plain + "\xC3\xA9\t" + plain) << json;
+      EXPECT_EQ(map->file, plain + "\n\t\t" + plain + "\t\xC3\xA9\t" + plain + "\"") << json;
     }
     const std::string cut = R"({"sources":[],"file":")" + std::string(before, 'x');
     const Result<InputMap> map = read_map(cut);
