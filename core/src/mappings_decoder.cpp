@@ -62,16 +62,19 @@ VlqFault read_vlq(std::string_view text, std::size_t& at, std::int64_t& value) {
 
 Result<MapLines> decode_mappings(std::string_view text, HighestIndices* highest) {
   MapLines lines;
-  // Segments are at most the separators plus one, and lines the semicolons plus one: counted
-  // first, in one pass, the lists are never copied while they grow.
-  std::size_t semicolons = 0;
-  std::size_t commas = 0;
-  for (const char c : text) {
-    semicolons += c == ';';
-    commas += c == ',';
+  // Segments are at most the separators plus one: counted first, their list is never copied
+  // while it grows. The count goes by blocks of 255 bytes, each counted in a byte, which the
+  // compiler counts sixteen bytes or more at a time. The list of line ends, four bytes a line,
+  // just grows.
+  constexpr std::size_t kBlock = 255;
+  std::size_t separators = 0;
+  for (std::size_t block = 0; block < text.size(); block += kBlock) {
+    const std::string_view part = text.substr(block, kBlock);
+    std::uint8_t in_part = 0;
+    for (const char c : part) in_part += static_cast<std::uint8_t>((c == ',') | (c == ';'));
+    separators += in_part;
   }
-  lines.segments.reserve(semicolons + commas + 1);
-  lines.line_ends.reserve(semicolons + 1);
+  lines.segments.reserve(separators + 1);
   // Relative numbers accumulate across segments and lines, the generated column within a line.
   std::int64_t column = 0;
   std::int64_t source = 0;
