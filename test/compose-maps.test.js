@@ -71,6 +71,16 @@ test('random chains: the same as remapping for texts, map objects and decoded ma
   }
 });
 
+// The room a long text is copied through is kept between calls: each text read after a longer or
+// a shorter one is its own, whole, escapes and characters past U+00FF included.
+test('long maps read one after another each give their own contents', () => {
+  for (const length of [100_000, 300_000, 5_000, 200_000]) {
+    const content = `${'x\t'.repeat(length / 2)}\u2026${length}`;
+    const map = JSON.stringify({ version: 3, sources: ['a.js'], sourcesContent: [content], names: [], mappings: 'AAAA' });
+    assert.deepEqual(composeMaps([map]).sourcesContent, [content]);
+  }
+});
+
 test('the newest map\'s file, debugId and x_ fields are kept; ignoreList follows its sources', () => {
   const newest = { version: 3, file: 'out.js', debugId: 'a1b2', x_tool: { pass: 2 }, sources: ['mid.js'], names: [], mappings: 'AAAA,CAAC,CAAC,CAAC' };
   const oldest = { version: 3, file: 'mid.js', debugId: 'old', sources: ['lib.js', 'app.js', 'x/../lib.js'], names: [], mappings: 'AAAA,CCAC,CCAC', ignoreList: [0, 2] };

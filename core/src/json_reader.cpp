@@ -58,10 +58,7 @@ std::size_t JsonReader::plain_run_end(std::size_t from) const {
       break;
     }
   }
-  for (; end < text_.size(); ++end) {
-    const auto c = static_cast<unsigned char>(text_[end]);
-    if (c == '"' || c == '\\' || c < 0x20) break;
-  }
+  while (end < text_.size() && !is_json_special(static_cast<unsigned char>(text_[end]))) ++end;
   return end;
 }
 
@@ -109,32 +106,73 @@ std::size_t JsonReader::literal_size_bound(std::size_t from) const {
   }
 }
 
-// Texts are mostly free of escapes: each run up to the next quote or backslash is copied whole,
-// into room reserved once (unescaping never lengthens a text: a megabyte of source grown by
-// doublings would be copied twice over), and the escapes of one letter, the line feeds and tabs
-// of a source text, are written on the spot.
+// Texts are mostly free of escapes: the bytes are copied a word at a time until the first that
+// is special, into room sized once (unescaping never lengthens a text: a megabyte of source grown
+// by doublings would be copied twice over), and the escapes of one letter, the line feeds and
+// tabs of a source text, are written on the spot. A word is stored whole before it is known how
+// much of it is plain: the room holds a word more than the literal, and the bytes past the run
+// are overwritten by what follows or cut at the end.
 Result<> JsonReader::read_string_into(std::string& out) {
   if (Result<> open = expect('"', "a string"); !open) return open;
-  out.reserve(out.size() + literal_size_bound(at_));
+  const std::size_t kept = out.size();
+  Result<> read;
+  out.resize_and_overwrite(kept + literal_size_bound(at_) + sizeof(std::uint64_t),
+                           [&](char* data, std::size_t) {
+                             char* const written = unescape_into(data + kept, read);
+                             return static_cast<std::size_t>(written - data);
+                           });
+  return read;
+}
+
+char* JsonReader::unescape_into(char* out, Result<>& read) {
+  const char* const end = text_.data() + text_.size();
+  const char* in = text_.data() + at_;
   while (true) {
-    const std::size_t end = plain_run_end(at_);
-    out.append(text_.data() + at_, end - at_);
-    at_ = end;
-    if (at_ >= text_.size()) return failure("unterminated string");
-    const char c = text_[at_];
-    if (c == '"') {
-      ++at_;
-      return {};
-    }
-    if (c != '\\') return failure("control character in a string");
-    if (at_ + 1 < text_.size()) {
-      if (const char escaped = kShortEscapes[static_cast<unsigned char>(text_[at_ + 1])]) {
-        out += escaped;
-        at_ += 2;
-        continue;
+    for (std::uint64_t word; end - in >= 8; in += 8, out += 8) {
+      std::memcpy(&word, in, sizeof word);
+      std::memcpy(out, &word, sizeof word);
+      if constexpr (std::endian::native == std::endian::little) {
+        if (const std::uint64_t marks = json_special_bytes(word); marks != 0) {
+          const auto plain = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+          in += plain;
+          out += plain;
+          break;
+        }
+      } else if (json_special_bytes(word) != 0) {
+        break;
       }
     }
-    if (Result<> escape = read_escape(out); !escape) return escape;
+    while (in < end && !is_json_special(static_cast<unsigned char>(*in))) *out++ = *in++;
+    at_ = static_cast<std::size_t>(in - text_.data());
+    if (in == end) {
+      read = failure("unterminated string");
+      return out;
+    }
+    if (*in == '"') {
+      ++at_;
+      return out;
+    }
+    if (*in != '\\') {
+      read = failure("control character in a string");
+      return out;
+    }
+    // Escapes of one letter come in runs, as a line feed and the tabs that indent the next line.
+    const char* const run = in;
+    while (end - in >= 2 && in[0] == '\\') {
+      const char escaped = kShortEscapes[static_cast<unsigned char>(in[1])];
+      if (escaped == 0) break;
+      *out++ = escaped;
+      in += 2;
+    }
+    if (in != run && (in == end || in[0] != '\\')) continue;
+    at_ = static_cast<std::size_t>(in - text_.data());
+    Result<char32_t> code = read_unicode_escape();
+    if (!code) {
+      read = std::unexpected(std::move(code.error()));
+      return out;
+    }
+    out += utf8::encode(*code, out);
+    in = text_.data() + at_;
   }
 }
 
@@ -159,42 +197,14 @@ Result<std::uint32_t> JsonReader::read_hex4() {
   return value;
 }
 
-// A lone surrogate, which JSON allows, becomes U+FFFD: the engine's texts are valid UTF-8.
-Result<> JsonReader::read_escape(std::string& out) {
+// The escape at the backslash, one that is not of one letter: \\u and four hex digits, or a pair
+// of them for a character past U+FFFF. A lone surrogate, which JSON allows, becomes U+FFFD: the
+// engine's texts are valid UTF-8.
+Result<char32_t> JsonReader::read_unicode_escape() {
   ++at_;  // the backslash
   if (at_ >= text_.size()) return failure("unterminated string");
-  const char c = text_[at_++];
-  switch (c) {
-    case '"':
-      out += '"';
-      return {};
-    case '\\':
-      out += '\\';
-      return {};
-    case '/':
-      out += '/';
-      return {};
-    case 'b':
-      out += '\b';
-      return {};
-    case 'f':
-      out += '\f';
-      return {};
-    case 'n':
-      out += '\n';
-      return {};
-    case 'r':
-      out += '\r';
-      return {};
-    case 't':
-      out += '\t';
-      return {};
-    case 'u':
-      break;
-    default:
-      --at_;
-      return failure("bad escape");
-  }
+  if (text_[at_] != 'u') return failure("bad escape");
+  ++at_;
   Result<std::uint32_t> unit = read_hex4();
   if (!unit) return std::unexpected(unit.error());
   char32_t code = *unit;
@@ -210,9 +220,7 @@ Result<> JsonReader::read_escape(std::string& out) {
     }
   }
   if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
-  char bytes[4];
-  out.append(bytes, utf8::encode(code, bytes));
-  return {};
+  return code;
 }
 
 Result<> JsonReader::skip_literal(std::string_view word) {

@@ -63,7 +63,10 @@ class JsonReader {
   std::size_t plain_run_end(std::size_t from) const;
   // At least the bytes the string whose text starts at `from` unescapes to: those to its end.
   std::size_t literal_size_bound(std::size_t from) const;
-  Result<> read_escape(std::string& out);
+  // Unescapes the string's text from at_ into `out`, past the closing quote, and gives the end of
+  // what it wrote; a failure is left in `read`.
+  char* unescape_into(char* out, Result<>& read);
+  Result<char32_t> read_unicode_escape();
   Result<std::uint32_t> read_hex4();
 
   std::string_view text_;

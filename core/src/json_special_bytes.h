@@ -19,4 +19,9 @@ constexpr std::uint64_t json_special_bytes(std::uint64_t word) {
   return below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1);
 }
 
+// The same for one byte.
+constexpr bool is_json_special(unsigned char byte) {
+  return byte < 0x20 || byte == '"' || byte == '\\';
+}
+
 }  // namespace quillet

@@ -40,6 +40,8 @@ struct WrittenMap {
   std::optional<std::string> debug_id;
   std::vector<std::pair<std::string, std::string>> extensions;
   MapLines mappings;
+  // Of mappings read from a Base64 VLQ text, which the decoder finds on the way.
+  std::optional<HighestIndices> highest;
   struct Section {
     std::int32_t line;
     std::int32_t column;
@@ -122,7 +124,8 @@ Result<> read_decoded_mappings(JsonReader& reader, MapLines& out) {
   return {};
 }
 
-Result<> read_mappings(JsonReader& reader, MapLines& out) {
+Result<> read_mappings(JsonReader& reader, MapLines& out, std::optional<HighestIndices>& highest) {
+  highest.reset();
   if (reader.next_is('[')) return read_decoded_mappings(reader, out);
   // Base64 digits, commas and semicolons need no escape: the text is decoded where it stands.
   Result<std::optional<std::string_view>> plain = reader.read_plain_string();
@@ -133,7 +136,9 @@ Result<> read_mappings(JsonReader& reader, MapLines& out) {
     if (!text) return std::unexpected(text.error());
     unescaped = std::move(*text);
   }
-  Result<MapLines> decoded = decode_mappings(*plain ? **plain : std::string_view(unescaped));
+  HighestIndices found;
+  Result<MapLines> decoded =
+      decode_mappings(*plain ? **plain : std::string_view(unescaped), &found);
   if (!decoded) {
     // The decoder names the field itself.
     EngineError error = std::move(decoded.error());
@@ -141,6 +146,7 @@ Result<> read_mappings(JsonReader& reader, MapLines& out) {
     return std::unexpected(std::move(error));
   }
   out = std::move(*decoded);
+  highest = found;
   return {};
 }
 
@@ -207,7 +213,7 @@ Result<> read_member(JsonReader& reader, std::string_view key, WrittenMap& map) 
     read = read_names(reader, map.names);
   } else if (key == "mappings") {
     map.has_mappings = true;
-    read = read_mappings(reader, map.mappings);
+    read = read_mappings(reader, map.mappings, map.highest);
   } else if (key == "ignoreList") {
     read = read_indices(reader, map.ignore_list);
   } else if (key == "x_google_ignoreList") {
@@ -228,20 +234,23 @@ Result<> read_member(JsonReader& reader, std::string_view key, WrittenMap& map) 
   return {};
 }
 
-// Every index a segment or the ignore list holds must name an entry of the map.
-Result<> check_indices(const InputMap& map) {
+// Every index a segment or the ignore list holds must name an entry of the map. The segments are
+// walked, for the one that fails, unless `highest` of them already shows that none does.
+Result<> check_indices(const InputMap& map, const std::optional<HighestIndices>& highest) {
   const auto sources = static_cast<std::int64_t>(map.sources.size());
   const auto names = static_cast<std::int64_t>(map.names.size());
-  std::size_t line = 0;
-  for (std::size_t i = 0; i < map.mappings.segments.size(); ++i) {
-    while (map.mappings.line_ends[line] <= i) ++line;
-    const MapSegment& segment = map.mappings.segments[i];
-    if (segment.source >= sources) {
-      return invalid("mappings: a segment on line " + std::to_string(line + 1) + " names source " +
-                     std::to_string(segment.source) + ", past the " + std::to_string(sources) +
-                     " sources");
-    }
-    if (segment.name >= names) {
+  const MapLines& lines = map.mappings;
+  const bool segments_fit = highest && highest->source < sources && highest->name < names;
+  for (std::size_t line = 0; !segments_fit && line < lines.line_count(); ++line) {
+    for (std::size_t s = lines.line_begin(line); s < lines.line_ends[line]; ++s) {
+      const MapSegment& segment = lines.segments[s];
+      if (segment.source < sources && segment.name < names) [[likely]]
+        continue;
+      if (segment.source >= sources) {
+        return invalid("mappings: a segment on line " + std::to_string(line + 1) +
+                       " names source " + std::to_string(segment.source) + ", past the " +
+                       std::to_string(sources) + " sources");
+      }
       return invalid("mappings: a segment on line " + std::to_string(line + 1) + " names name " +
                      std::to_string(segment.name) + ", past the " + std::to_string(names) +
                      " names");
@@ -340,6 +349,9 @@ Result<InputMap> read_map_value(JsonReader& reader) {
   Result<> read = reader.read_object(
       [&](std::string_view key) -> Result<> { return read_member(reader, key, written); });
   if (!read) return std::unexpected(read.error());
+  // A flattened map's segments are its sections', moved to its own indices.
+  const std::optional<HighestIndices> highest =
+      written.has_sections ? std::nullopt : written.highest;
   Result<InputMap> map;
   if (written.has_sections) {
     map = flattened_map(std::move(written));
@@ -349,7 +361,9 @@ Result<InputMap> read_map_value(JsonReader& reader) {
     map = plain_map(std::move(written));
   }
   if (!map) return map;
-  if (Result<> checked = check_indices(*map); !checked) return std::unexpected(checked.error());
+  if (Result<> checked = check_indices(*map, highest); !checked) {
+    return std::unexpected(checked.error());
+  }
   return map;
 }
 

@@ -153,6 +153,11 @@ TEST(ReadMapTest, RefusesWhatIsNotAMap) {
        "mappings: a segment of more than five fields at byte 38"},
       {R"({"sources":[],"mappings":"AAAA"})",
        "mappings: a segment on line 1 names source 0, past the 0 sources"},
+      // An index past the end on a segment before the last, which names a valid one again.
+      {R"({"sources":["a"],"mappings":";AEAA,AFAA"})",
+       "mappings: a segment on line 2 names source 2, past the 1 sources"},
+      {R"({"sources":["a"],"names":["n"],"mappings":"AAAAE;AAAAF"})",
+       "mappings: a segment on line 1 names name 2, past the 1 names"},
       {R"({"sections":[{"offset":{"line":0},"map":{}}]})",
        "sections: an offset without line or column at byte 33"},
       {R"({"sections":[{"offset":{"line":0,"column":0}}]})",
@@ -183,6 +188,27 @@ TEST(ReadMapTest, ReadsTheFieldsOfAMap) {
   ASSERT_EQ(map.extensions.size(), 1U);
   EXPECT_EQ(map.extensions[0].first, "x_tool");
   EXPECT_EQ(map.extensions[0].second, R"({"a":[1]})");
+}
+
+// Plain runs are copied a word at a time, and escapes of one letter in runs: escapes, runs of
+// them and the closing quote at every place in a word, with the text ending right after the
+// string or a word later, give the text unescaped and nothing of the bytes past a run.
+TEST(ReadMapTest, UnescapesAtEveryPlaceInAWord) {
+  for (std::size_t before = 0; before < 17; ++before) {
+    for (const std::string_view tail : {"", "        "}) {
+      const std::string plain(before, 'x');
+      const std::string json = R"({"sources":[],"mappings":"","file":")" + plain + R"(\n\t\t)" +
+                               plain + R"(\t\u00e9\t)" + plain + R"(\""})" + std::string(tail);
+      const Result<InputMap> map = read_map(json);
+      ASSERT_TRUE(map.has_value()) << json;
+      EXPECT_EQ(map->file, plain + "\n\t\t" + plain + "\t\xC3\xA9\t" + plain + "\"") << json;
+    }
+    const std::string cut = R"({"sources":[],"file":")" + std::string(before, 'x');
+    const Result<InputMap> map = read_map(cut);
+    ASSERT_FALSE(map.has_value());
+    EXPECT_EQ(map.error().reason,
+              "file: unterminated string at byte " + std::to_string(cut.size()));
+  }
 }
 
 TEST(ComposeMapsTest, NamesTheMapThatFails) {

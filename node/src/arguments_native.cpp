@@ -57,6 +57,29 @@ constexpr std::size_t kWideCopyUnits = std::size_t{1} << 24;
 // stack (8 KiB).
 constexpr std::size_t kStackWideUnits = 4096;
 
+// The room for the UTF-16 copy of a long text, `units` long. Up to kKeptWideUnits it is kept from
+// one call to the next on its thread, so that a build tool handing over texts of megabytes call
+// after call has the system map its pages once rather than once a call (the allocator gives
+// memory this large back to the system when it is freed, and touching it afresh costs more than
+// the copy). It is only used within one conversion, which runs no JavaScript, so no two uses
+// overlap. A longer text gets room of its own, in `own`, freed with it.
+constexpr std::size_t kKeptWideUnits = std::size_t{1} << 22;  // 8 MiB
+
+char16_t* wide_room(std::size_t units, std::unique_ptr<char16_t[]>& own) {
+  if (units > kKeptWideUnits) {
+    own = std::make_unique_for_overwrite<char16_t[]>(units);
+    return own.get();
+  }
+  thread_local std::unique_ptr<char16_t[]> kept;
+  thread_local std::size_t kept_units = 0;
+  if (units > kept_units) {
+    kept.reset();  // before the larger room is taken: the two are never held at once
+    kept = std::make_unique_for_overwrite<char16_t[]>(units);
+    kept_units = units;
+  }
+  return kept.get();
+}
+
 // The text converted into space.heap at its exact size by the binding's own conversion, from the
 // UTF-16 form the host copies out. The host converts to UTF-8 one character at a time (about 15
 // instructions a byte for the strings it holds in two bytes a character, as slices of a file
@@ -64,10 +87,9 @@ constexpr std::size_t kStackWideUnits = 4096;
 std::string_view read_through_utf16(napi_env env, napi_value value, std::size_t units,
                                     TextSpace& space, Utf16Positions* positions) {
   std::array<char16_t, kStackWideUnits> stack;
-  std::unique_ptr<char16_t[]> heap;
+  std::unique_ptr<char16_t[]> own;
   // One unit more for the NUL the host writes.
-  if (units >= stack.size()) heap = std::make_unique_for_overwrite<char16_t[]>(units + 1);
-  char16_t* const wide = heap ? heap.get() : stack.data();
+  char16_t* const wide = units < stack.size() ? stack.data() : wide_room(units + 1, own);
   std::size_t copied = 0;
   expect_converted(napi_get_value_string_utf16(env, value, wide, units + 1, &copied));
   const std::u16string_view text(wide, copied);
