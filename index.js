@@ -36,7 +36,11 @@ function executableCLibrary() {
       const length = fs.readSync(fd, header, 0, header.length, 0);
       // A 64-bit little-endian ELF file: the program headers' offset, entry size and count.
       if (length < 64 || header.readUInt32BE(0) !== 0x7f454c46 || header[4] !== 2 || header[5] !== 1) return undefined;
-      const [offset, size, count] = [Number(header.readBigUInt64LE(32)), header.readUInt16LE(54), header.readUInt16LE(56)];
+      const [offset, size, count] = [
+        Number(header.readBigUInt64LE(32)),
+        header.readUInt16LE(54),
+        header.readUInt16LE(56),
+      ];
       for (let at = offset; at + size <= length && at < offset + size * count; at += size) {
         if (header.readUInt32LE(at) !== 3) continue;
         const bytes = Buffer.alloc(Number(header.readBigUInt64LE(at + 32)));
@@ -74,7 +78,10 @@ function cLibraries() {
   if (glibc) return [{ family: 'gnu', name: () => `glibc ${glibc}` }];
   if (report?.sharedObjects?.some((file) => /\/ld-musl-/.test(file))) return [{ family: 'musl', name: () => 'musl' }];
   const unknown = () => 'an unknown C library';
-  return [{ family: 'gnu', name: unknown }, { family: 'musl', name: unknown }];
+  return [
+    { family: 'gnu', name: unknown },
+    { family: 'musl', name: unknown },
+  ];
 }
 
 // The value of the environment variable `name`. A runtime may refuse to show the environment
@@ -189,7 +196,8 @@ function fileCrc32(file) {
   const fd = fs.openSync(file, 'r');
   let crc = 0;
   try {
-    for (let length; (length = fs.readSync(fd, piece, 0, piece.length, null)) > 0;) crc = crc32(piece.subarray(0, length), crc);
+    for (let length; (length = fs.readSync(fd, piece, 0, piece.length, null)) > 0;)
+      crc = crc32(piece.subarray(0, length), crc);
   } finally {
     fs.closeSync(fd);
   }
@@ -208,12 +216,17 @@ function checkShipped(manifest, file, key) {
     return;
   }
   const refuse = (reason) => Object.assign(new Error(reason), { damaged: true });
-  if (manifest instanceof Error) throw refuse(`prebuilds/manifest.json cannot be read (${manifest.message}), so this file cannot be checked`);
+  if (manifest instanceof Error)
+    throw refuse(`prebuilds/manifest.json cannot be read (${manifest.message}), so this file cannot be checked`);
   const listed = Object.hasOwn(manifest, key) ? manifest[key] : undefined;
   if (listed === undefined) throw refuse('not listed in prebuilds/manifest.json, so not a file this package shipped');
-  if (size !== listed.size) throw refuse(`${size} bytes where prebuilds/manifest.json lists ${listed.size}: a damaged or partial copy, not loaded`);
+  if (size !== listed.size)
+    throw refuse(
+      `${size} bytes where prebuilds/manifest.json lists ${listed.size}: a damaged or partial copy, not loaded`,
+    );
   const crc = fileCrc32(file);
-  if (crc !== listed.crc32) throw refuse(`CRC-32 ${crc} where prebuilds/manifest.json lists ${listed.crc32}: a damaged copy, not loaded`);
+  if (crc !== listed.crc32)
+    throw refuse(`CRC-32 ${crc} where prebuilds/manifest.json lists ${listed.crc32}: a damaged copy, not loaded`);
 }
 
 // The files of the failed tries that are not what the package shipped.
@@ -223,16 +236,20 @@ function damagedFiles(failures) {
 
 // What the damaged shipped `files` are, and how to replace them.
 function reinstallAdvice(files) {
-  return `${files.join(' and ')} ${files.length === 1 ? 'is' : 'are'} not what the package shipped, ` +
+  return (
+    `${files.join(' and ')} ${files.length === 1 ? 'is' : 'are'} not what the package shipped, ` +
     'by prebuilds/manifest.json: a damaged or interrupted copy. ' +
-    `Fix: reinstall the package: ${installFixes[packageManager()].reinstall}`;
+    `Fix: reinstall the package: ${installFixes[packageManager()].reinstall}`
+  );
 }
 
 // The platform packages made for this machine that are not installed, by the failures of the
 // tries; empty when none was expected (no package for this platform, or a checkout).
 function missingPlatformPackages(failures, packageJson) {
   const made = packageJson.optionalDependencies ?? {};
-  return failures.filter(({ platform, error }) => platform && error.missing && Object.hasOwn(made, platform.name)).map(({ platform }) => platform);
+  return failures
+    .filter(({ platform, error }) => platform && error.missing && Object.hasOwn(made, platform.name))
+    .map(({ platform }) => platform);
 }
 
 // The package manager that installed this package, by what its install left: Yarn's PnP runtime,
@@ -244,7 +261,14 @@ function packageManager() {
   if (process.versions.pnp) return 'yarn';
   const folders = __dirname.split(path.sep);
   if (folders.includes('.pnpm')) return 'pnpm';
-  const marks = [['.modules.yaml', 'pnpm'], ['.yarn-state.yml', 'yarn'], ['.yarn-integrity', 'yarn1'], ['.package-lock.json', 'npm'], ['../bun.lock', 'bun'], ['../bun.lockb', 'bun']];
+  const marks = [
+    ['.modules.yaml', 'pnpm'],
+    ['.yarn-state.yml', 'yarn'],
+    ['.yarn-integrity', 'yarn1'],
+    ['.package-lock.json', 'npm'],
+    ['../bun.lock', 'bun'],
+    ['../bun.lockb', 'bun'],
+  ];
   for (let end = folders.length - 1; end > 0; end -= 1) {
     if (folders[end] !== 'node_modules') continue;
     const modules = folders.slice(0, end + 1).join(path.sep);
@@ -263,33 +287,43 @@ function packageManager() {
 // install made on another machine.
 const installFixes = {
   npm: {
-    cause: 'optional dependencies were left out (--omit=optional, or optional=false in .npmrc), or the lockfile was made on another platform',
-    fix: ({ flags }) => `run npm install --include=optional; for an image or a lockfile made elsewhere, npm install ${flags}`,
+    cause:
+      'optional dependencies were left out (--omit=optional, or optional=false in .npmrc), or the lockfile was made on another platform',
+    fix: ({ flags }) =>
+      `run npm install --include=optional; for an image or a lockfile made elsewhere, npm install ${flags}`,
     reinstall: 'delete node_modules and run npm install, or run npm ci, which does both',
   },
   pnpm: {
-    cause: 'optional dependencies were left out (--no-optional, or optional=false in .npmrc or pnpm-workspace.yaml), or the install was made on another platform',
-    fix: ({ lists }) => 'run pnpm install without --no-optional; for an image made elsewhere, add this platform to ' +
+    cause:
+      'optional dependencies were left out (--no-optional, or optional=false in .npmrc or pnpm-workspace.yaml), or the install was made on another platform',
+    fix: ({ lists }) =>
+      'run pnpm install without --no-optional; for an image made elsewhere, add this platform to ' +
       `supportedArchitectures in pnpm-workspace.yaml (${lists}), then run pnpm install`,
     reinstall: 'run pnpm install --force',
   },
   yarn1: {
-    cause: 'optional dependencies were left out (--ignore-optional, or ignore-optional in .yarnrc), or node_modules was installed on another platform',
+    cause:
+      'optional dependencies were left out (--ignore-optional, or ignore-optional in .yarnrc), or node_modules was installed on another platform',
     // Without --check-files, Yarn 1 finds node_modules up to date and adds nothing.
-    fix: () => 'run yarn install --check-files without --ignore-optional; for an image made elsewhere, ' +
+    fix: () =>
+      'run yarn install --check-files without --ignore-optional; for an image made elsewhere, ' +
       'yarn install --check-files --ignore-platform, which installs the package of every platform',
     reinstall: 'run yarn install --force',
   },
   yarn: {
-    cause: 'supportedArchitectures in .yarnrc.yml leaves this platform out, or the install was made on another platform',
-    fix: ({ lists }) => `run yarn install on this machine; for an image made elsewhere, set supportedArchitectures in .yarnrc.yml (${lists}), then run yarn install`,
+    cause:
+      'supportedArchitectures in .yarnrc.yml leaves this platform out, or the install was made on another platform',
+    fix: ({ lists }) =>
+      `run yarn install on this machine; for an image made elsewhere, set supportedArchitectures in .yarnrc.yml (${lists}), then run yarn install`,
     // The addon lies unpacked in .yarn/unplugged (or node_modules), which an install refills
     // from the cache, whose archives Yarn checks.
     reinstall: 'delete .yarn/unplugged and node_modules, then run yarn install',
   },
   bun: {
-    cause: 'optional dependencies were left out (--omit=optional, or optional = false under [install] in bunfig.toml), or the install was made on another platform',
-    fix: ({ flags }) => `run bun install without --omit=optional; for an image or a lockfile made elsewhere, bun install ${flags}`,
+    cause:
+      'optional dependencies were left out (--omit=optional, or optional = false under [install] in bunfig.toml), or the install was made on another platform',
+    fix: ({ flags }) =>
+      `run bun install without --omit=optional; for an image or a lockfile made elsewhere, bun install ${flags}`,
     reinstall: 'run bun install --force',
   },
 };
@@ -325,20 +359,27 @@ function noBinary(libcs, failures, packageJson) {
   const switches = [
     switchedOn('QUILLET_FORCE_WASM') && 'QUILLET_FORCE_WASM=1 left the native addons out',
     switchedOn('QUILLET_NO_WASM') && 'QUILLET_NO_WASM=1 left the WebAssembly build out',
-  ].filter(Boolean).map((line) => `  ${line}`);
+  ]
+    .filter(Boolean)
+    .map((line) => `  ${line}`);
   const missing = missingPlatformPackages(failures, packageJson);
   const damaged = damagedFiles(failures);
   const fix = failures.some(({ error }) => refusedByDeno(error))
     ? `Deno refused what these builds need: ${denoFlags({ native: failures.some(({ file }) => file !== wasm.file), wasm: failures.some(({ file }) => file === wasm.file) })}`
-    : damaged.length ? reinstallAdvice(damaged)
-    : missing.length ? installAdvice(missing) : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
-  const error = new Error([
-    `Quillet has no build that loads on ${host} (Node.js ${process.version}, ` +
-      `Node-API ${process.versions.napi}). Tried:`,
-    ...tried,
-    ...switches,
-    fix,
-  ].join('\n'));
+    : damaged.length
+      ? reinstallAdvice(damaged)
+      : missing.length
+        ? installAdvice(missing)
+        : `To build one from source (needs a C++23 compiler, CMake and Node.js), run: cd ${JSON.stringify(__dirname)} && npm run build`;
+  const error = new Error(
+    [
+      `Quillet has no build that loads on ${host} (Node.js ${process.version}, ` +
+        `Node-API ${process.versions.napi}). Tried:`,
+      ...tried,
+      ...switches,
+      fix,
+    ].join('\n'),
+  );
   error.code = 'QUILLET_NO_BINARY';
   return error;
 }
@@ -354,11 +395,19 @@ function load() {
       if (typeof find === 'function') file = find();
       if (key) checkShipped(manifest(), file, key);
       const binding = load(file);
-      if (typeof binding?.Quillet !== 'function' || typeof binding.Utf16Quillet !== 'function') throw new Error('loads, but is not Quillet\'s addon: its exports hold no Quillet class');
+      if (typeof binding?.Quillet !== 'function' || typeof binding.Utf16Quillet !== 'function')
+        throw new Error("loads, but is not Quillet's addon: its exports hold no Quillet class");
       const reason = loaded === wasm.loaded && fallbackReason(failures, packageJson());
-      if (reason) process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${reason}`, { code: 'QUILLET_WASM_FALLBACK' });
+      if (reason)
+        process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${reason}`, {
+          code: 'QUILLET_WASM_FALLBACK',
+        });
       const damaged = loaded === wasm.loaded ? damagedFiles(failures) : [];
-      if (damaged.length) process.emitWarning(`Quillet runs its WebAssembly build, slower than the native addon: ${reinstallAdvice(damaged)}`, { code: 'QUILLET_DAMAGED_BINARY' });
+      if (damaged.length)
+        process.emitWarning(
+          `Quillet runs its WebAssembly build, slower than the native addon: ${reinstallAdvice(damaged)}`,
+          { code: 'QUILLET_DAMAGED_BINARY' },
+        );
       return { binding, loaded };
     } catch (error) {
       failures.push({ file, error, platform });

@@ -74,10 +74,7 @@ export interface SourceMap extends SourceMapFields {
  * One segment as a source-map decoder gives it: generated column, source index, original line
  * and original column, and the index into `names` where there is a name; all absolute.
  */
-export type SourceMapSegment =
-  | [number]
-  | [number, number, number, number]
-  | [number, number, number, number, number];
+export type SourceMapSegment = [number] | [number, number, number, number] | [number, number, number, number, number];
 
 /** A map with its mappings decoded, one array of segments per generated line. */
 export interface DecodedSourceMap extends SourceMapFields {

@@ -26,7 +26,10 @@ async function main() {
   const size = results.get('boundary').length / results.get('per character').length;
   const time = median.get('boundary') / median.get('per character');
   console.log(`boundary / per character: ${size.toFixed(2)} of the size, ${time.toFixed(2)} of the time`);
-  assert.ok(results.get('per line').length < results.get('boundary').length, 'a boundary map is larger than a per-line one');
+  assert.ok(
+    results.get('per line').length < results.get('boundary').length,
+    'a boundary map is larger than a per-line one',
+  );
 }
 
 main();

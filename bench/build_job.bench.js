@@ -60,7 +60,8 @@ const withByteOffsets = (files) =>
   files.map(({ text, starts, ends, names, options }) => {
     const q = new ByteQuillet(text);
     const offsets = new ByteOffsets(text);
-    for (let i = 0; i < starts.length; i++) q.overwrite(offsets.of(starts[i]), offsets.of(ends[i]), names[i], OVERWRITE);
+    for (let i = 0; i < starts.length; i++)
+      q.overwrite(offsets.of(starts[i]), offsets.of(ends[i]), names[i], OVERWRITE);
     return [q.toString(), q.toSourcemapString(options)];
   });
 
@@ -80,21 +81,36 @@ async function main() {
   const files = parsedFiles();
   const bytes = files.reduce((sum, { text }) => sum + Buffer.byteLength(text), 0);
   const identifiers = files.reduce((sum, { starts }) => sum + starts.length, 0);
-  console.log(`\n## The build job (three's src/: ${files.length} files, ${bytes.toLocaleString('en')} bytes, ${identifiers.toLocaleString('en')} identifiers)`);
+  console.log(
+    `\n## The build job (three's src/: ${files.length} files, ${bytes.toLocaleString('en')} bytes, ${identifiers.toLocaleString('en')} identifiers)`,
+  );
 
   const peers = ['fast peer', 'floor: the output joined and the content escaped'];
   const wasm = Utf16Wasm;
-  const { results } = await measure('every file: overwrite every identifier, then toString and toSourcemapString with the content', [
-    { name: peers[0], run: () => withIndices(FastPeer)(files) },
-    { name: peers[1], run: () => floor(files) },
-    { name: 'quillet/utf16, native', run: () => withIndices(Quillet)(files), baseline: peers },
-    { name: 'byte class and ByteOffsets, native', run: () => withByteOffsets(files), baseline: peers },
-    ...(wasm ? [{ name: 'quillet/utf16, WebAssembly', run: () => withIndices(wasm)(files), baseline: peers }] : []),
-  ], { rounds: 3 });
+  const { results } = await measure(
+    'every file: overwrite every identifier, then toString and toSourcemapString with the content',
+    [
+      { name: peers[0], run: () => withIndices(FastPeer)(files) },
+      { name: peers[1], run: () => floor(files) },
+      { name: 'quillet/utf16, native', run: () => withIndices(Quillet)(files), baseline: peers },
+      { name: 'byte class and ByteOffsets, native', run: () => withByteOffsets(files), baseline: peers },
+      ...(wasm ? [{ name: 'quillet/utf16, WebAssembly', run: () => withIndices(wasm)(files), baseline: peers }] : []),
+    ],
+    { rounds: 3 },
+  );
   const expected = results.get('quillet/utf16, native');
   assert.deepEqual(results.get('fast peer'), expected, 'quillet/utf16 and the fast peer built different results');
-  assert.deepEqual(results.get('byte class and ByteOffsets, native'), expected, 'the two classes built different results');
-  if (wasm) assert.deepEqual(results.get('quillet/utf16, WebAssembly'), expected, 'the native and WebAssembly builds built different results');
+  assert.deepEqual(
+    results.get('byte class and ByteOffsets, native'),
+    expected,
+    'the two classes built different results',
+  );
+  if (wasm)
+    assert.deepEqual(
+      results.get('quillet/utf16, WebAssembly'),
+      expected,
+      'the native and WebAssembly builds built different results',
+    );
 }
 
 main();

@@ -35,13 +35,23 @@ async function main() {
     assert.equal(offsets.index(byteOffsets[i]), indices[i]);
   }
   const nonAscii = [...text].filter((c) => NON_ASCII.test(c)).length;
-  console.log(`\n## ByteOffsets (three.core.js, ${bytes.toLocaleString('en')} bytes, ${nonAscii} non-ASCII characters)`);
+  console.log(
+    `\n## ByteOffsets (three.core.js, ${bytes.toLocaleString('en')} bytes, ${nonAscii} non-ASCII characters)`,
+  );
 
   await measure('Building the tables', [
     { name: 'new Quillet(text)', run: () => new Quillet(text) },
     { name: 'new ByteOffsets(text)', run: () => new ByteOffsets(text), baseline: 'new Quillet(text)' },
-    { name: 'new ByteOffsets(ascii), the same text made ASCII', run: () => new ByteOffsets(ascii), baseline: 'new Quillet(text)' },
-    { name: 'floor: one regular-expression scan of the text', run: () => NON_ASCII.test(ascii), baseline: 'new Quillet(text)' },
+    {
+      name: 'new ByteOffsets(ascii), the same text made ASCII',
+      run: () => new ByteOffsets(ascii),
+      baseline: 'new Quillet(text)',
+    },
+    {
+      name: 'floor: one regular-expression scan of the text',
+      run: () => NON_ASCII.test(ascii),
+      baseline: 'new Quillet(text)',
+    },
   ]);
   // Where the tables are large: about one character in thirteen is non-ASCII.
   const dense = text.replace(/e/g, 'é');

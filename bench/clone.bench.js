@@ -13,7 +13,8 @@ const renames = sample(identifiers(text), 50_000);
 
 function edited() {
   const q = new Quillet(text);
-  for (const id of renames) q.overwrite(id.utf16Start, id.utf16End, `${id.name}_`, OVERWRITE).appendLeft(id.utf16End, ' ');
+  for (const id of renames)
+    q.overwrite(id.utf16Start, id.utf16End, `${id.name}_`, OVERWRITE).appendLeft(id.utf16End, ' ');
   return q;
 }
 

@@ -52,18 +52,29 @@ async function main() {
   const maps = chain();
   const segments = maps.map((map) => decode(JSON.parse(map).mappings).reduce((n, line) => n + line.length, 0));
   console.log(`\nBuild: ${loaded}. Segments: ${segments.join(' and ')}`);
-  const { results } = await measure('composeMaps: three.js shortened, then bannered, from JSON texts', [
-    { name: 'quillet composeMaps', run: () => composeMaps(maps).mappings, baseline: ['@jridgewell/remapping', 'floor: JSON.parse + decode'] },
-    { name: '@jridgewell/remapping', run: () => remapping(maps, () => null).mappings },
-    { name: 'floor: JSON.parse + decode', run: () => maps.map((map) => decode(JSON.parse(map).mappings)).length },
-  ], { rounds: 3 });
-  if (results.get('quillet composeMaps') !== results.get('@jridgewell/remapping')) throw new Error('the mappings differ');
+  const { results } = await measure(
+    'composeMaps: three.js shortened, then bannered, from JSON texts',
+    [
+      {
+        name: 'quillet composeMaps',
+        run: () => composeMaps(maps).mappings,
+        baseline: ['@jridgewell/remapping', 'floor: JSON.parse + decode'],
+      },
+      { name: '@jridgewell/remapping', run: () => remapping(maps, () => null).mappings },
+      { name: 'floor: JSON.parse + decode', run: () => maps.map((map) => decode(JSON.parse(map).mappings)).length },
+    ],
+    { rounds: 3 },
+  );
+  if (results.get('quillet composeMaps') !== results.get('@jridgewell/remapping'))
+    throw new Error('the mappings differ');
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-compose-'));
   const files = maps.map((map, i) => path.join(folder, `map${i}.json`));
   maps.forEach((map, i) => fs.writeFileSync(files[i], map));
   try {
     for (const kind of ['quillet', 'remapping', 'decoded']) {
-      const out = execFileSync(process.execPath, ['--expose-gc', __filename, 'memory', kind, ...files], { encoding: 'utf8' });
+      const out = execFileSync(process.execPath, ['--expose-gc', __filename, 'memory', kind, ...files], {
+        encoding: 'utf8',
+      });
       console.log(`peak resident growth, ${kind}: +${JSON.parse(out).growth.toFixed(1)} MiB`);
     }
   } finally {

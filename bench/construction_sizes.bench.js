@@ -26,13 +26,23 @@ async function main() {
   const rows = [];
   for (const [kind, source] of Object.entries(texts)) {
     const made = SIZES.map((size) => ({ size, text: sized(source, size * MB) }));
-    const { median } = await measure(`new Quillet(text) of ${kind} text`, made.map(({ size, text: original }) => ({
-      name: `${kind} ${size} MB`,
-      run: () => new Quillet(original).length(),
-    })), { time: 500 });
+    const { median } = await measure(
+      `new Quillet(text) of ${kind} text`,
+      made.map(({ size, text: original }) => ({
+        name: `${kind} ${size} MB`,
+        run: () => new Quillet(original).length(),
+      })),
+      { time: 500 },
+    );
     const bytesOf = (original) => Buffer.byteLength(original);
-    const perByte = made.map(({ size, text: original }) => (median.get(`${kind} ${size} MB`) * 1e6) / bytesOf(original));
-    made.forEach(({ size }, i) => rows.push(`| ${kind} | ${size} | ${perByte[i].toFixed(2)} | ${(perByte[i] / perByte[0]).toFixed(2)}${perByte[i] / perByte[0] <= 1.3 ? '' : ' (over 1.3)'} |`));
+    const perByte = made.map(
+      ({ size, text: original }) => (median.get(`${kind} ${size} MB`) * 1e6) / bytesOf(original),
+    );
+    made.forEach(({ size }, i) =>
+      rows.push(
+        `| ${kind} | ${size} | ${perByte[i].toFixed(2)} | ${(perByte[i] / perByte[0]).toFixed(2)}${perByte[i] / perByte[0] <= 1.3 ? '' : ' (over 1.3)'} |`,
+      ),
+    );
   }
   console.log('\n### Per byte against 1 MB (goal: within 1.3 times)\n');
   console.log('| text | million UTF-16 code units | ns per byte | against 1 MB |');

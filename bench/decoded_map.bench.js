@@ -24,7 +24,11 @@ async function main() {
         run: () => JSON.parse(b.generateDecodedMap({ includeContent: false, hires })).mappings,
         baseline: 'generateDecodedMap',
       },
-      { name: 'decode of generateMap().mappings', run: () => decode(q.generateMap({ hires }).mappings), baseline: 'generateDecodedMap' },
+      {
+        name: 'decode of generateMap().mappings',
+        run: () => decode(q.generateMap({ hires }).mappings),
+        baseline: 'generateDecodedMap',
+      },
     ]);
     assert.deepEqual(results.get('generateDecodedMap'), results.get('decode of generateMap().mappings'));
   }

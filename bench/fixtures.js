@@ -37,7 +37,10 @@ function identifiers(text) {
   for (const token of acorn.tokenizer(text, { ecmaVersion: 'latest', sourceType: 'module' })) {
     if (token.type.label === 'name') names.push(token);
   }
-  const starts = byteOffsets(text, names.map((t) => t.start));
+  const starts = byteOffsets(
+    text,
+    names.map((t) => t.start),
+  );
   return names.map((token, i) => ({
     name: token.value,
     start: starts[i],

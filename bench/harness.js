@@ -15,26 +15,27 @@ const { Bench } = require('tinybench');
 async function measure(title, tasks, { time = 1500, iterations = 5, calls, rounds = 1 } = {}) {
   const median = new Map();
   const results = new Map();
-  for (let round = 0; round < rounds; round++) for (const task of tasks) {
-    // Each task starts from a collected heap: what a slow peer left behind would otherwise be
-    // collected, or its external memory weighed, during the next task's runs.
-    globalThis.gc?.();
-    const fixed = task.runs !== undefined;
-    const bench = new Bench({
-      time: fixed ? 0 : time,
-      iterations: fixed ? task.runs : iterations,
-      warmup: !fixed,
-      warmupIterations: 1,
-      throws: true,
-    });
-    // Declared synchronous: otherwise tinybench makes one extra call to find out.
-    bench.add(task.name, () => results.set(task.name, task.run()), {
-      async: false,
-      beforeEach: task.setup,
-    });
-    await bench.run();
-    median.set(task.name, Math.min(median.get(task.name) ?? Infinity, bench.tasks[0].result.latency.p50));
-  }
+  for (let round = 0; round < rounds; round++)
+    for (const task of tasks) {
+      // Each task starts from a collected heap: what a slow peer left behind would otherwise be
+      // collected, or its external memory weighed, during the next task's runs.
+      globalThis.gc?.();
+      const fixed = task.runs !== undefined;
+      const bench = new Bench({
+        time: fixed ? 0 : time,
+        iterations: fixed ? task.runs : iterations,
+        warmup: !fixed,
+        warmupIterations: 1,
+        throws: true,
+      });
+      // Declared synchronous: otherwise tinybench makes one extra call to find out.
+      bench.add(task.name, () => results.set(task.name, task.run()), {
+        async: false,
+        beforeEach: task.setup,
+      });
+      await bench.run();
+      median.set(task.name, Math.min(median.get(task.name) ?? Infinity, bench.tasks[0].result.latency.p50));
+    }
   if (calls !== undefined) {
     for (const [name, ms] of median) median.set(name, (ms * 1e6) / calls);
   }

@@ -19,10 +19,14 @@ function calls(call) {
 }
 
 async function main() {
-  await measure(`hasChanged() of a ${text.length}-unit text with one edit`, [
-    { name: 'toString() !== original', run: calls(() => q.toString() !== text) },
-    { name: 'hasChanged()', run: calls(() => q.hasChanged()), baseline: 'toString() !== original' },
-  ], { calls: CALLS });
+  await measure(
+    `hasChanged() of a ${text.length}-unit text with one edit`,
+    [
+      { name: 'toString() !== original', run: calls(() => q.toString() !== text) },
+      { name: 'hasChanged()', run: calls(() => q.hasChanged()), baseline: 'toString() !== original' },
+    ],
+    { calls: CALLS },
+  );
 }
 
 main();

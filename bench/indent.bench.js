@@ -18,7 +18,11 @@ async function main() {
         return q.toString();
       },
     },
-    { name: "indent('  ')", run: () => new Quillet(text).indent('  ').toString(), baseline: 'a RegExp scan and prependRight per line' },
+    {
+      name: "indent('  ')",
+      run: () => new Quillet(text).indent('  ').toString(),
+      baseline: 'a RegExp scan and prependRight per line',
+    },
   ]);
   assert.equal(results.get("indent('  ')"), results.get('a RegExp scan and prependRight per line'));
 }

@@ -28,14 +28,33 @@ async function main() {
   console.log(`\nBuild: ${loaded}. Input map: ${segments} segments`);
   const options = { file: 'out.js', includeContent: false, hires: false };
   const hires = () => q.toSourcemapString({ ...options, hires: true });
-  const { results } = await measure('a banner on three.core.js, its map through an input map', [
-    { name: 'toSourcemapString with inputMap', run: () => q.toSourcemapString({ ...options, inputMap }), baseline: ['composeMaps of the hires map', '@jridgewell/remapping of the hires map', 'floor: JSON.parse + decode of the input map'] },
-    { name: 'composeMaps of the hires map', run: () => composeMaps([hires(), inputMap]).mappings },
-    { name: '@jridgewell/remapping of the hires map', run: () => remapping([hires(), inputMap], () => null).mappings, runs: 5 },
-    { name: 'floor: JSON.parse + decode of the input map', run: () => decode(JSON.parse(inputMap).mappings).length },
-  ], { rounds: 3 });
+  const { results } = await measure(
+    'a banner on three.core.js, its map through an input map',
+    [
+      {
+        name: 'toSourcemapString with inputMap',
+        run: () => q.toSourcemapString({ ...options, inputMap }),
+        baseline: [
+          'composeMaps of the hires map',
+          '@jridgewell/remapping of the hires map',
+          'floor: JSON.parse + decode of the input map',
+        ],
+      },
+      { name: 'composeMaps of the hires map', run: () => composeMaps([hires(), inputMap]).mappings },
+      {
+        name: '@jridgewell/remapping of the hires map',
+        run: () => remapping([hires(), inputMap], () => null).mappings,
+        runs: 5,
+      },
+      { name: 'floor: JSON.parse + decode of the input map', run: () => decode(JSON.parse(inputMap).mappings).length },
+    ],
+    { rounds: 3 },
+  );
   const ours = JSON.parse(results.get('toSourcemapString with inputMap')).mappings;
-  if (ours !== results.get('composeMaps of the hires map') || ours !== results.get('@jridgewell/remapping of the hires map')) {
+  if (
+    ours !== results.get('composeMaps of the hires map') ||
+    ours !== results.get('@jridgewell/remapping of the hires map')
+  ) {
     throw new Error('the mappings differ');
   }
 }

@@ -19,7 +19,8 @@ const OBJECTS = 20;
 // A member's count is its native function's; what the class does in JavaScript around it is in
 // neither count.
 const MEMBER_CALLBACK = '*quillet::binding::(anonymous namespace)::native_function<*';
-const CONSTRUCTOR_CALLBACK = '*quillet::binding::(anonymous namespace)::native_function<1ul, &quillet::binding::(anonymous namespace)::create>(*';
+const CONSTRUCTOR_CALLBACK =
+  '*quillet::binding::(anonymous namespace)::native_function<1ul, &quillet::binding::(anonymous namespace)::create>(*';
 const floorCallback = (fn) => `(anonymous namespace)::${fn}(*`;
 
 // In the child: the calls of one row (a member by its index, a floor by its name, or either
@@ -45,15 +46,24 @@ function makeCalls([kind, which]) {
 }
 
 // Instructions per call collected in a child making the calls of one row.
-const count = (pattern, ...row) => new Promise((resolve, reject) => {
-  const args = ['--tool=callgrind', '--callgrind-out-file=/dev/null', `--toggle-collect=${pattern}`,
-    process.execPath, __filename, '--child', ...row];
-  execFile('valgrind', args, { encoding: 'utf8' }, (error, stdout, stderr) => {
-    const collected = /Collected : (\d+)/.exec(stderr);
-    if (error || collected === null) reject(new Error(`callgrind failed on ${row.join(' ')}:\n${stderr.slice(-2000)}`));
-    else resolve(Number(collected[1]) / (OBJECTS * CALLS));
+const count = (pattern, ...row) =>
+  new Promise((resolve, reject) => {
+    const args = [
+      '--tool=callgrind',
+      '--callgrind-out-file=/dev/null',
+      `--toggle-collect=${pattern}`,
+      process.execPath,
+      __filename,
+      '--child',
+      ...row,
+    ];
+    execFile('valgrind', args, { encoding: 'utf8' }, (error, stdout, stderr) => {
+      const collected = /Collected : (\d+)/.exec(stderr);
+      if (error || collected === null)
+        reject(new Error(`callgrind failed on ${row.join(' ')}:\n${stderr.slice(-2000)}`));
+      else resolve(Number(collected[1]) / (OBJECTS * CALLS));
+    });
   });
-});
 
 // Runs the jobs (functions returning promises) at most `width` at a time, their results in order.
 async function inParallel(jobs, width) {
@@ -82,17 +92,23 @@ async function main() {
     ...MEMBERS.map(([name, floor], index) => [name, floor, () => count(MEMBER_CALLBACK, 'member', String(index))]),
   ].filter(([name]) => name.includes(filter));
   const floors = [...new Set(rows.map(([, floor]) => floor))];
-  const floorJob = (floor) => () => floor === 'constructor'
-    ? count(floorCallback('construct'), 'floor-construction')
-    : count(floorCallback(FLOORS.find(([name]) => name === floor)[2]), 'floor', floor);
+  const floorJob = (floor) => () =>
+    floor === 'constructor'
+      ? count(floorCallback('construct'), 'floor-construction')
+      : count(floorCallback(FLOORS.find(([name]) => name === floor)[2]), 'floor', floor);
   // A count is the same however loaded the machine is, so they run one a core.
-  const counts = await inParallel([...rows.map(([, , job]) => job), ...floors.map(floorJob)], os.availableParallelism());
+  const counts = await inParallel(
+    [...rows.map(([, , job]) => job), ...floors.map(floorJob)],
+    os.availableParallelism(),
+  );
   const floorCounts = new Map(floors.map((floor, i) => [floor, counts[rows.length + i]]));
   const lines = rows.map(([name, floor], i) => {
     const bound = floorCounts.get(floor);
     return `| ${name} | ${Math.round(counts[i])} | ${floor} | ${Math.round(bound)} | ${(counts[i] / bound).toFixed(2)} |`;
   });
-  console.log(`\n### Instructions a call inside its callback (callgrind, ${(OBJECTS * CALLS).toLocaleString('en')} calls)\n`);
+  console.log(
+    `\n### Instructions a call inside its callback (callgrind, ${(OBJECTS * CALLS).toLocaleString('en')} calls)\n`,
+  );
   console.log('| member | instructions | floor | floor instructions | member / floor |');
   console.log('|---|---:|---|---:|---:|');
   console.log(lines.join('\n'));

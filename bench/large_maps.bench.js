@@ -26,9 +26,15 @@ async function main() {
       { name: 'floor: host copy of the map', run: () => map.toString('latin1').length, runs },
       { name: 'toSourcemapString', run: () => q.toSourcemapString(HIRES).length, runs },
     ]);
-    rows.push([mib, (median.get('toSourcemapString') * 1e6) / bytes, (median.get('floor: host copy of the map') * 1e6) / bytes]);
+    rows.push([
+      mib,
+      (median.get('toSourcemapString') * 1e6) / bytes,
+      (median.get('floor: host copy of the map') * 1e6) / bytes,
+    ]);
   }
-  console.log('\n| MiB | ns per input byte | floor, ns per input byte | per byte / 1 MiB figure |\n|---:|---:|---:|---:|');
+  console.log(
+    '\n| MiB | ns per input byte | floor, ns per input byte | per byte / 1 MiB figure |\n|---:|---:|---:|---:|',
+  );
   for (const [mib, perByte, floor] of rows) {
     console.log(`| ${mib} | ${perByte.toFixed(2)} | ${floor.toFixed(2)} | ${(perByte / rows[0][1]).toFixed(2)} |`);
   }

@@ -39,7 +39,8 @@ function medianMs(script, entry, env) {
 // what checking the addon's size and CRC-32 costs.
 function installedCopy(manifest) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-load-'));
-  for (const name of ['package.json', 'index.js', 'lib', 'wasm', 'prebuilds']) fs.cpSync(path.join(root, name), path.join(dir, name), { recursive: true });
+  for (const name of ['package.json', 'index.js', 'lib', 'wasm', 'prebuilds'])
+    fs.cpSync(path.join(root, name), path.join(dir, name), { recursive: true });
   fs.symlinkSync(path.join(root, 'node_modules'), path.join(dir, 'node_modules'), 'dir');
   if (!manifest) fs.rmSync(path.join(dir, 'prebuilds', 'manifest.json'), { force: true });
   return dir;
@@ -47,16 +48,28 @@ function installedCopy(manifest) {
 
 function main() {
   const { QUILLET_FORCE_WASM, QUILLET_NO_WASM, ...env } = process.env;
-  const loadedBy = (entry) => execFileSync(process.execPath, ['-p', `require(${JSON.stringify(entry)}).loaded`], { encoding: 'utf8', env }).trim();
+  const loadedBy = (entry) =>
+    execFileSync(process.execPath, ['-p', `require(${JSON.stringify(entry)}).loaded`], {
+      encoding: 'utf8',
+      env,
+    }).trim();
   const installed = installedCopy(true);
   const unchecked = installedCopy(false);
   const script = path.join(installed, 'require-once.js');
   fs.writeFileSync(script, child);
   try {
     const rows = [['floor: require of a trivial addon', FLOOR]];
-    for (const [where, entry] of [['checkout', root], ['installed copy', installed]]) {
+    for (const [where, entry] of [
+      ['checkout', root],
+      ['installed copy', installed],
+    ]) {
       const loaded = loadedBy(entry);
-      const addon = loaded === 'source build' ? path.join(entry, 'build', 'quillet.node') : loaded.startsWith('prebuild ') ? path.join(entry, 'prebuilds', loaded.slice(9), 'quillet.node') : undefined;
+      const addon =
+        loaded === 'source build'
+          ? path.join(entry, 'build', 'quillet.node')
+          : loaded.startsWith('prebuild ')
+            ? path.join(entry, 'prebuilds', loaded.slice(9), 'quillet.node')
+            : undefined;
       if (addon) rows.push([`${where}: require of the addon file alone (${path.relative(entry, addon)})`, addon]);
       rows.push([`${where}: require('quillet'), which loads the ${loaded}`, entry]);
     }

@@ -27,14 +27,26 @@ function javascriptPath(decodedJson) {
   const decoded = JSON.parse(decodedJson);
   const mappings = absoluteMappings(decoded.mappings);
   const json = () =>
-    JSON.stringify({ version: 3, mappings: encode(mappings), names: decoded.names, sources: decoded.sources, sourcesContent: decoded.sources_content, file: decoded.file });
-  return { decoded, json, url: () => `data:application/json;charset=utf-8;base64,${Buffer.from(json()).toString('base64')}` };
+    JSON.stringify({
+      version: 3,
+      mappings: encode(mappings),
+      names: decoded.names,
+      sources: decoded.sources,
+      sourcesContent: decoded.sources_content,
+      file: decoded.file,
+    });
+  return {
+    decoded,
+    json,
+    url: () => `data:application/json;charset=utf-8;base64,${Buffer.from(json()).toString('base64')}`,
+  };
 }
 
 async function main() {
   const { text, bytes } = large();
   const q = new Quillet(text);
-  for (const id of sample(identifiers(text), 50_000)) q.overwrite(id.start, id.end, `${id.name}_`, { contentOnly: false });
+  for (const id of sample(identifiers(text), 50_000))
+    q.overwrite(id.start, id.end, `${id.name}_`, { contentOnly: false });
   const plain = javascriptPath(q.generateDecodedMap(PLAIN));
   const hires = javascriptPath(q.generateDecodedMap(HIRES));
   const bare = javascriptPath(q.generateDecodedMap(NO_CONTENT));
@@ -43,13 +55,29 @@ async function main() {
     { name: 'JS: encode + JSON.stringify', run: plain.json },
     { name: 'toSourcemapString', run: () => q.toSourcemapString(PLAIN), baseline: 'JS: encode + JSON.stringify' },
     { name: 'JS: encode + JSON.stringify, no content', run: bare.json },
-    { name: 'toSourcemapString, no content', run: () => q.toSourcemapString(NO_CONTENT), baseline: 'JS: encode + JSON.stringify, no content' },
+    {
+      name: 'toSourcemapString, no content',
+      run: () => q.toSourcemapString(NO_CONTENT),
+      baseline: 'JS: encode + JSON.stringify, no content',
+    },
     { name: 'JS: encode + JSON.stringify, hires', run: hires.json },
-    { name: 'toSourcemapString, hires', run: () => q.toSourcemapString(HIRES), baseline: 'JS: encode + JSON.stringify, hires' },
+    {
+      name: 'toSourcemapString, hires',
+      run: () => q.toSourcemapString(HIRES),
+      baseline: 'JS: encode + JSON.stringify, hires',
+    },
     { name: 'JS: JSON.stringify of the decoded map', run: () => JSON.stringify(plain.decoded) },
-    { name: 'generateDecodedMap', run: () => q.generateDecodedMap(PLAIN), baseline: 'JS: JSON.stringify of the decoded map' },
+    {
+      name: 'generateDecodedMap',
+      run: () => q.generateDecodedMap(PLAIN),
+      baseline: 'JS: JSON.stringify of the decoded map',
+    },
     { name: 'JS: encode + JSON.stringify + Buffer base64', run: plain.url },
-    { name: 'toSourcemapUrl', run: () => q.toSourcemapUrl(PLAIN), baseline: 'JS: encode + JSON.stringify + Buffer base64' },
+    {
+      name: 'toSourcemapUrl',
+      run: () => q.toSourcemapUrl(PLAIN),
+      baseline: 'JS: encode + JSON.stringify + Buffer base64',
+    },
   ]);
 
   const flat = minified();
@@ -60,7 +88,11 @@ async function main() {
   console.log(`\n## One-line input (echarts.min.js, ${flat.bytes} bytes, 100,000 chunks)`);
   await measure('a long line cut into many chunks', [
     { name: 'JS: encode + JSON.stringify', run: flatPath.json },
-    { name: 'toSourcemapString', run: () => cut.toSourcemapString(flatOptions), baseline: 'JS: encode + JSON.stringify' },
+    {
+      name: 'toSourcemapString',
+      run: () => cut.toSourcemapString(flatOptions),
+      baseline: 'JS: encode + JSON.stringify',
+    },
   ]);
 }
 

@@ -28,8 +28,18 @@ const GOAL_MIB = 300;
 const LOOPS = {
   'dropped with the event loop turning, 400 x 10 MiB': { count: 400, size: 10 << 20, yields: true },
   'synchronous, 20,000 x 200 KiB': { count: 20_000, size: 200 << 10, yields: false },
-  'toString results dropped with the event loop turning, 2,000 x 1 MiB': { count: 2000, size: 1 << 20, yields: true, result: 'text' },
-  'map results with the content dropped with the event loop turning, 2,000 x 1 MiB': { count: 2000, size: 1 << 20, yields: true, result: 'map' },
+  'toString results dropped with the event loop turning, 2,000 x 1 MiB': {
+    count: 2000,
+    size: 1 << 20,
+    yields: true,
+    result: 'text',
+  },
+  'map results with the content dropped with the event loop turning, 2,000 x 1 MiB': {
+    count: 2000,
+    size: 1 << 20,
+    yields: true,
+    result: 'map',
+  },
 };
 
 // The child: builds the text once, runs the loop, and prints its peak resident size in bytes.

@@ -37,7 +37,11 @@ async function main() {
     await measure(`${OVERWRITES.toLocaleString('en')} overwrites, texts of ${size} and ${size + 1} bytes`, [
       { name: 'model, 1,000,000 chunks', run: overwrites(model, size), runs: 5 },
       { name: 'native, 1 chunk (floor)', run: overwrites(one, size) },
-      { name: 'native, 1,000,000 chunks', run: overwrites(many, size), baseline: ['model, 1,000,000 chunks', 'native, 1 chunk (floor)'] },
+      {
+        name: 'native, 1,000,000 chunks',
+        run: overwrites(many, size),
+        baseline: ['model, 1,000,000 chunks', 'native, 1 chunk (floor)'],
+      },
     ]);
   }
 }

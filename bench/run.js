@@ -8,6 +8,9 @@ const { machine } = require('./harness');
 
 const filter = process.argv[2] ?? '';
 console.log(`Machine: ${machine()}`);
-for (const file of fs.readdirSync(__dirname).filter((f) => f.endsWith('.bench.js') && f.includes(filter)).sort()) {
+for (const file of fs
+  .readdirSync(__dirname)
+  .filter((f) => f.endsWith('.bench.js') && f.includes(filter))
+  .sort()) {
   execFileSync(process.execPath, ['--expose-gc', path.join(__dirname, file)], { stdio: 'inherit' });
 }

@@ -25,7 +25,11 @@ const ranges = Array.from({ length: RANGES - 1 }, (_, i) => {
 async function main() {
   await measure(`slice() of ${ranges.length} ranges of about 1 KB`, [
     { name: 'toString() per range', run: () => ranges.map(([from, to]) => q.toString().slice(from, to)) },
-    { name: 'slice(start, end)', run: () => ranges.map(([from, to]) => q.slice(from, to)), baseline: 'toString() per range' },
+    {
+      name: 'slice(start, end)',
+      run: () => ranges.map(([from, to]) => q.slice(from, to)),
+      baseline: 'toString() per range',
+    },
   ]);
 }
 

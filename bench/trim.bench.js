@@ -28,9 +28,16 @@ async function main() {
   console.log(`\n## Trim (${text.length} bytes in ${CHUNKS} chunks)`);
   const tasks = PATTERNS.flatMap(([what, pattern]) => [
     { name: `fast peer trim() ${what}`, run: () => chunked(FastPeer).trim(pattern) },
-    { name: `trim() ${what}`, run: () => chunked(Quillet).trim(pattern).toString(), baseline: `fast peer trim() ${what}` },
+    {
+      name: `trim() ${what}`,
+      run: () => chunked(Quillet).trim(pattern).toString(),
+      baseline: `fast peer trim() ${what}`,
+    },
   ]);
-  const { results } = await measure('trim()', [...tasks, { name: 'splitting alone (no trim)', run: () => chunked(Quillet) }]);
+  const { results } = await measure('trim()', [
+    ...tasks,
+    { name: 'splitting alone (no trim)', run: () => chunked(Quillet) },
+  ]);
   for (const [what] of PATTERNS) {
     const [peer, native] = [`fast peer trim() ${what}`, `trim() ${what}`].map((name) => results.get(name).toString());
     assert.equal(peer, native, `native and fast peer trims differ, ${what}`);
@@ -40,7 +47,12 @@ async function main() {
   const slow = '(?i)\\pL{500}';
   await measure(`a pattern slow to compile, ${slow}`, [
     { name: 'trimStart(), one end (floor)', run: () => new Quillet(' x ').trimStart(slow), runs: 5 },
-    { name: 'trim(), both ends', run: () => new Quillet(' x ').trim(slow), runs: 5, baseline: 'trimStart(), one end (floor)' },
+    {
+      name: 'trim(), both ends',
+      run: () => new Quillet(' x ').trim(slow),
+      runs: 5,
+      baseline: 'trimStart(), one end (floor)',
+    },
   ]);
   // A megabyte of "\w", each replaced by a Unicode class, is refused before RE2 parses them; the
   // floor is RE2 refusing a megabyte of literals. The fast peer's RegExp refuses such a pattern
@@ -50,7 +62,12 @@ async function main() {
   };
   await measure('a pattern too big to compile, 1 MB', [
     { name: "RE2 refusing 'a' x 1,000,000 (floor)", run: refused('a'.repeat(1_000_000)), runs: 5 },
-    { name: "trim('\\w' x 500,000)", run: refused('\\w'.repeat(500_000)), runs: 5, baseline: "RE2 refusing 'a' x 1,000,000 (floor)" },
+    {
+      name: "trim('\\w' x 500,000)",
+      run: refused('\\w'.repeat(500_000)),
+      runs: 5,
+      baseline: "RE2 refusing 'a' x 1,000,000 (floor)",
+    },
   ]);
 }
 

@@ -74,12 +74,27 @@ async function pairedRatio(a, b, runs = 41) {
 
 async function workload(title, parsed, text) {
   const renames = renamesOf(parsed, text);
-  const { median, results } = await measure(`W1 rename, ${title} (${renames.length} identifiers)`, [
-    { name: 'byte class, byte offsets', run: () => renameBytes(text, renames) },
-    { name: 'quillet/utf16, UTF-16 indices', run: () => renameUtf16(text, renames), baseline: 'byte class, byte offsets' },
-  ], { rounds: 5 });
-  assert.deepEqual(results.get('quillet/utf16, UTF-16 indices'), results.get('byte class, byte offsets'), 'the two classes built different results');
-  const paired = await pairedRatio(() => renameBytes(text, renames), () => renameUtf16(text, renames));
+  const { median, results } = await measure(
+    `W1 rename, ${title} (${renames.length} identifiers)`,
+    [
+      { name: 'byte class, byte offsets', run: () => renameBytes(text, renames) },
+      {
+        name: 'quillet/utf16, UTF-16 indices',
+        run: () => renameUtf16(text, renames),
+        baseline: 'byte class, byte offsets',
+      },
+    ],
+    { rounds: 5 },
+  );
+  assert.deepEqual(
+    results.get('quillet/utf16, UTF-16 indices'),
+    results.get('byte class, byte offsets'),
+    'the two classes built different results',
+  );
+  const paired = await pairedRatio(
+    () => renameBytes(text, renames),
+    () => renameUtf16(text, renames),
+  );
   return [median.get('quillet/utf16, UTF-16 indices') / median.get('byte class, byte offsets'), paired];
 }
 
@@ -91,21 +106,37 @@ async function main() {
   const sparse = await workload('three.core.js', text, text);
   const lines = await workload('three.core.js with a non-ASCII comment on every line', commented, commented);
   const wide = await workload('three.core.js with every e made é', text, dense);
-  const built = await measure('Construction', [
-    { name: 'new ByteQuillet(text)', run: () => new ByteQuillet(text) },
-    { name: 'new Quillet(text), quillet/utf16', run: () => new Quillet(text), baseline: 'new ByteQuillet(text)' },
-    { name: 'new ByteQuillet(dense)', run: () => new ByteQuillet(dense) },
-    { name: 'new Quillet(dense), quillet/utf16', run: () => new Quillet(dense), baseline: 'new ByteQuillet(dense)' },
-    // The UTF-16 class builds its table of non-ASCII characters at the first position.
-    { name: 'new ByteQuillet(dense), one remove', run: () => new ByteQuillet(dense).remove(0, 1) },
-    { name: 'new Quillet(dense), one remove, quillet/utf16', run: () => new Quillet(dense).remove(0, 1), baseline: 'new ByteQuillet(dense), one remove' },
-    // Short: the runs of a task follow each other without a turn of the event loop, so the
-    // native memory of the objects they make is freed only after the task.
-  ], { rounds: 3, time: 300 });
+  const built = await measure(
+    'Construction',
+    [
+      { name: 'new ByteQuillet(text)', run: () => new ByteQuillet(text) },
+      { name: 'new Quillet(text), quillet/utf16', run: () => new Quillet(text), baseline: 'new ByteQuillet(text)' },
+      { name: 'new ByteQuillet(dense)', run: () => new ByteQuillet(dense) },
+      { name: 'new Quillet(dense), quillet/utf16', run: () => new Quillet(dense), baseline: 'new ByteQuillet(dense)' },
+      // The UTF-16 class builds its table of non-ASCII characters at the first position.
+      { name: 'new ByteQuillet(dense), one remove', run: () => new ByteQuillet(dense).remove(0, 1) },
+      {
+        name: 'new Quillet(dense), one remove, quillet/utf16',
+        run: () => new Quillet(dense).remove(0, 1),
+        baseline: 'new ByteQuillet(dense), one remove',
+      },
+      // Short: the runs of a task follow each other without a turn of the event loop, so the
+      // native memory of the objects they make is freed only after the task.
+    ],
+    { rounds: 3, time: 300 },
+  );
   const ratio = (name, base) => built.median.get(name) / built.median.get(base);
   const pairs = [
-    await pairedRatio(() => new ByteQuillet(text), () => new Quillet(text), 201),
-    await pairedRatio(() => new ByteQuillet(dense), () => new Quillet(dense), 101),
+    await pairedRatio(
+      () => new ByteQuillet(text),
+      () => new Quillet(text),
+      201,
+    ),
+    await pairedRatio(
+      () => new ByteQuillet(dense),
+      () => new Quillet(dense),
+      101,
+    ),
   ];
   const both = ([table, paired]) => `${table.toFixed(2)} (paired ${paired.toFixed(2)})`;
   console.log(

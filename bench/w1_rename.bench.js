@@ -48,7 +48,7 @@ const sourceNode = (text, renames) => () => {
   let line = 1;
   let column = 0;
   const addOriginal = (piece) => {
-    for (let from = 0; from < piece.length; ) {
+    for (let from = 0; from < piece.length;) {
       const feed = piece.indexOf('\n', from);
       const end = feed === -1 ? piece.length : feed + 1;
       root.add(new SourceNode(line, column, OPTIONS.source, piece.slice(from, end)));
@@ -95,7 +95,11 @@ async function main() {
   if (Wasm) assert.deepEqual(whole.results.get('wasm'), [code, json], 'native and wasm results differ');
   const [nodeCode, nodeJson] = whole.results.get('SourceNode');
   assert.equal(nodeCode, code, 'SourceNode built another text');
-  assert.deepEqual(decode(JSON.parse(nodeJson).mappings), decode(JSON.parse(json).mappings), 'SourceNode built another map');
+  assert.deepEqual(
+    decode(JSON.parse(nodeJson).mappings),
+    decode(JSON.parse(json).mappings),
+    'SourceNode built another map',
+  );
 
   const native = edited(Quillet, text, renames);
   const fast = edited(FastPeer, text, renames);
@@ -106,8 +110,17 @@ async function main() {
     { name: 'fast peer toString', run: () => fast.toString() },
     { name: 'model toString', run: () => model.toString() },
     { name: 'copy and string (floor)', run: copyAndString(output) },
-    { name: 'native toString', run: () => native.toString(), baseline: ['fast peer toString', 'model toString', 'copy and string (floor)'] },
-    ...wasmTasks('wasm toString', () => () => wasm.toString(), ['native toString', 'fast peer toString', 'model toString', 'copy and string (floor)']),
+    {
+      name: 'native toString',
+      run: () => native.toString(),
+      baseline: ['fast peer toString', 'model toString', 'copy and string (floor)'],
+    },
+    ...wasmTasks('wasm toString', () => () => wasm.toString(), [
+      'native toString',
+      'fast peer toString',
+      'model toString',
+      'copy and string (floor)',
+    ]),
   ]);
   const toFloor = texts.median.get('native toString') / texts.median.get('copy and string (floor)');
   console.log(`\nnative toString / floor: ${toFloor.toFixed(2)} (goal: at most 2)`);
@@ -116,8 +129,17 @@ async function main() {
     { name: 'fast peer toSourcemapUrl', run: () => fast.toSourcemapUrl(OPTIONS) },
     { name: 'model toSourcemapUrl', run: () => model.toSourcemapUrl(OPTIONS) },
     { name: 'Base64 of the JSON (floor)', run: () => Buffer.from(json).toString('base64') },
-    { name: 'native toSourcemapUrl', run: () => native.toSourcemapUrl(OPTIONS), baseline: ['fast peer toSourcemapUrl', 'model toSourcemapUrl', 'Base64 of the JSON (floor)'] },
-    ...wasmTasks('wasm toSourcemapUrl', () => () => wasm.toSourcemapUrl(OPTIONS), ['native toSourcemapUrl', 'fast peer toSourcemapUrl', 'model toSourcemapUrl', 'Base64 of the JSON (floor)']),
+    {
+      name: 'native toSourcemapUrl',
+      run: () => native.toSourcemapUrl(OPTIONS),
+      baseline: ['fast peer toSourcemapUrl', 'model toSourcemapUrl', 'Base64 of the JSON (floor)'],
+    },
+    ...wasmTasks('wasm toSourcemapUrl', () => () => wasm.toSourcemapUrl(OPTIONS), [
+      'native toSourcemapUrl',
+      'fast peer toSourcemapUrl',
+      'model toSourcemapUrl',
+      'Base64 of the JSON (floor)',
+    ]),
   ]);
   const url = urls.results.get('native toSourcemapUrl');
   assert.equal(urls.results.get('fast peer toSourcemapUrl'), url, 'native and fast peer URLs differ');
@@ -142,8 +164,14 @@ async function main() {
 }
 
 function peakMemory(text, renames) {
-  const input = JSON.stringify({ text, renames: renames.map(({ start, end, replacement }) => ({ start, end, replacement })) });
-  const output = execFileSync(process.execPath, ['--expose-gc', __filename, 'peak-memory'], { input, encoding: 'utf8' });
+  const input = JSON.stringify({
+    text,
+    renames: renames.map(({ start, end, replacement }) => ({ start, end, replacement })),
+  });
+  const output = execFileSync(process.execPath, ['--expose-gc', __filename, 'peak-memory'], {
+    input,
+    encoding: 'utf8',
+  });
   return JSON.parse(output);
 }
 

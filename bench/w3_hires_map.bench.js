@@ -20,10 +20,14 @@ async function main() {
     { name: 'fast peer', run: () => fast.toSourcemapString(HIRES) },
     { name: 'model', run: () => model.toSourcemapString(HIRES), runs: 3 },
     { name: 'native', run: () => native.toSourcemapString(HIRES), baseline: ['fast peer', 'model'] },
-    ...wasmTasks('wasm', (Class) => {
-      const wasm = new Class(text);
-      return () => wasm.toSourcemapString(HIRES);
-    }, ['native', 'fast peer', 'model']),
+    ...wasmTasks(
+      'wasm',
+      (Class) => {
+        const wasm = new Class(text);
+        return () => wasm.toSourcemapString(HIRES);
+      },
+      ['native', 'fast peer', 'model'],
+    ),
   ]);
   assert.equal(results.get('fast peer'), results.get('native'), 'native and fast peer maps differ');
   assert.equal(results.get('model'), results.get('native'), 'native and model maps differ');

@@ -18,7 +18,7 @@ const OVERWRITE = { contentOnly: false };
 // the text).
 function pieces(text, size) {
   const result = [];
-  for (let at = 0; at < text.length; ) {
+  for (let at = 0; at < text.length;) {
     const feed = text.indexOf('\n', at + size);
     const end = feed === -1 ? text.length : feed + 1;
     result.push(text.slice(at, end));

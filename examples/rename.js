@@ -21,7 +21,13 @@ const source = fs.readFileSync(input, 'utf8');
 
 const tokens = [];
 const comments = [];
-acorn.parse(source, { ecmaVersion: 'latest', sourceType: 'module', locations: true, onToken: tokens, onComment: comments });
+acorn.parse(source, {
+  ecmaVersion: 'latest',
+  sourceType: 'module',
+  locations: true,
+  onToken: tokens,
+  onComment: comments,
+});
 
 // acorn reports UTF-16 indices into the string, which quillet/utf16 takes as they are, in any
 // order: here the comments go first, then the names.
@@ -33,10 +39,17 @@ for (const name of renamed) {
 }
 q.append('\n//# sourceMappingURL=out.js.map\n');
 
-const map = q.toSourcemapString({ file: 'out.js', source: path.relative(__dirname, input), includeContent: true, hires: true });
+const map = q.toSourcemapString({
+  file: 'out.js',
+  source: path.relative(__dirname, input),
+  includeContent: true,
+  hires: true,
+});
 fs.writeFileSync(outFile, q.toString());
 fs.writeFileSync(`${outFile}.map`, map);
-console.log(`${path.relative(process.cwd(), input)}: removed ${comments.length} comments, renamed ${renamed.length} identifiers`);
+console.log(
+  `${path.relative(process.cwd(), input)}: removed ${comments.length} comments, renamed ${renamed.length} identifiers`,
+);
 console.log(`wrote ${path.relative(process.cwd(), outFile)} and ${path.relative(process.cwd(), outFile)}.map\n`);
 
 // Where a few names of the output lead back to: each new name once, and every name that stands
@@ -56,5 +69,7 @@ for (const token of acorn.tokenizer(output, { ecmaVersion: 'latest', sourceType:
   seen.add(token.value);
   const back = originalPositionFor(traced, { line, column });
   const there = sourceLines[back.line - 1].slice(back.column).match(/^[\w$]+/)[0];
-  console.log(`out.js ${`${line}:${column}`.padEnd(6)} ${token.value.padEnd(10)} <- ${back.source} ${`${back.line}:${back.column}`.padEnd(6)} ${there}`);
+  console.log(
+    `out.js ${`${line}:${column}`.padEnd(6)} ${token.value.padEnd(10)} <- ${back.source} ${`${back.line}:${back.column}`.padEnd(6)} ${there}`,
+  );
 }

@@ -6,14 +6,7 @@
 // Arguments are checked here, with the UTF-16 class's errors, before the one native call of a
 // member. Not strict, as lib/quillet.js is not.
 
-const {
-  bindingError,
-  checkText,
-  defineMethods,
-  optionalText,
-  raise,
-  text,
-} = require('./quillet.js').shared;
+const { bindingError, checkText, defineMethods, optionalText, raise, text } = require('./quillet.js').shared;
 const { utf16Internals } = require('./utf16.js');
 
 const UNWRAP_EXCLUSIVE = 'Failed to unwrap exclusive reference of `Bundle` type from napi value';

@@ -58,7 +58,7 @@ function scan(text) {
   NON_ASCII.lastIndex = 0;
   while (NON_ASCII.test(text)) {
     let at = NON_ASCII.lastIndex - 1;
-    for (let ascii = 0; ascii < ASCII_RUN && at < text.length; ) {
+    for (let ascii = 0; ascii < ASCII_RUN && at < text.length;) {
       const unit = text.charCodeAt(at);
       if (unit <= 0x7f) {
         ascii++;
@@ -111,7 +111,9 @@ class ByteOffsets {
     if (starts.length === 0) return index;
     const before = starts.countBelow(index);
     if (before > 0 && this.#splitsPair(index, starts.at(before - 1))) {
-      throw new RangeError(`index ${index} falls between the two halves of a surrogate pair (text length ${text.length})`);
+      throw new RangeError(
+        `index ${index} falls between the two halves of a surrogate pair (text length ${text.length})`,
+      );
     }
     return index + this.#extraBefore(before);
   }
@@ -150,7 +152,9 @@ class ByteOffsets {
   // most calls touch the tables alone.
   #splitsPair(index, lastStart) {
     const text = this.#text;
-    return lastStart === index - 1 && isLowSurrogate(text.charCodeAt(index)) && isHighSurrogate(text.charCodeAt(lastStart));
+    return (
+      lastStart === index - 1 && isLowSurrogate(text.charCodeAt(index)) && isHighSurrogate(text.charCodeAt(lastStart))
+    );
   }
 }
 

@@ -11,7 +11,10 @@ function refusedByDeno(error) {
 // needs its platform package's package.json read and the addon loaded through FFI; the
 // WebAssembly build needs quillet.wasm read and NODE_ENV, which emnapi reads when it is set up.
 function denoFlags({ native, wasm }) {
-  const runs = [native && '--allow-read --allow-ffi for the native addon', wasm && '--allow-read --allow-env for the WebAssembly build'];
+  const runs = [
+    native && '--allow-read --allow-ffi for the native addon',
+    wasm && '--allow-read --allow-env for the WebAssembly build',
+  ];
   return `run again with ${runs.filter(Boolean).join(', or ')}`;
 }
 

@@ -92,7 +92,17 @@ const builtins = (() => {
   return {
     exec: RegExp.prototype.exec,
     replace: RegExp.prototype[Symbol.replace],
-    getters: ['flags', 'global', 'unicode', 'unicodeSets', 'hasIndices', 'ignoreCase', 'multiline', 'dotAll', 'sticky'].map((name) => [name, getter(name)]),
+    getters: [
+      'flags',
+      'global',
+      'unicode',
+      'unicodeSets',
+      'hasIndices',
+      'ignoreCase',
+      'multiline',
+      'dotAll',
+      'sticky',
+    ].map((name) => [name, getter(name)]),
   };
 })();
 
@@ -125,7 +135,7 @@ function eachExecMatch(original, pattern, found) {
   }
   const codePoints = pattern.unicode || pattern.unicodeSets;
   pattern.lastIndex = 0;
-  for (let match; (match = builtins.exec.call(pattern, original)) !== null; ) {
+  for (let match; (match = builtins.exec.call(pattern, original)) !== null;) {
     found(match);
     if (match[0] === '') pattern.lastIndex = advanced(original, pattern.lastIndex, codePoints);
   }

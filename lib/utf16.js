@@ -260,7 +260,8 @@ function defineChainedMembers(Quillet, native, { attach, handleOf, keptOf }) {
   const replaceCall = (self, name, pattern, replacement, all) => {
     const handle = handleOf(self, UNWRAP_EXCLUSIVE);
     if (typeof pattern !== 'string' && !isRegExp(pattern)) raise(bindingError('InvalidArg', PATTERN_EXPECTED));
-    if (typeof replacement !== 'string' && typeof replacement !== 'function') raise(bindingError('InvalidArg', REPLACEMENT_EXPECTED));
+    if (typeof replacement !== 'string' && typeof replacement !== 'function')
+      raise(bindingError('InvalidArg', REPLACEMENT_EXPECTED));
     const [positions, contents] = replacements(keptOf(self, UNWRAP_EXCLUSIVE), pattern, replacement, all);
     done(native[name](handle, positions, contents));
     return self;

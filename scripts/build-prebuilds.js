@@ -37,8 +37,14 @@ const targets = {
 };
 
 function debianRe2() {
-  const fetched = spawnSync('sh', [path.join(__dirname, 'fetch-re2-debian.sh')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
-  if (fetched.status !== 0) fail('Quillet needs the RE2 source of Debian 12 for its prebuilds, which scripts/fetch-re2-debian.sh could not unpack (see above)');
+  const fetched = spawnSync('sh', [path.join(__dirname, 'fetch-re2-debian.sh')], {
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  if (fetched.status !== 0)
+    fail(
+      'Quillet needs the RE2 source of Debian 12 for its prebuilds, which scripts/fetch-re2-debian.sh could not unpack (see above)',
+    );
   return fetched.stdout.trim();
 }
 
@@ -87,15 +93,19 @@ function hostTarget() {
 function checkLoads(target, file) {
   const wasm = target === 'wasm32-wasi';
   if (!wasm && target !== hostTarget()) return;
-  const loader = wasm ? `require(${JSON.stringify(path.join(root, 'wasm', 'node.cjs'))}).instantiate(${JSON.stringify(file)}).exports` : `require(${JSON.stringify(file)})`;
+  const loader = wasm
+    ? `require(${JSON.stringify(path.join(root, 'wasm', 'node.cjs'))}).instantiate(${JSON.stringify(file)}).exports`
+    : `require(${JSON.stringify(file)})`;
   const probe = `const { Quillet } = ${loader}; if (new Quillet('ab').append('c').toString() !== 'abc') process.exit(1);`;
-  if (spawnSync(process.execPath, ['-e', probe], { stdio: 'inherit' }).status !== 0) fail(`${file} does not load in Node.js ${process.version}`);
+  if (spawnSync(process.execPath, ['-e', probe], { stdio: 'inherit' }).status !== 0)
+    fail(`${file} does not load in Node.js ${process.version}`);
 }
 
 // Nothing shipped names the folder it was built in: that would tell each user the build machine's
 // layout and make the bytes depend on where the checkout is (the toolchain files map it away).
 function checkNoBuildFolder(file) {
-  if (fs.readFileSync(file).includes(root)) fail(`${file} names the build folder ${root}: build it with -ffile-prefix-map (cmake/)`);
+  if (fs.readFileSync(file).includes(root))
+    fail(`${file} names the build folder ${root}: build it with -ffile-prefix-map (cmake/)`);
 }
 
 // What prebuilds/manifest.json records of the shipped `file`, and what the package entry checks
@@ -138,7 +148,9 @@ function prebuild(name) {
     const { files, bundled } = buildWasmRuntime(path.join(prebuilds, name), path.join(prebuilds, 'licenses'));
     for (const runtime of files) {
       recordInManifest(runtime);
-      console.log(`prebuilds/${name}/${path.basename(runtime)}: ${fs.statSync(runtime).size} bytes; ${bundled.join(', ')}`);
+      console.log(
+        `prebuilds/${name}/${path.basename(runtime)}: ${fs.statSync(runtime).size} bytes; ${bundled.join(', ')}`,
+      );
     }
   }
   checkLoads(name, file);
@@ -155,9 +167,13 @@ function copyLicenses(built) {
   fs.copyFileSync(path.join(debianRe2(), 'LICENSE'), path.join(licenses, 'RE2-LICENSE.txt'));
   fs.rmSync(path.join(licenses, 'Abseil-LICENSE.txt'), { force: true });
   // The WebAssembly build links Debian's wasi-libc, whose copyright file holds its licenses.
-  if (built.includes('wasm32-wasi')) fs.copyFileSync('/usr/share/doc/wasi-libc/copyright', path.join(licenses, 'wasi-libc-copyright.txt'));
+  if (built.includes('wasm32-wasi'))
+    fs.copyFileSync('/usr/share/doc/wasi-libc/copyright', path.join(licenses, 'wasi-libc-copyright.txt'));
   if (!built.some((name) => targets[name].zig)) return;
-  const zig = spawnSync(process.execPath, [path.join(__dirname, 'fetch-zig.js')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+  const zig = spawnSync(process.execPath, [path.join(__dirname, 'fetch-zig.js')], {
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
   if (zig.status !== 0) process.exit(1);
   fs.copyFileSync(path.join(zig.stdout, 'lib', 'libcxx', 'LICENSE.TXT'), path.join(licenses, 'LLVM-LICENSE.txt'));
 }
@@ -170,7 +186,8 @@ module.exports = { manifestEntry, prebuildArgs, targets };
 if (require.main === module) {
   const requested = process.argv.slice(2);
   const unknown = requested.filter((name) => !Object.hasOwn(targets, name));
-  if (unknown.length) fail(`No prebuild target ${unknown.join(', ')}; the targets are ${Object.keys(targets).join(', ')}`);
+  if (unknown.length)
+    fail(`No prebuild target ${unknown.join(', ')}; the targets are ${Object.keys(targets).join(', ')}`);
 
   const chosen = requested.length ? requested : Object.keys(targets);
   for (const name of chosen) prebuild(name);

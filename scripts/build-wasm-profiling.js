@@ -16,5 +16,6 @@ configure(root, buildDir, [...prebuildArgs('wasm32-wasi'), '-DQUILLET_WASM_FUNCT
 build(buildDir, ['quillet_wasm']);
 const file = path.join(buildDir, 'quillet.wasm');
 const compiled = new WebAssembly.Module(fs.readFileSync(file));
-if (WebAssembly.Module.customSections(compiled, 'name').length === 0) fail(`${file} was linked without its name section`);
+if (WebAssembly.Module.customSections(compiled, 'name').length === 0)
+  fail(`${file} was linked without its name section`);
 console.log(`${path.relative(root, file)}: ${fs.statSync(file).size} bytes, with function names`);

@@ -56,7 +56,10 @@ function buildWasmRuntime(folder, licenses) {
     const installed = path.join(root, 'node_modules', name);
     const license = fs.readdirSync(installed).find((file) => /^licen[cs]e/i.test(file));
     if (!license) throw new Error(`${name} has no license file to ship with the bundle`);
-    fs.copyFileSync(path.join(installed, license), path.join(licenses, `${name.replace(/^@/, '').replace('/', '-')}-LICENSE.txt`));
+    fs.copyFileSync(
+      path.join(installed, license),
+      path.join(licenses, `${name.replace(/^@/, '').replace('/', '-')}-LICENSE.txt`),
+    );
   }
   return { files, bundled };
 }

@@ -26,12 +26,14 @@ function cmake(args, { captureErrors = false } = {}) {
   const stdio = ['inherit', 'inherit', captureErrors ? 'pipe' : 'inherit'];
   const result = spawnSync('cmake', args, { stdio, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
   if (result.error?.code === 'ENOENT') {
-    fail('Quillet needs CMake 3.22 or newer to build from source: install cmake ' +
-      '(apt-get install cmake, brew install cmake, or pip install cmake)');
+    fail(
+      'Quillet needs CMake 3.22 or newer to build from source: install cmake ' +
+        '(apt-get install cmake, brew install cmake, or pip install cmake)',
+    );
   }
   if (result.error) fail(`Quillet could not run cmake: ${result.error.message}`);
   if (captureErrors) process.stderr.write(result.stderr);
-  return result.status === 0 ? undefined : (captureErrors ? result.stderr : '');
+  return result.status === 0 ? undefined : captureErrors ? result.stderr : '';
 }
 
 // Configures a fresh build folder: a cache left by an earlier configure, finished or not, could
@@ -63,8 +65,10 @@ function nodeApiIncludeDir() {
   try {
     return require('node-api-headers').include_dir;
   } catch {
-    return fail('Quillet needs the npm package node-api-headers to build from source: ' +
-      `run npm install in ${path.resolve(__dirname, '..')}`);
+    return fail(
+      'Quillet needs the npm package node-api-headers to build from source: ' +
+        `run npm install in ${path.resolve(__dirname, '..')}`,
+    );
   }
 }
 

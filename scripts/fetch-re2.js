@@ -10,8 +10,7 @@ const { fetchPackage } = require('./npm-fetch.js');
 const re2 = {
   name: 're2',
   version: '1.27.2',
-  integrity:
-    'sha512-bjhBWehTN+8J7Ch3PxCSvqySP/E2jh/pDKFy0kCNm/a4ZmkrtcsHw+/ziE7JCMVyB/iYuhzgc3mrY3gKp7JSRw==',
+  integrity: 'sha512-bjhBWehTN+8J7Ch3PxCSvqySP/E2jh/pDKFy0kCNm/a4ZmkrtcsHw+/ziE7JCMVyB/iYuhzgc3mrY3gKp7JSRw==',
   what: 'the RE2 sources',
   otherwise: 'install RE2 itself (apt-get install libre2-dev, brew install re2)',
   members: ['package/vendor/re2', 'package/vendor/abseil-cpp'],

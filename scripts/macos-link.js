@@ -29,14 +29,23 @@ function olderMacosLibc() {
   const merged = path.join(toolchain, 'macos-11-headers');
   if (!fs.existsSync(path.join(merged, '.complete'))) {
     fs.rmSync(merged, { recursive: true, force: true });
-    for (const layer of ['any-macos-any', 'any-macos.11-any']) fs.cpSync(path.join(headers, layer), merged, { recursive: true });
+    for (const layer of ['any-macos-any', 'any-macos.11-any'])
+      fs.cpSync(path.join(headers, layer), merged, { recursive: true });
     fs.writeFileSync(path.join(merged, '.complete'), '');
   }
   const description = path.join(toolchain, `libc-${target}.txt`);
-  fs.writeFileSync(description, [
-    `include_dir=${merged}`, `sys_include_dir=${path.join(headers, `${cpu}-macos.11-none`)}`,
-    `crt_dir=${path.join(toolchain, 'lib', 'libc', 'darwin')}`, 'msvc_lib_dir=', 'kernel32_lib_dir=', 'gcc_dir=', '',
-  ].join('\n'));
+  fs.writeFileSync(
+    description,
+    [
+      `include_dir=${merged}`,
+      `sys_include_dir=${path.join(headers, `${cpu}-macos.11-none`)}`,
+      `crt_dir=${path.join(toolchain, 'lib', 'libc', 'darwin')}`,
+      'msvc_lib_dir=',
+      'kernel32_lib_dir=',
+      'gcc_dir=',
+      '',
+    ].join('\n'),
+  );
   return ['--libc', description];
 }
 
@@ -44,17 +53,29 @@ function olderMacosLibc() {
 // a program that uses them names them.
 const zigLink = zigProbeLink(zig, ['build-exe', ...olderMacosLibc()], 'int main() { return 0; }\n', 'zig ld');
 const runtimeArchives = zigLink.filter((word) => word.endsWith('.a'));
-if (runtimeArchives.length < 3) throw new Error(`zig build-exe named no C++ runtime for ${target}: ${zigLink.join(' ')}`);
+if (runtimeArchives.length < 3)
+  throw new Error(`zig build-exe named no C++ runtime for ${target}: ${zigLink.join(' ')}`);
 
 const { output, inputs, linkerFlags } = readLinkLine(args);
 const sdk = path.join(toolchain, 'lib', 'libc', 'darwin', 'libSystem.11.tbd');
 runToEnd('ld64.lld-16', [
-  '-arch', cpu === 'aarch64' ? 'arm64' : 'x86_64',
+  '-arch',
+  cpu === 'aarch64' ? 'arm64' : 'x86_64',
   // The oldest macOS it runs on, and the SDK it was built against: that of Zig's libSystem stub.
-  '-platform_version', 'macos', minimumOs, '11.0',
+  '-platform_version',
+  'macos',
+  minimumOs,
+  '11.0',
   // -x drops local symbols, -S the debug map, whose object paths name the build folder.
-  '-bundle', '-dead_strip', '-x', '-S', '-adhoc_codesign',
+  '-bundle',
+  '-dead_strip',
+  '-x',
+  '-S',
+  '-adhoc_codesign',
   ...linkerFlags,
-  ...inputs.flatMap(({ file, whole }) => (whole ? ['-force_load', file] : [file])), ...runtimeArchives, sdk,
-  '-o', output,
+  ...inputs.flatMap(({ file, whole }) => (whole ? ['-force_load', file] : [file])),
+  ...runtimeArchives,
+  sdk,
+  '-o',
+  output,
 ]);

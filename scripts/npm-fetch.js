@@ -27,9 +27,11 @@ function packTarball({ name, version, what, otherwise }, depsDir) {
     });
   } catch (error) {
     const npmMissing = error.code === 'ENOENT';
-    fail(`${npmMissing ? 'npm' : 'the npm registry'} to fetch ${what} (npm pack ${name}@${version} ` +
-      `${npmMissing ? 'could not run' : 'failed, see above'}); ${npmMissing ? 'install npm' : 'reach the registry'}` +
-      (otherwise ? `, or ${otherwise}` : ''));
+    fail(
+      `${npmMissing ? 'npm' : 'the npm registry'} to fetch ${what} (npm pack ${name}@${version} ` +
+        `${npmMissing ? 'could not run' : 'failed, see above'}); ${npmMissing ? 'install npm' : 'reach the registry'}` +
+        (otherwise ? `, or ${otherwise}` : ''),
+    );
   }
   return path.join(depsDir, JSON.parse(output)[0].filename);
 }

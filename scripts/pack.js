@@ -76,13 +76,20 @@ function licenseSources(target, { re2, zig }) {
     ['RE2-LICENSE.txt', path.join(re2(), 'LICENSE')],
     ['LLVM-LICENSE.txt', path.join(zig(), 'lib', 'libcxx', 'LICENSE.TXT')],
     ['Zig-LICENSE.txt', path.join(zig(), 'LICENSE')],
-    ...(target.startsWith('win32-') ? [['MinGW-w64-runtime-LICENSE.txt', path.join(zig(), 'lib', 'libc', 'mingw', 'COPYING')]] : []),
+    ...(target.startsWith('win32-')
+      ? [['MinGW-w64-runtime-LICENSE.txt', path.join(zig(), 'lib', 'libc', 'mingw', 'COPYING')]]
+      : []),
     ...(target.endsWith('-musl') ? [['musl-COPYRIGHT.txt', path.join(zig(), 'lib', 'libc', 'musl', 'COPYRIGHT')]] : []),
   ];
 }
 
 function run(command, args, options = {}) {
-  const result = spawnSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'inherit'], ...options });
+  const result = spawnSync(command, args, {
+    encoding: 'utf8',
+    maxBuffer: 1 << 28,
+    stdio: ['ignore', 'pipe', 'inherit'],
+    ...options,
+  });
   if (result.status !== 0) fail(`pack: ${command} ${args.join(' ')} failed (see above)`);
   return result.stdout;
 }
@@ -90,12 +97,15 @@ function run(command, args, options = {}) {
 // The folder a fetch script prints, fetched once.
 function fetched(script) {
   let folder;
-  return () => (folder ??= run(script.endsWith('.sh') ? 'sh' : process.execPath, [path.join(__dirname, script)]).trim());
+  return () =>
+    (folder ??= run(script.endsWith('.sh') ? 'sh' : process.execPath, [path.join(__dirname, script)]).trim());
 }
 
 // Packs the folder `dir` into `out` and returns the tarball's path.
 function npmPack(dir, out) {
-  const [{ filename }] = JSON.parse(run('npm', ['pack', '--ignore-scripts', '--json', '--pack-destination', out], { cwd: dir }));
+  const [{ filename }] = JSON.parse(
+    run('npm', ['pack', '--ignore-scripts', '--json', '--pack-destination', out], { cwd: dir }),
+  );
   return path.join(out, filename);
 }
 
@@ -105,7 +115,10 @@ function writeJson(file, value) {
 
 // The files of a tarball, without npm's package/ prefix, and its package.json.
 function readTarball(tarball) {
-  const files = run('tar', ['-tzf', tarball]).split('\n').filter(Boolean).map((file) => file.replace(/^package\//, ''));
+  const files = run('tar', ['-tzf', tarball])
+    .split('\n')
+    .filter(Boolean)
+    .map((file) => file.replace(/^package\//, ''));
   return { files, manifest: JSON.parse(run('tar', ['-xOzf', tarball, 'package/package.json'])) };
 }
 
@@ -113,9 +126,11 @@ function stagePlatform(target, main, stage, licenses) {
   const dir = path.join(stage, target);
   fs.mkdirSync(path.join(dir, 'licenses'), { recursive: true });
   const addon = path.join(prebuilds, target, 'quillet.node');
-  if (!fs.existsSync(addon)) fail(`pack: ${path.relative(root, addon)} is not built: run npm run prebuilds -- ${target}`);
+  if (!fs.existsSync(addon))
+    fail(`pack: ${path.relative(root, addon)} is not built: run npm run prebuilds -- ${target}`);
   fs.copyFileSync(addon, path.join(dir, 'quillet.node'));
-  for (const [name, source] of licenseSources(target, licenses)) fs.copyFileSync(source, path.join(dir, 'licenses', name));
+  for (const [name, source] of licenseSources(target, licenses))
+    fs.copyFileSync(source, path.join(dir, 'licenses', name));
   fs.copyFileSync(path.join(root, 'LICENSE'), path.join(dir, 'LICENSE'));
   writeJson(path.join(dir, 'package.json'), platformManifest(target, main));
   return dir;
@@ -137,18 +152,27 @@ function stageMain(checkout, stage) {
 function checkTarballs(main, platforms, licenses) {
   const problems = [];
   const packed = readTarball(main);
-  const made = Object.fromEntries(Object.values(platforms).map((tarball) => {
-    const { manifest } = readTarball(tarball);
-    return [manifest.name, manifest.version];
-  }));
+  const made = Object.fromEntries(
+    Object.values(platforms).map((tarball) => {
+      const { manifest } = readTarball(tarball);
+      return [manifest.name, manifest.version];
+    }),
+  );
   const listed = packed.manifest.optionalDependencies ?? {};
   const same = (a, b) => JSON.stringify(Object.entries(a).sort()) === JSON.stringify(Object.entries(b).sort());
-  if (!same(listed, made)) problems.push(`quillet's optionalDependencies ${JSON.stringify(listed)} are not the packages made, ${JSON.stringify(made)}`);
+  if (!same(listed, made))
+    problems.push(
+      `quillet's optionalDependencies ${JSON.stringify(listed)} are not the packages made, ${JSON.stringify(made)}`,
+    );
   const hazards = installHazards(packed.manifest, packed.files);
   if (hazards.length) problems.push(`quillet has ${hazards.join(', ')}`);
   const addons = packed.files.filter((file) => file.endsWith('.node'));
   if (addons.length) problems.push(`quillet carries native addons: ${addons.join(', ')}`);
-  for (const file of ['prebuilds/wasm32-wasi/quillet.wasm', 'prebuilds/wasm32-wasi/emnapi-runtime.cjs', 'prebuilds/wasm32-wasi/browser-runtime.mjs']) {
+  for (const file of [
+    'prebuilds/wasm32-wasi/quillet.wasm',
+    'prebuilds/wasm32-wasi/emnapi-runtime.cjs',
+    'prebuilds/wasm32-wasi/browser-runtime.mjs',
+  ]) {
     if (!packed.files.includes(file)) problems.push(`quillet lacks ${file}`);
   }
   const unshipped = packed.files.filter((file) => /^(build|build-[^/]*|core\/test)\//.test(file));
@@ -159,8 +183,14 @@ function checkTarballs(main, platforms, licenses) {
   try {
     for (const [target, tarball] of Object.entries(platforms)) {
       const { files, manifest } = readTarball(tarball);
-      const expected = ['LICENSE', 'package.json', 'quillet.node', ...licenseSources(target, licenses).map(([name]) => `licenses/${name}`)];
-      if (JSON.stringify(files.sort()) !== JSON.stringify(expected.sort())) problems.push(`${manifest.name} holds ${files.join(', ')}, not exactly ${expected.join(', ')}`);
+      const expected = [
+        'LICENSE',
+        'package.json',
+        'quillet.node',
+        ...licenseSources(target, licenses).map(([name]) => `licenses/${name}`),
+      ];
+      if (JSON.stringify(files.sort()) !== JSON.stringify(expected.sort()))
+        problems.push(`${manifest.name} holds ${files.join(', ')}, not exactly ${expected.join(', ')}`);
       const wrong = installHazards(manifest, files);
       if (wrong.length) problems.push(`${manifest.name} has ${wrong.join(', ')}`);
       // The checks read the target from the addon's folder name.
@@ -169,10 +199,15 @@ function checkTarballs(main, platforms, licenses) {
       fs.writeFileSync(addon, run('tar', ['-xOzf', tarball, 'package/quillet.node'], { encoding: 'buffer' }));
       const entry = manifestEntry(addon);
       const listed = shipped[`${target}/quillet.node`];
-      if (JSON.stringify(listed) !== JSON.stringify(entry)) problems.push(`${manifest.name}'s addon is ${JSON.stringify(entry)}; quillet's prebuilds/manifest.json lists ${JSON.stringify(listed)}`);
+      if (JSON.stringify(listed) !== JSON.stringify(entry))
+        problems.push(
+          `${manifest.name}'s addon is ${JSON.stringify(entry)}; quillet's prebuilds/manifest.json lists ${JSON.stringify(listed)}`,
+        );
       const { problems: broken, summary, where } = checkBinary(addon, target);
       if (broken.length) problems.push(`${manifest.name}'s addon: ${broken.join('; ')} (${where})`);
-      console.log(`${path.basename(tarball)}: ${fs.statSync(tarball).size} bytes; quillet.node ${entry.size} bytes; ${summary}`);
+      console.log(
+        `${path.basename(tarball)}: ${fs.statSync(tarball).size} bytes; quillet.node ${entry.size} bytes; ${summary}`,
+      );
     }
   } finally {
     fs.rmSync(unpacked, { recursive: true, force: true });
@@ -189,7 +224,9 @@ function pack({ prebuilt }) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(stage, { recursive: true });
   const licenses = { re2: fetched('fetch-re2-debian.sh'), zig: fetched('fetch-zig.js') };
-  const platforms = Object.fromEntries(platformTargets.map((target) => [target, npmPack(stagePlatform(target, checkout, stage, licenses), out)]));
+  const platforms = Object.fromEntries(
+    platformTargets.map((target) => [target, npmPack(stagePlatform(target, checkout, stage, licenses), out)]),
+  );
   const main = npmPack(stageMain(checkout, stage), out);
   fs.rmSync(stage, { recursive: true, force: true });
   const problems = checkTarballs(main, platforms, licenses);
@@ -201,6 +238,9 @@ module.exports = { installHazards, mainManifest, platformManifest, platformTarge
 if (require.main === module) {
   // The checkout's prepack: `npm pack` alone would make a main package whose platform packages
   // are not made with it.
-  if (process.argv.includes('--refuse')) fail('quillet is packed by `npm run packages`, which makes every tarball into build-pack/, the platform packages with the main one');
+  if (process.argv.includes('--refuse'))
+    fail(
+      'quillet is packed by `npm run packages`, which makes every tarball into build-pack/, the platform packages with the main one',
+    );
   pack({ prebuilt: process.argv.includes('--prebuilt') });
 }

@@ -22,7 +22,13 @@ async function request(url, method, body, token) {
 // The registry's token for a user made for this run: the registry starts empty each time.
 async function login(registry) {
   const name = 'quillet-check';
-  const user = { _id: `org.couchdb.user:${name}`, name, password: crypto.randomBytes(16).toString('hex'), type: 'user', roles: [] };
+  const user = {
+    _id: `org.couchdb.user:${name}`,
+    name,
+    password: crypto.randomBytes(16).toString('hex'),
+    type: 'user',
+    roles: [],
+  };
   return (await request(`${registry}/-/user/org.couchdb.user:${name}`, 'PUT', user)).token;
 }
 
@@ -38,13 +44,20 @@ async function publish(registry, token, tarball) {
     shasum: crypto.createHash('sha1').update(data).digest('hex'),
     tarball: `${registry}/${name}/-/${file}`,
   };
-  await request(`${registry}/${name.replace('/', '%2f')}`, 'PUT', {
-    _id: name,
-    name,
-    'dist-tags': { latest: version },
-    versions: { [version]: { ...manifest, _id: `${name}@${version}`, dist } },
-    _attachments: { [file]: { content_type: 'application/octet-stream', data: data.toString('base64'), length: data.length } },
-  }, token);
+  await request(
+    `${registry}/${name.replace('/', '%2f')}`,
+    'PUT',
+    {
+      _id: name,
+      name,
+      'dist-tags': { latest: version },
+      versions: { [version]: { ...manifest, _id: `${name}@${version}`, dist } },
+      _attachments: {
+        [file]: { content_type: 'application/octet-stream', data: data.toString('base64'), length: data.length },
+      },
+    },
+    token,
+  );
   console.log(`published ${name}@${version}`);
 }
 

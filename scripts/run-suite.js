@@ -10,8 +10,17 @@ const path = require('node:path');
 
 const root = path.resolve(__dirname, '..');
 const files = ['node/test', 'test/model', 'test'].flatMap((folder) =>
-  fs.readdirSync(path.join(root, folder)).filter((name) => name.endsWith('.test.js')).sort().map((name) => path.join(folder, name)));
+  fs
+    .readdirSync(path.join(root, folder))
+    .filter((name) => name.endsWith('.test.js'))
+    .sort()
+    .map((name) => path.join(folder, name)),
+);
 const concurrency = Math.max(2, os.availableParallelism() - 1);
-const run = spawnSync(process.execPath, ['--test', `--test-concurrency=${concurrency}`, ...process.argv.slice(2), ...files], { cwd: root, stdio: 'inherit' });
+const run = spawnSync(
+  process.execPath,
+  ['--test', `--test-concurrency=${concurrency}`, ...process.argv.slice(2), ...files],
+  { cwd: root, stdio: 'inherit' },
+);
 if (run.error) throw run.error;
 process.exitCode = run.status ?? 1;

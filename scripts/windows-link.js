@@ -38,11 +38,21 @@ function withoutExportDirectives(archive) {
 // Zig's lld-link command for a DLL of the target: its C runtime start object, the MinGW, C++ and
 // compiler runtimes it builds (once, then from its cache) and the system import libraries.
 const probe = 'extern "C" __declspec(dllexport) int probe() { return 0; }\n';
-const zigLink = zigProbeLink(zig, ['build-lib', '-dynamic'], probe, 'lld-link')
-  .map((word) => (/[\\/]unwind\.lib$/.test(word) ? withoutExportDirectives(word) : word));
-runToEnd(zig.zig, [
-  'lld-link', ...zigLink,
-  // No time stamp (a hash of the output instead), unreached code dropped, no symbol table.
-  '-BREPRO', '-OPT:REF', '-OPT:ICF', '-DELAYLOAD:node.exe',
-  `-OUT:${output}`, ...inputs.map(({ file, whole }) => (whole ? `-WHOLEARCHIVE:${file}` : file)),
-], { env: zig.env });
+const zigLink = zigProbeLink(zig, ['build-lib', '-dynamic'], probe, 'lld-link').map((word) =>
+  /[\\/]unwind\.lib$/.test(word) ? withoutExportDirectives(word) : word,
+);
+runToEnd(
+  zig.zig,
+  [
+    'lld-link',
+    ...zigLink,
+    // No time stamp (a hash of the output instead), unreached code dropped, no symbol table.
+    '-BREPRO',
+    '-OPT:REF',
+    '-OPT:ICF',
+    '-DELAYLOAD:node.exe',
+    `-OUT:${output}`,
+    ...inputs.map(({ file, whole }) => (whole ? `-WHOLEARCHIVE:${file}` : file)),
+  ],
+  { env: zig.env },
+);

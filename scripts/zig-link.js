@@ -35,9 +35,15 @@ function zigOf(compiler) {
 // files; under Makefiles the objects in an archive linked whole), and options for the linker
 // (-Wl,a,b or -Xlinker a). Its compile flags mean nothing to a linker.
 function readLinkLine(args) {
-  const words = args.flatMap((arg) => (arg.startsWith('@')
-    ? fs.readFileSync(arg.slice(1), 'utf8').split(/\s+/).filter(Boolean).map((word) => word.replace(/^"(.*)"$/, '$1'))
-    : [arg]));
+  const words = args.flatMap((arg) =>
+    arg.startsWith('@')
+      ? fs
+          .readFileSync(arg.slice(1), 'utf8')
+          .split(/\s+/)
+          .filter(Boolean)
+          .map((word) => word.replace(/^"(.*)"$/, '$1'))
+      : [arg],
+  );
   const line = { output: undefined, inputs: [], linkerFlags: [] };
   let whole = false;
   for (let i = 0; i < words.length; i += 1) {
@@ -60,13 +66,29 @@ function zigProbeLink({ zig, env, target }, command, source, linker) {
   try {
     const file = path.join(scratch, 'probe.cpp');
     fs.writeFileSync(file, source);
-    const built = spawnSync(zig, [...command, '-target', target, '-O', 'ReleaseFast', '-lc++', file, '--verbose-link',
-      `-femit-bin=${path.join(scratch, 'probe')}`], { env, cwd: scratch, encoding: 'utf8', stdio: ['ignore', 'ignore', 'pipe'] });
+    const built = spawnSync(
+      zig,
+      [
+        ...command,
+        '-target',
+        target,
+        '-O',
+        'ReleaseFast',
+        '-lc++',
+        file,
+        '--verbose-link',
+        `-femit-bin=${path.join(scratch, 'probe')}`,
+      ],
+      { env, cwd: scratch, encoding: 'utf8', stdio: ['ignore', 'ignore', 'pipe'] },
+    );
     const log = built.stderr ?? '';
     const link = log.split('\n').find((line) => line.startsWith(`${linker} `));
     if (built.status !== 0 || !link) throw new Error(`zig ${command[0]} could not link a probe for ${target}:\n${log}`);
     const own = (word) => word.includes(scratch) || /[\\/]probe\.(o|obj)$/.test(word) || word === '-DEBUG';
-    return link.slice(linker.length).split(' ').filter((word) => word && !own(word));
+    return link
+      .slice(linker.length)
+      .split(' ')
+      .filter((word) => word && !own(word));
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }

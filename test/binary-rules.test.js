@@ -17,8 +17,28 @@ const entry = path.join(__dirname, '..', 'scripts', 'binary-rules');
 const noReadelf = missingCommands('readelf');
 // What emnapi needs, the stack pointer the host puts back after a failed allocation, and the
 // direct calls of the hot members.
-const directCalls = ['quillet_scratch', 'quillet_scratch_bytes', 'quillet_text_space', 'quillet_spill', 'quillet_release_spill', ...['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].flatMap((name) => [`quillet_${name}`, `quillet_utf16_${name}`])];
-const wasmExports = ['memory', '__indirect_function_table', '_initialize', 'malloc', 'free', 'napi_register_wasm_v1', 'node_api_module_get_api_version_v1', '__stack_pointer', ...directCalls];
+const directCalls = [
+  'quillet_scratch',
+  'quillet_scratch_bytes',
+  'quillet_text_space',
+  'quillet_spill',
+  'quillet_release_spill',
+  ...['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].flatMap((name) => [
+    `quillet_${name}`,
+    `quillet_utf16_${name}`,
+  ]),
+];
+const wasmExports = [
+  'memory',
+  '__indirect_function_table',
+  '_initialize',
+  'malloc',
+  'free',
+  'napi_register_wasm_v1',
+  'node_api_module_get_api_version_v1',
+  '__stack_pointer',
+  ...directCalls,
+];
 
 // A WebAssembly module of one empty function, one table and one memory, exported under `names`:
 // each name takes the memory or the table when it is named so, the function otherwise. With
@@ -54,18 +74,72 @@ function file(name, content) {
 
 test('each file is checked by its format and its target', { skip: noScript }, async (t) => {
   const cases = [
-    { name: 'a module exporting what emnapi needs', content: wasmModule(wasmExports), target: 'wasm32-wasi', problems: [] },
-    { name: 'a module exporting too little', content: wasmModule(['memory']), target: 'wasm32-wasi', problems: [new RegExp(`^exports nothing more and lacks __indirect_function_table, _initialize, malloc, free, napi_register_wasm_v1, node_api_module_get_api_version_v1, __stack_pointer, ${directCalls.join(', ')}$`)] },
-    { name: 'a module exporting more', content: wasmModule([...wasmExports, 'leak']), target: 'wasm32-wasi', problems: [/^exports leak more and lacks nothing$/] },
-    { name: 'a module that keeps its function names', content: wasmModule(wasmExports, { functionNames: true }), target: 'wasm32-wasi', problems: [/^keeps its name section: it was linked without -s$/] },
-    { name: 'a module that does not compile', content: Buffer.from('\0asm\x01\0\0\0\x01\xff', 'latin1'), target: 'wasm32-wasi', problems: [/^is no valid WebAssembly module \(/] },
-    { name: 'a module for a Linux target', content: wasmModule(wasmExports), target: 'linux-x64-gnu', problems: [/^is WebAssembly; the linux-x64-gnu prebuild must be ELF$/] },
-    { name: 'a PE file for a macOS target', content: Buffer.from('MZ'), target: 'darwin-arm64', problems: [/^is PE; the darwin-arm64 prebuild must be Mach-O$/] },
-    { name: 'an empty file', content: Buffer.alloc(0), target: 'win32-x64', problems: [/^is of no known format; the win32-x64 prebuild must be PE$/] },
+    {
+      name: 'a module exporting what emnapi needs',
+      content: wasmModule(wasmExports),
+      target: 'wasm32-wasi',
+      problems: [],
+    },
+    {
+      name: 'a module exporting too little',
+      content: wasmModule(['memory']),
+      target: 'wasm32-wasi',
+      problems: [
+        new RegExp(
+          `^exports nothing more and lacks __indirect_function_table, _initialize, malloc, free, napi_register_wasm_v1, node_api_module_get_api_version_v1, __stack_pointer, ${directCalls.join(', ')}$`,
+        ),
+      ],
+    },
+    {
+      name: 'a module exporting more',
+      content: wasmModule([...wasmExports, 'leak']),
+      target: 'wasm32-wasi',
+      problems: [/^exports leak more and lacks nothing$/],
+    },
+    {
+      name: 'a module that keeps its function names',
+      content: wasmModule(wasmExports, { functionNames: true }),
+      target: 'wasm32-wasi',
+      problems: [/^keeps its name section: it was linked without -s$/],
+    },
+    {
+      name: 'a module that does not compile',
+      content: Buffer.from('\0asm\x01\0\0\0\x01\xff', 'latin1'),
+      target: 'wasm32-wasi',
+      problems: [/^is no valid WebAssembly module \(/],
+    },
+    {
+      name: 'a module for a Linux target',
+      content: wasmModule(wasmExports),
+      target: 'linux-x64-gnu',
+      problems: [/^is WebAssembly; the linux-x64-gnu prebuild must be ELF$/],
+    },
+    {
+      name: 'a PE file for a macOS target',
+      content: Buffer.from('MZ'),
+      target: 'darwin-arm64',
+      problems: [/^is PE; the darwin-arm64 prebuild must be Mach-O$/],
+    },
+    {
+      name: 'an empty file',
+      content: Buffer.alloc(0),
+      target: 'win32-x64',
+      problems: [/^is of no known format; the win32-x64 prebuild must be PE$/],
+    },
     // These reach the readers, which refuse them.
     { name: 'a PE file cut short', content: Buffer.from('MZ'), target: 'win32-arm64', problems: [/^is no PE file$/] },
-    { name: 'a universal Mach-O file', content: Buffer.from([0xca, 0xfe, 0xba, 0xbe, 0, 0, 0, 2]), target: 'darwin-x64', problems: [/^is a universal \(fat\) file/] },
-    { name: 'a target no prebuild has', content: wasmModule(wasmExports), target: 'wasm64-wasi', problems: [/^has no rules: no prebuild target is named wasm64-wasi$/] },
+    {
+      name: 'a universal Mach-O file',
+      content: Buffer.from([0xca, 0xfe, 0xba, 0xbe, 0, 0, 0, 2]),
+      target: 'darwin-x64',
+      problems: [/^is a universal \(fat\) file/],
+    },
+    {
+      name: 'a target no prebuild has',
+      content: wasmModule(wasmExports),
+      target: 'wasm64-wasi',
+      problems: [/^has no rules: no prebuild target is named wasm64-wasi$/],
+    },
   ];
   for (const [i, { name, content, target, problems }] of cases.entries()) {
     await t.test(name, () => {
@@ -76,24 +150,57 @@ test('each file is checked by its format and its target', { skip: noScript }, as
   }
 });
 
-test('the command line prints the summary, each problem and where the rules come from', { skip: noScript }, async (t) => {
-  const run = (args, env = process.env) => spawnSync(process.execPath, [entry, ...args], { encoding: 'utf8', env });
-  // The magic bytes alone: the format is told, and readelf finds no header after them.
-  const elf = () => file('fake.node', Buffer.from('\x7fELF', 'latin1'));
-  const cases = [
-    { name: 'a file that passes', args: () => [file('pass.wasm', wasmModule(wasmExports)), '--target', 'wasm32-wasi'], status: 0, stdout: /^.*pass\.wasm: imports from nothing\n$/, stderr: /^$/ },
-    { name: 'a file that fails', args: () => [file('fail.wasm', wasmModule(['memory'])), '--target', 'wasm32-wasi'], status: 1, stderr: /fail\.wasm: exports nothing more and lacks .*\n.*fail\.wasm: the rules come from wasm\/CMakeLists\.txt\n$/ },
-    { name: 'no target', args: () => ['quillet.node'], status: 2, stderr: /^Usage: node scripts\/binary-rules <file> --target <linux-x64-gnu\|/ },
-    { name: 'two files', args: () => ['a.node', 'b.node', '--target', 'win32-x64'], status: 2, stderr: /^Usage: / },
-    { name: 'an ELF file readelf cannot read', args: () => [elf(), '--target', 'linux-x64-gnu'], status: 2, stderr: /^readelf could not read .*fake\.node: Command failed: readelf/m, skip: noReadelf },
-    { name: 'no readelf', args: () => [elf(), '--target', 'linux-arm64-musl'], env: { PATH: '' }, status: 2, stderr: /^Quillet needs readelf to check the prebuilds: install binutils\n$/ },
-  ];
-  for (const { name, args, env, status, stdout, stderr, skip } of cases) {
-    await t.test(name, { skip }, () => {
-      const result = run(args(), env);
-      assert.equal(result.status, status, result.stderr);
-      if (stdout) assert.match(result.stdout, stdout);
-      assert.match(result.stderr, stderr);
-    });
-  }
-});
+test(
+  'the command line prints the summary, each problem and where the rules come from',
+  { skip: noScript },
+  async (t) => {
+    const run = (args, env = process.env) => spawnSync(process.execPath, [entry, ...args], { encoding: 'utf8', env });
+    // The magic bytes alone: the format is told, and readelf finds no header after them.
+    const elf = () => file('fake.node', Buffer.from('\x7fELF', 'latin1'));
+    const cases = [
+      {
+        name: 'a file that passes',
+        args: () => [file('pass.wasm', wasmModule(wasmExports)), '--target', 'wasm32-wasi'],
+        status: 0,
+        stdout: /^.*pass\.wasm: imports from nothing\n$/,
+        stderr: /^$/,
+      },
+      {
+        name: 'a file that fails',
+        args: () => [file('fail.wasm', wasmModule(['memory'])), '--target', 'wasm32-wasi'],
+        status: 1,
+        stderr:
+          /fail\.wasm: exports nothing more and lacks .*\n.*fail\.wasm: the rules come from wasm\/CMakeLists\.txt\n$/,
+      },
+      {
+        name: 'no target',
+        args: () => ['quillet.node'],
+        status: 2,
+        stderr: /^Usage: node scripts\/binary-rules <file> --target <linux-x64-gnu\|/,
+      },
+      { name: 'two files', args: () => ['a.node', 'b.node', '--target', 'win32-x64'], status: 2, stderr: /^Usage: / },
+      {
+        name: 'an ELF file readelf cannot read',
+        args: () => [elf(), '--target', 'linux-x64-gnu'],
+        status: 2,
+        stderr: /^readelf could not read .*fake\.node: Command failed: readelf/m,
+        skip: noReadelf,
+      },
+      {
+        name: 'no readelf',
+        args: () => [elf(), '--target', 'linux-arm64-musl'],
+        env: { PATH: '' },
+        status: 2,
+        stderr: /^Quillet needs readelf to check the prebuilds: install binutils\n$/,
+      },
+    ];
+    for (const { name, args, env, status, stdout, stderr, skip } of cases) {
+      await t.test(name, { skip }, () => {
+        const result = run(args(), env);
+        assert.equal(result.status, status, result.stderr);
+        if (stdout) assert.match(result.stdout, stdout);
+        assert.match(result.stderr, stderr);
+      });
+    }
+  },
+);

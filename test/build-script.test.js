@@ -33,20 +33,31 @@ test('without CMake on the PATH', { skip: cannotStartItself() }, () => {
 });
 
 // Only a checkout, with the engine's tests, builds them.
-test('without GoogleTest in a checkout, whose tests are built', { skip: cannotStartItself() || missingCommands('cmake') || missingFiles('core/test') }, () => {
-  const result = runBuild({ QUILLET_CMAKE_ARGS: '-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON' });
-  assertEndsWithNeed(result, /^Quillet needs GoogleTest to build its tests: install libgtest-dev .*QUILLET_CMAKE_ARGS=-DQUILLET_BUILD_TESTS=OFF\)$/);
-  fs.rmSync(result.buildDir, { recursive: true, force: true });
-});
+test(
+  'without GoogleTest in a checkout, whose tests are built',
+  { skip: cannotStartItself() || missingCommands('cmake') || missingFiles('core/test') },
+  () => {
+    const result = runBuild({ QUILLET_CMAKE_ARGS: '-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON' });
+    assertEndsWithNeed(
+      result,
+      /^Quillet needs GoogleTest to build its tests: install libgtest-dev .*QUILLET_CMAKE_ARGS=-DQUILLET_BUILD_TESTS=OFF\)$/,
+    );
+    fs.rmSync(result.buildDir, { recursive: true, force: true });
+  },
+);
 
-test('without a C++ compiler, every later build configures again', { skip: cannotStartItself() || missingCommands('cmake') }, () => {
-  const noCompiler = { CXX: path.join(os.tmpdir(), 'quillet-no-compiler', 'g++') };
-  const need = /^Quillet needs a C\+\+23 compiler: install g\+\+ 12 or newer/;
-  const first = runBuild(noCompiler);
-  assertEndsWithNeed(first, need);
-  // A build on top of the failed configure would report a missing Makefile instead.
-  const again = runBuild(noCompiler, first.buildDir);
-  assertEndsWithNeed(again, need);
-  assert.match(again.stdout, /Looking for a CXX compiler - NOTFOUND/);
-  fs.rmSync(first.buildDir, { recursive: true, force: true });
-});
+test(
+  'without a C++ compiler, every later build configures again',
+  { skip: cannotStartItself() || missingCommands('cmake') },
+  () => {
+    const noCompiler = { CXX: path.join(os.tmpdir(), 'quillet-no-compiler', 'g++') };
+    const need = /^Quillet needs a C\+\+23 compiler: install g\+\+ 12 or newer/;
+    const first = runBuild(noCompiler);
+    assertEndsWithNeed(first, need);
+    // A build on top of the failed configure would report a missing Makefile instead.
+    const again = runBuild(noCompiler, first.buildDir);
+    assertEndsWithNeed(again, need);
+    assert.match(again.stdout, /Looking for a CXX compiler - NOTFOUND/);
+    fs.rmSync(first.buildDir, { recursive: true, force: true });
+  },
+);

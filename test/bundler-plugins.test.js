@@ -27,7 +27,10 @@ const BUILDS = {
   async vite() {
     const { build } = await import('vite');
     const { output } = await build({
-      root: PROJECT, configFile: false, logLevel: 'warn', plugins: [plugin('vite-plugin.js')(OPTIONS)],
+      root: PROJECT,
+      configFile: false,
+      logLevel: 'warn',
+      plugins: [plugin('vite-plugin.js')(OPTIONS)],
       build: { write: false, minify: false, sourcemap: true, rollupOptions: { input: path.join(PROJECT, 'main.js') } },
     });
     const chunk = output.find((file) => file.type === 'chunk');
@@ -36,23 +39,49 @@ const BUILDS = {
   async webpack() {
     const out = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-webpack-'));
     try {
-      const stats = await new Promise((resolve, reject) => require('webpack')({
-        mode: 'none', devtool: 'source-map', context: PROJECT, entry: './main.js',
-        output: { path: out, filename: 'bundle.js' },
-        module: { rules: [{ test: /\.js$/, use: { loader: path.resolve(__dirname, '..', 'examples', 'webpack-loader.js'), options: OPTIONS } }] },
-      }, (error, result) => (error ? reject(error) : resolve(result))));
+      const stats = await new Promise((resolve, reject) =>
+        require('webpack')(
+          {
+            mode: 'none',
+            devtool: 'source-map',
+            context: PROJECT,
+            entry: './main.js',
+            output: { path: out, filename: 'bundle.js' },
+            module: {
+              rules: [
+                {
+                  test: /\.js$/,
+                  use: { loader: path.resolve(__dirname, '..', 'examples', 'webpack-loader.js'), options: OPTIONS },
+                },
+              ],
+            },
+          },
+          (error, result) => (error ? reject(error) : resolve(result)),
+        ),
+      );
       assert.deepEqual(stats.compilation.errors, []);
       const read = (file) => fs.readFileSync(path.join(out, file), 'utf8');
       const toPath = (source) => source.replace(/^webpack:\/\/[^/]*\//, '');
-      return { code: read('bundle.js'), map: JSON.parse(read('bundle.js.map')), from: PROJECT, trace: { toPath, unmappedCode: true } };
+      return {
+        code: read('bundle.js'),
+        map: JSON.parse(read('bundle.js.map')),
+        from: PROJECT,
+        trace: { toPath, unmappedCode: true },
+      };
     } finally {
       fs.rmSync(out, { recursive: true, force: true });
     }
   },
   async esbuild() {
     const { outputFiles } = await require('esbuild').build({
-      entryPoints: [path.join(PROJECT, 'main.js')], bundle: true, format: 'esm', sourcemap: 'external',
-      write: false, outfile: path.join(PROJECT, 'bundle.js'), logLevel: 'warning', plugins: [plugin('esbuild-plugin.js')(OPTIONS)],
+      entryPoints: [path.join(PROJECT, 'main.js')],
+      bundle: true,
+      format: 'esm',
+      sourcemap: 'external',
+      write: false,
+      outfile: path.join(PROJECT, 'bundle.js'),
+      logLevel: 'warning',
+      plugins: [plugin('esbuild-plugin.js')(OPTIONS)],
     });
     const text = (suffix) => outputFiles.find((file) => file.path.endsWith(suffix)).text;
     return { code: text('.js'), map: JSON.parse(text('.js.map')), from: PROJECT };
@@ -66,13 +95,20 @@ const SKIPS = {
 };
 
 for (const [bundler, build] of Object.entries(BUILDS)) {
-  test(`${bundler}: a bundle maps every renamed name back to its original place and name`, { skip: SKIPS[bundler] }, async () => {
-    const { code, map, from, trace } = await build();
-    assert.doesNotMatch(code, /console\./);
-    for (const oldName of Object.keys(RENAMES)) assert.doesNotMatch(code, new RegExp(`\\b${oldName}\\b`));
-    const found = tracedRenames(code, map, RENAMES, from, trace);
-    for (const [name, places] of Object.entries(found)) assert.ok(places.length > 0, `${name} has no occurrence`);
-    assert.ok(found.welcome.includes('main.js:8:20') && found.welcome.includes('main.js:8:75'), found.welcome.join(', '));
-    assert.ok(found.message.includes('greet.js:6:12'), found.message.join(', '));
-  });
+  test(
+    `${bundler}: a bundle maps every renamed name back to its original place and name`,
+    { skip: SKIPS[bundler] },
+    async () => {
+      const { code, map, from, trace } = await build();
+      assert.doesNotMatch(code, /console\./);
+      for (const oldName of Object.keys(RENAMES)) assert.doesNotMatch(code, new RegExp(`\\b${oldName}\\b`));
+      const found = tracedRenames(code, map, RENAMES, from, trace);
+      for (const [name, places] of Object.entries(found)) assert.ok(places.length > 0, `${name} has no occurrence`);
+      assert.ok(
+        found.welcome.includes('main.js:8:20') && found.welcome.includes('main.js:8:75'),
+        found.welcome.join(', '),
+      );
+      assert.ok(found.message.includes('greet.js:6:12'), found.message.join(', '));
+    },
+  );
 }

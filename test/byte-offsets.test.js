@@ -9,7 +9,10 @@ const { seededRandom, shuffled } = require('./support/random');
 // Positions 0 to `last` in a random order; at most 2,000 of them, which keeps the quadratic
 // reference check of long texts quick.
 const positionsUpTo = (last, random) =>
-  shuffled(Array.from({ length: last + 1 }, (_, i) => i), Math.floor(random() * 2 ** 32)).slice(0, 2000);
+  shuffled(
+    Array.from({ length: last + 1 }, (_, i) => i),
+    Math.floor(random() * 2 ** 32),
+  ).slice(0, 2000);
 
 // 1-, 2-, 3- and 4-byte characters, lone surrogates of both halves, and ASCII runs between,
 // some long enough that the scan goes back to skipping ASCII.
@@ -30,7 +33,11 @@ function checkAgainstBuffer(text, random) {
     if (splitsPair(text, index)) {
       assert.throws(() => offsets.of(index), RangeError, `of(${index})`);
     } else {
-      assert.equal(offsets.of(index), Buffer.byteLength(text.slice(0, index)), `of(${index}) in ${JSON.stringify(text)}`);
+      assert.equal(
+        offsets.of(index),
+        Buffer.byteLength(text.slice(0, index)),
+        `of(${index}) in ${JSON.stringify(text)}`,
+      );
     }
   }
   const utf8 = Buffer.from(text);
@@ -70,7 +77,9 @@ test('positions converted with of() put Quillet edits where a string splice puts
   const random = seededRandom(11);
   const text = randomText(400, random);
   const offsets = new ByteOffsets(text);
-  const indices = positionsUpTo(text.length, random).filter((i) => !splitsPair(text, i)).slice(0, 60);
+  const indices = positionsUpTo(text.length, random)
+    .filter((i) => !splitsPair(text, i))
+    .slice(0, 60);
   const q = new Quillet(text);
   for (const index of indices) q.appendLeft(offsets.of(index), `<${index}>`);
   const sorted = [...indices].sort((a, b) => a - b);
@@ -92,30 +101,45 @@ test('out-of-range and non-integer positions throw a RangeError naming the posit
   const bad = [-1, text.length + 1, 1.5, NaN, Infinity, -Infinity, 2 ** 32, '1', null, undefined, 1n, {}];
   await t.test('of', () => {
     for (const index of bad) {
-      assert.throws(() => offsets.of(index), (error) => {
-        assert.ok(error instanceof RangeError, `of(${String(index)})`);
-        assert.match(error.message, /^index .+ is not an integer from 0 to the text length, 4$/);
-        return true;
-      });
+      assert.throws(
+        () => offsets.of(index),
+        (error) => {
+          assert.ok(error instanceof RangeError, `of(${String(index)})`);
+          assert.match(error.message, /^index .+ is not an integer from 0 to the text length, 4$/);
+          return true;
+        },
+      );
     }
-    assert.throws(() => offsets.of(5), { name: 'RangeError', message: 'index 5 is not an integer from 0 to the text length, 4' });
+    assert.throws(() => offsets.of(5), {
+      name: 'RangeError',
+      message: 'index 5 is not an integer from 0 to the text length, 4',
+    });
     assert.throws(() => offsets.of('1'), { message: 'index "1" is not an integer from 0 to the text length, 4' });
   });
   await t.test('index', () => {
     const bytes = Buffer.byteLength(text);
     for (const byteOffset of [...bad.filter((v) => v !== text.length + 1), bytes + 1]) {
-      assert.throws(() => offsets.index(byteOffset), (error) => {
-        assert.ok(error instanceof RangeError, `index(${String(byteOffset)})`);
-        assert.match(error.message, /^byte offset .+ is not an integer from 0 to the text's byte length, 7 \(text length 4\)$/);
-        return true;
-      });
+      assert.throws(
+        () => offsets.index(byteOffset),
+        (error) => {
+          assert.ok(error instanceof RangeError, `index(${String(byteOffset)})`);
+          assert.match(
+            error.message,
+            /^byte offset .+ is not an integer from 0 to the text's byte length, 7 \(text length 4\)$/,
+          );
+          return true;
+        },
+      );
     }
   });
   await t.test('ASCII text checks the range as well', () => {
     const ascii = new ByteOffsets('abc');
     assert.equal(ascii.of(3), 3);
     assert.equal(ascii.index(3), 3);
-    assert.throws(() => ascii.of(4), { name: 'RangeError', message: 'index 4 is not an integer from 0 to the text length, 3' });
+    assert.throws(() => ascii.of(4), {
+      name: 'RangeError',
+      message: 'index 4 is not an integer from 0 to the text length, 3',
+    });
     assert.throws(() => ascii.index(-1), RangeError);
   });
 });

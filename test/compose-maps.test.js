@@ -30,8 +30,18 @@ test('a real chain: three.js renamed, then bannered, as remapping composes it', 
   }
   const bannered = new Quillet(renamed.toString()).prepend('/* banner */\n');
   for (const hires of [false, true]) {
-    const first = renamed.toSourcemapString({ source: 'three.core.js', file: 'renamed.js', includeContent: true, hires });
-    const second = bannered.toSourcemapString({ source: 'renamed.js', file: 'bundle.js', includeContent: false, hires });
+    const first = renamed.toSourcemapString({
+      source: 'three.core.js',
+      file: 'renamed.js',
+      includeContent: true,
+      hires,
+    });
+    const second = bannered.toSourcemapString({
+      source: 'renamed.js',
+      file: 'bundle.js',
+      includeContent: false,
+      hires,
+    });
     const composed = assertSameAsRemapping([second, first], `hires ${hires}`);
     assert.equal(composed.file, 'bundle.js');
     assert.equal(composed.sourcesContent[0], text);
@@ -51,8 +61,25 @@ function randomMap(draw, { lines, sources, names }) {
     });
     return draw.chance(0.8) ? line.sort((a, b) => a[0] - b[0]) : line;
   });
-  const map = { version: 3, names, sources: Array.from({ length: sources }, (_, i) => draw.pick(['a.js', './a.js', `src/${i}.js`, `x/../src/${i}.js`, '../../b.js', '/abs/./c.js', null])), mappings };
-  const sourceRoot = draw.pick([undefined, undefined, '', 'lib', 'lib/', './lib/../x', 'https://host/x/', '//cdn/y', 'file:///z']);
+  const map = {
+    version: 3,
+    names,
+    sources: Array.from({ length: sources }, (_, i) =>
+      draw.pick(['a.js', './a.js', `src/${i}.js`, `x/../src/${i}.js`, '../../b.js', '/abs/./c.js', null]),
+    ),
+    mappings,
+  };
+  const sourceRoot = draw.pick([
+    undefined,
+    undefined,
+    '',
+    'lib',
+    'lib/',
+    './lib/../x',
+    'https://host/x/',
+    '//cdn/y',
+    'file:///z',
+  ]);
   return sourceRoot === undefined ? map : { ...map, sourceRoot };
 }
 
@@ -62,8 +89,13 @@ test('random chains: the same as remapping for texts, map objects and decoded ma
     const length = 1 + draw.below(4);
     const names = ['', 'n', 'm', 'n'].slice(0, draw.below(5));
     const maps = Array.from({ length }, (_, i) => {
-      const decoded = randomMap(draw, { lines: 1 + draw.below(12), sources: i === length - 1 ? draw.below(4) : 1, names });
-      if (i === length - 1) decoded.sourcesContent = decoded.sources.map((_, k) => (draw.chance(0.5) ? `content ${k}` : null));
+      const decoded = randomMap(draw, {
+        lines: 1 + draw.below(12),
+        sources: i === length - 1 ? draw.below(4) : 1,
+        names,
+      });
+      if (i === length - 1)
+        decoded.sourcesContent = decoded.sources.map((_, k) => (draw.chance(0.5) ? `content ${k}` : null));
       const encoded = { ...decoded, mappings: encode(decoded.mappings) };
       return draw.pick([decoded, encoded, JSON.stringify(encoded)]);
     });
@@ -76,14 +108,36 @@ test('random chains: the same as remapping for texts, map objects and decoded ma
 test('long maps read one after another each give their own contents', () => {
   for (const length of [100_000, 300_000, 5_000, 200_000]) {
     const content = `${'x\t'.repeat(length / 2)}\u2026${length}`;
-    const map = JSON.stringify({ version: 3, sources: ['a.js'], sourcesContent: [content], names: [], mappings: 'AAAA' });
+    const map = JSON.stringify({
+      version: 3,
+      sources: ['a.js'],
+      sourcesContent: [content],
+      names: [],
+      mappings: 'AAAA',
+    });
     assert.deepEqual(composeMaps([map]).sourcesContent, [content]);
   }
 });
 
-test('the newest map\'s file, debugId and x_ fields are kept; ignoreList follows its sources', () => {
-  const newest = { version: 3, file: 'out.js', debugId: 'a1b2', x_tool: { pass: 2 }, sources: ['mid.js'], names: [], mappings: 'AAAA,CAAC,CAAC,CAAC' };
-  const oldest = { version: 3, file: 'mid.js', debugId: 'old', sources: ['lib.js', 'app.js', 'x/../lib.js'], names: [], mappings: 'AAAA,CCAC,CCAC', ignoreList: [0, 2] };
+test("the newest map's file, debugId and x_ fields are kept; ignoreList follows its sources", () => {
+  const newest = {
+    version: 3,
+    file: 'out.js',
+    debugId: 'a1b2',
+    x_tool: { pass: 2 },
+    sources: ['mid.js'],
+    names: [],
+    mappings: 'AAAA,CAAC,CAAC,CAAC',
+  };
+  const oldest = {
+    version: 3,
+    file: 'mid.js',
+    debugId: 'old',
+    sources: ['lib.js', 'app.js', 'x/../lib.js'],
+    names: [],
+    mappings: 'AAAA,CCAC,CCAC',
+    ignoreList: [0, 2],
+  };
   const composed = composeMaps([newest, oldest]);
   assert.deepEqual(composed.sources, ['lib.js', 'app.js']);
   assert.deepEqual(composed.ignoreList, [0]);
@@ -101,8 +155,14 @@ test('an index map is flattened as trace-mapping flattens it, sources resolved p
     version: 3,
     file: 'bundle.js',
     sections: [
-      { offset: { line: 0, column: 0 }, map: { version: 3, sourceRoot: 'lib', sources: ['../a.js'], names: ['x'], mappings: 'AAAAA,IAAI;AACA' } },
-      { offset: { line: 1, column: 2 }, map: { version: 3, sources: ['b.js'], sourcesContent: ['b'], names: [], mappings: 'AAAA,EAAE;AACA' } },
+      {
+        offset: { line: 0, column: 0 },
+        map: { version: 3, sourceRoot: 'lib', sources: ['../a.js'], names: ['x'], mappings: 'AAAAA,IAAI;AACA' },
+      },
+      {
+        offset: { line: 1, column: 2 },
+        map: { version: 3, sources: ['b.js'], sourcesContent: ['b'], names: [], mappings: 'AAAA,EAAE;AACA' },
+      },
     ],
   };
   const flat = encodedMap(new FlattenMap(indexMap));
@@ -134,18 +194,33 @@ const BAD_MAPS = [
   [{ ...VALID, sources: [{}] }, 'map 2: sources: a string expected'],
   [{ ...VALID, ignoreList: [3] }, 'map 2: ignoreList: 3 is past the 1 sources'],
   [{ version: 3, names: [], mappings: '' }, 'map 2: no sources'],
-  [{ version: 3, sections: [{ offset: { line: 1, column: 0 }, map: VALID }, { offset: { line: 0, column: 0 }, map: VALID }] }, 'map 2: sections: section 2 starts before the one before it'],
+  [
+    {
+      version: 3,
+      sections: [
+        { offset: { line: 1, column: 0 }, map: VALID },
+        { offset: { line: 0, column: 0 }, map: VALID },
+      ],
+    },
+    'map 2: sections: section 2 starts before the one before it',
+  ],
 ];
 
 test('a bad map is refused with a coded error that names it and what is wrong', () => {
   const newest = { version: 3, sources: ['in.js'], names: [], mappings: 'AAAA' };
   for (const [bad, reason] of BAD_MAPS) {
-    assert.throws(() => composeMaps([newest, bad]), (error) => {
-      assert.equal(error.code, 'QUILLET_INVALID_MAP');
-      assert.equal(error.kind, 'InvalidMap');
-      assert.ok(error.message.startsWith(`[quillet] Invalid Source Map Error, ${reason}`), `${error.message} for ${reason}`);
-      return true;
-    });
+    assert.throws(
+      () => composeMaps([newest, bad]),
+      (error) => {
+        assert.equal(error.code, 'QUILLET_INVALID_MAP');
+        assert.equal(error.kind, 'InvalidMap');
+        assert.ok(
+          error.message.startsWith(`[quillet] Invalid Source Map Error, ${reason}`),
+          `${error.message} for ${reason}`,
+        );
+        return true;
+      },
+    );
   }
   const cyclic = { version: 3 };
   cyclic.self = cyclic;
@@ -153,22 +228,30 @@ test('a bad map is refused with a coded error that names it and what is wrong', 
     [[], 'composeMaps takes a non-empty array of maps, not an empty one'],
     ['{}', 'composeMaps takes a non-empty array of maps, not a string'],
     [[cyclic], 'map 1: cannot be written as JSON'],
-    [[{ ...VALID, sources: ['a.js', 'b.js'] }, VALID], 'map 1: 2 sources; every map but the last in the list maps from one input'],
+    [
+      [{ ...VALID, sources: ['a.js', 'b.js'] }, VALID],
+      'map 1: 2 sources; every map but the last in the list maps from one input',
+    ],
   ];
   for (const [argument, reason] of refusals) {
-    assert.throws(() => composeMaps(argument), { code: 'QUILLET_INVALID_MAP', kind: 'InvalidMap', message: new RegExp(`^\\[quillet\\] Invalid Source Map Error, ${reason.replace(/[[\]().;]/g, '\\$&')}`) });
+    assert.throws(() => composeMaps(argument), {
+      code: 'QUILLET_INVALID_MAP',
+      kind: 'InvalidMap',
+      message: new RegExp(`^\\[quillet\\] Invalid Source Map Error, ${reason.replace(/[[\]().;]/g, '\\$&')}`),
+    });
   }
 });
 
 // The UTF-16 class's map members with `inputMap`: the edit's map composed through the map of its
 // original, equal to composing its hires map with composeMaps, in each member's form.
-test('quillet/utf16 inputMap: the edit\'s map composed through the original\'s', () => {
+test("quillet/utf16 inputMap: the edit's map composed through the original's", () => {
   const original = 'let café = 1;\n// 😀 note\nf(café, café);\n';
   const tokens = [...original.matchAll(/café/g)].map((match) => match.index);
   for (let seed = 1; seed <= 40; seed++) {
     const draw = randomDraws(seed);
     const q = new utf16.Quillet(original);
-    for (const at of tokens) if (draw.chance(0.6)) q.overwrite(at, at + 4, draw.pick(['x', 'coffee\n']), { contentOnly: false });
+    for (const at of tokens)
+      if (draw.chance(0.6)) q.overwrite(at, at + 4, draw.pick(['x', 'coffee\n']), { contentOnly: false });
     if (draw.chance(0.5)) q.prepend('/* banner */\n');
     if (draw.chance(0.5)) q.remove(14, 17);
     const decoded = randomMap(draw, { lines: 4, sources: 1 + draw.below(2), names: ['café', 'f'] });
@@ -186,20 +269,29 @@ test('quillet/utf16 inputMap: the edit\'s map composed through the original\'s',
     // A map object leaves out a `sourcesContent` that would be empty.
     assert.deepEqual(decodedOut.sourcesContent ?? [], expected.sourcesContent);
     const object = q.generateMap({ ...options, inputMap });
-    for (const field of COMPARED) assert.deepEqual(object[field] ?? [], expected[field], `seed ${seed}: map object's ${field}`);
+    for (const field of COMPARED)
+      assert.deepEqual(object[field] ?? [], expected[field], `seed ${seed}: map object's ${field}`);
   }
 });
 
-test('quillet/utf16 inputMap: absent gives the edit\'s own map, a bad one a coded error', () => {
+test("quillet/utf16 inputMap: absent gives the edit's own map, a bad one a coded error", () => {
   const q = new utf16.Quillet('a = 1;').prepend('// h\n');
   const options = { file: 'out.js', includeContent: true, hires: true };
-  for (const absent of [undefined, null]) assert.equal(q.toSourcemapString({ ...options, inputMap: absent }), q.toSourcemapString(options));
+  for (const absent of [undefined, null])
+    assert.equal(q.toSourcemapString({ ...options, inputMap: absent }), q.toSourcemapString(options));
   const refusals = [
-    ['{"version":3,"sources":["a"],"mappings":"A!"}', 'toSourcemapString(inputMap): mappings: a character outside Base64 at byte 1'],
+    [
+      '{"version":3,"sources":["a"],"mappings":"A!"}',
+      'toSourcemapString(inputMap): mappings: a character outside Base64 at byte 1',
+    ],
     [7, '[quillet] Invalid Source Map Error, inputMap: a number, not a JSON text or a map object'],
   ];
   for (const [inputMap, message] of refusals) {
-    assert.throws(() => q.toSourcemapString({ ...options, inputMap }), { code: 'QUILLET_INVALID_MAP', kind: 'InvalidMap', message });
+    assert.throws(() => q.toSourcemapString({ ...options, inputMap }), {
+      code: 'QUILLET_INVALID_MAP',
+      kind: 'InvalidMap',
+      message,
+    });
   }
   assert.equal(q.toString(), '// h\na = 1;');
 });

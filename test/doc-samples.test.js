@@ -10,7 +10,13 @@ const path = require('node:path');
 const acorn = require('acorn');
 
 const root = path.resolve(__dirname, '..');
-const pages = ['README.md', ...fs.readdirSync(path.join(root, 'docs')).filter((name) => name.endsWith('.md')).map((name) => `docs/${name}`)];
+const pages = [
+  'README.md',
+  ...fs
+    .readdirSync(path.join(root, 'docs'))
+    .filter((name) => name.endsWith('.md'))
+    .map((name) => `docs/${name}`),
+];
 
 // The `js` blocks of a markdown text, each with the line its code starts on.
 function jsBlocks(markdown) {
@@ -36,11 +42,21 @@ function statedResult(text) {
 // The comments of a block joined with their continuation lines, each with the offset it starts at.
 function statements(code) {
   const comments = [];
-  acorn.parse(code, { ecmaVersion: 'latest', sourceType: 'script', allowReturnOutsideFunction: true, onComment: comments });
+  acorn.parse(code, {
+    ecmaVersion: 'latest',
+    sourceType: 'script',
+    allowReturnOutsideFunction: true,
+    onComment: comments,
+  });
   const joined = [];
   for (const comment of comments) {
     const last = joined.at(-1);
-    if (comment.type === 'Line' && last && /^ {2,}/.test(comment.value) && /^\s*$/.test(code.slice(last.end, comment.start).replace(/\n/, ''))) {
+    if (
+      comment.type === 'Line' &&
+      last &&
+      /^ {2,}/.test(comment.value) &&
+      /^\s*$/.test(code.slice(last.end, comment.start).replace(/\n/, ''))
+    ) {
       last.text += comment.value.trimStart();
       last.end = comment.end;
     } else if (comment.type === 'Line') {
@@ -72,15 +88,21 @@ function instrument(code, firstLine = 1) {
     // The statement the comment follows: the last one that ends before it, on its line or on the
     // line above.
     const statement = candidates.filter((node) => node.end <= comment.start).at(-1);
-    assert.ok(statement && !/\S/.test(code.slice(statement.end, comment.start)),
-      `the stated result ${comment.text.trim()} follows no expression`);
+    assert.ok(
+      statement && !/\S/.test(code.slice(statement.end, comment.start)),
+      `the stated result ${comment.text.trim()} follows no expression`,
+    );
     const line = firstLine + code.slice(0, statement.start).split('\n').length - 1;
     const expression = code.slice(statement.expression.start, statement.expression.end);
-    edits.push({ start: statement.expression.start, end: statement.expression.end,
-      text: `check(() => (${expression}), ${JSON.stringify(stated)}, ${line})` });
+    edits.push({
+      start: statement.expression.start,
+      end: statement.expression.end,
+      text: `check(() => (${expression}), ${JSON.stringify(stated)}, ${line})`,
+    });
   }
   let result = code;
-  for (const edit of edits.sort((a, b) => b.start - a.start)) result = result.slice(0, edit.start) + edit.text + result.slice(edit.end);
+  for (const edit of edits.sort((a, b) => b.start - a.start))
+    result = result.slice(0, edit.start) + edit.text + result.slice(edit.end);
   return { code: result, checks: edits.length };
 }
 
@@ -111,15 +133,17 @@ test('a stated result is read from its comment, and prose is not one', () => {
 });
 
 test('a stated result across comment lines and after a chain of lines is checked', () => {
-  const { code, checks } = instrument([
-    "const s = 'a'",
-    "  .repeat(2); // prose",
-    "s.concat('b',",
-    "  'c');",
-    "// 'aa",
-    "//   bc'",
-    "s.length; // 3",
-  ].join('\n'));
+  const { code, checks } = instrument(
+    [
+      "const s = 'a'",
+      '  .repeat(2); // prose',
+      "s.concat('b',",
+      "  'c');",
+      "// 'aa",
+      "//   bc'",
+      's.length; // 3',
+    ].join('\n'),
+  );
   assert.equal(checks, 2);
   assert.throws(() => new Function('check', code)(check), /line 7/);
 });
@@ -148,7 +172,12 @@ for (const page of pages) {
       const { code: checked } = instrument(code, line);
       const { Quillet, ByteOffsets } = require(root);
       try {
-        new Function('require', 'check', 'Quillet', 'ByteOffsets', `{\n${checked}\n}`)(sampleRequire, check, Quillet, ByteOffsets);
+        new Function('require', 'check', 'Quillet', 'ByteOffsets', `{\n${checked}\n}`)(
+          sampleRequire,
+          check,
+          Quillet,
+          ByteOffsets,
+        );
       } catch (error) {
         error.message = `${page}, the block from line ${line}: ${error.message}`;
         throw error;

@@ -18,18 +18,28 @@ const sources = path.join(root, 'core', 'src');
 // Raised by the engine's members that only the UTF-16 class calls.
 const UTF16_MEMBERS_ONLY = new Set(['InsideEdited']);
 
-test('docs/api.md lists the engine failures that the engine raises, and no other', { skip: missingFiles('core/src', 'docs/api.md') }, () => {
-  const raised = new Set();
-  const raisedInBytes = new Set();
-  for (const name of fs.readdirSync(sources)) {
-    const text = fs.readFileSync(path.join(sources, name), 'utf8');
-    for (const [, kind] of text.matchAll(/\bErrorKind::(\w+)/g)) {
-      raised.add(kind);
-      if (!name.startsWith('utf16_') && !UTF16_MEMBERS_ONLY.has(kind)) raisedInBytes.add(kind);
+test(
+  'docs/api.md lists the engine failures that the engine raises, and no other',
+  { skip: missingFiles('core/src', 'docs/api.md') },
+  () => {
+    const raised = new Set();
+    const raisedInBytes = new Set();
+    for (const name of fs.readdirSync(sources)) {
+      const text = fs.readFileSync(path.join(sources, name), 'utf8');
+      for (const [, kind] of text.matchAll(/\bErrorKind::(\w+)/g)) {
+        raised.add(kind);
+        if (!name.startsWith('utf16_') && !UTF16_MEMBERS_ONLY.has(kind)) raisedInBytes.add(kind);
+      }
     }
-  }
-  const page = fs.readFileSync(path.join(root, 'docs', 'api.md'), 'utf8');
-  const kinds = Object.keys(KIND_TEXTS);
-  assert.deepEqual(kinds.filter((kind) => page.includes(`'${KIND_NAMES[kind]}'`)), kinds.filter((kind) => raised.has(kind)));
-  assert.deepEqual(kinds.filter((kind) => page.includes(KIND_TEXTS[kind])), kinds.filter((kind) => raisedInBytes.has(kind)));
-});
+    const page = fs.readFileSync(path.join(root, 'docs', 'api.md'), 'utf8');
+    const kinds = Object.keys(KIND_TEXTS);
+    assert.deepEqual(
+      kinds.filter((kind) => page.includes(`'${KIND_NAMES[kind]}'`)),
+      kinds.filter((kind) => raised.has(kind)),
+    );
+    assert.deepEqual(
+      kinds.filter((kind) => page.includes(KIND_TEXTS[kind])),
+      kinds.filter((kind) => raisedInBytes.has(kind)),
+    );
+  },
+);

@@ -16,7 +16,11 @@ const ASCII = ['a', 'b', 'x', ' ', '\n', '\t', ';'];
 // Two-, three- and four-byte characters, Unicode white space and what JSON must escape.
 const WIDE = ['é', '中', '😀', '\u00a0', '\u3000', '\r', '"', '\\', '\u0001'];
 const PATTERNS = [undefined, '[ \\t\\n]', '\\s|,', '[ab]', '('];
-const MAP_OPTIONS = [undefined, { includeContent: false, hires: true }, { includeContent: true, hires: false, file: 'o.js', source: 'é.js', sourceRoot: '/' }];
+const MAP_OPTIONS = [
+  undefined,
+  { includeContent: false, hires: true },
+  { includeContent: true, hires: false, file: 'o.js', source: 'é.js', sourceRoot: '/' },
+];
 
 const makeText = (r, alphabet, most) => Array.from({ length: r.below(most + 1) }, () => r.pick(alphabet)).join('');
 
@@ -31,23 +35,41 @@ function call(r, bytes, alphabet) {
     return r.chance(0.8) && (a < 0 ? a + bytes : a) > (b < 0 ? b + bytes : b) ? [b, a] : [a, b];
   };
   switch (r.below(11)) {
-    case 0: return ['overwrite', ...range(), text(), { contentOnly: r.chance(0.3) }];
-    case 1: return ['remove', ...range()];
-    case 2: return ['appendLeft', offset(), text()];
-    case 3: return ['appendRight', offset(), text()];
-    case 4: return ['prependLeft', offset(), text()];
-    case 5: return ['prependRight', offset(), text()];
-    case 6: return ['append', text()];
-    case 7: return ['prepend', text()];
-    case 8: return [r.pick(['trim', 'trimStart', 'trimEnd']), r.pick(PATTERNS)];
-    case 9: return ['trimLines'];
-    default: return ['overwrite', ...range(), text(), r.pick([undefined, {}])];
+    case 0:
+      return ['overwrite', ...range(), text(), { contentOnly: r.chance(0.3) }];
+    case 1:
+      return ['remove', ...range()];
+    case 2:
+      return ['appendLeft', offset(), text()];
+    case 3:
+      return ['appendRight', offset(), text()];
+    case 4:
+      return ['prependLeft', offset(), text()];
+    case 5:
+      return ['prependRight', offset(), text()];
+    case 6:
+      return ['append', text()];
+    case 7:
+      return ['prepend', text()];
+    case 8:
+      return [r.pick(['trim', 'trimStart', 'trimEnd']), r.pick(PATTERNS)];
+    case 9:
+      return ['trimLines'];
+    default:
+      return ['overwrite', ...range(), text(), r.pick([undefined, {}])];
   }
 }
 
 const observe = (q, n) => {
   const options = MAP_OPTIONS[n % MAP_OPTIONS.length];
-  return [q.toString(), q.length(), q.isEmpty(), q.toSourcemapString(options), q.toSourcemapUrl(options), q.generateDecodedMap(options)];
+  return [
+    q.toString(),
+    q.length(),
+    q.isEmpty(),
+    q.toSourcemapString(options),
+    q.toSourcemapUrl(options),
+    q.generateDecodedMap(options),
+  ];
 };
 
 function runSequence(seed) {
@@ -61,14 +83,20 @@ function runSequence(seed) {
   const log = [`new Quillet(${JSON.stringify(original)})`];
   const compare = (what, a, b) => {
     if (!util.isDeepStrictEqual(a, b)) {
-      assert.fail(`seed ${seed}, ${what}\n  native: ${JSON.stringify(a)}\n  peer:   ${JSON.stringify(b)}\n  calls:\n    ${log.join('\n    ')}`);
+      assert.fail(
+        `seed ${seed}, ${what}\n  native: ${JSON.stringify(a)}\n  peer:   ${JSON.stringify(b)}\n  calls:\n    ${log.join('\n    ')}`,
+      );
     }
   };
   compare('new object', observe(native, 0), observe(peer, 0));
   for (let n = 1; n <= 30; n++) {
     const [name, ...args] = call(r, bytes, alphabet);
     log.push(`${name}(${args.map((a) => JSON.stringify(a)).join(', ')})`);
-    compare(`call ${n}`, outcome(() => native[name](...args), native), outcome(() => peer[name](...args), peer));
+    compare(
+      `call ${n}`,
+      outcome(() => native[name](...args), native),
+      outcome(() => peer[name](...args), peer),
+    );
     compare(`state after call ${n}`, observe(native, n), observe(peer, n));
   }
 }
@@ -91,6 +119,10 @@ test('misused arguments fail as the native module fails', { skip: fastPeerMissin
   for (const [name, ...args] of calls) {
     const native = new Native('abc');
     const peer = new Peer('abc');
-    assert.deepEqual(outcome(() => peer[name](...args), peer), outcome(() => native[name](...args), native), `${name}(${args.map((a) => JSON.stringify(a))})`);
+    assert.deepEqual(
+      outcome(() => peer[name](...args), peer),
+      outcome(() => native[name](...args), native),
+      `${name}(${args.map((a) => JSON.stringify(a))})`,
+    );
   }
 });

@@ -30,7 +30,9 @@ function standIn({ failing = false } = {}) {
   // The tools the fetch and the stand-in use, and no npm of this machine. Found on the PATH here:
   // a shell's `command -v` names a tool it has built in (BusyBox's sh has tar) by its name alone.
   for (const tool of ['tar', 'gzip', 'cp']) {
-    const found = process.env.PATH.split(path.delimiter).map((folder) => path.join(folder, tool)).find((file) => fs.existsSync(file));
+    const found = process.env.PATH.split(path.delimiter)
+      .map((folder) => path.join(folder, tool))
+      .find((file) => fs.existsSync(file));
     fs.symlinkSync(found, path.join(bin, tool));
   }
   const pack = failing
@@ -45,8 +47,13 @@ function standIn({ failing = false } = {}) {
 // PATH.
 function fetch({ dir, bin }, integrity) {
   const pkg = {
-    name: 'fixture', version: '1.0.0', integrity, what: 'the fixture', otherwise: 'do without it',
-    members: ['package/vendor'], root: path.join('package', 'vendor'),
+    name: 'fixture',
+    version: '1.0.0',
+    integrity,
+    what: 'the fixture',
+    otherwise: 'do without it',
+    members: ['package/vendor'],
+    root: path.join('package', 'vendor'),
   };
   const deps = path.join(dir, 'deps');
   const script = `process.stdout.write(require(${JSON.stringify(fetcher)}).fetchPackage(${JSON.stringify(pkg)}, ${JSON.stringify(deps)}, ${JSON.stringify(path.join(deps, 'fixture'))}))`;
@@ -101,16 +108,27 @@ test('each failure ends the fetch with one line saying what is needed', { skip }
       assert.match(result.lastLine, need);
       assert.doesNotMatch(result.stderr, /^\s+at /m, 'no stack trace');
       assert.ok(!fs.existsSync(path.join(result.deps, 'fixture', '.complete')));
-      assert.deepEqual(fs.readdirSync(result.deps).filter((file) => file.endsWith('.tgz')), [], 'no tarball is kept');
+      assert.deepEqual(
+        fs.readdirSync(result.deps).filter((file) => file.endsWith('.tgz')),
+        [],
+        'no tarball is kept',
+      );
     });
   }
 });
 
-test('the toolchain fetch refuses a target that is no Zig triple before fetching anything', { skip: skip || missingFiles('scripts/fetch-zig.js') }, () => {
-  const deps = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-zig-deps-'));
-  const script = path.resolve(__dirname, '..', 'scripts', 'fetch-zig.js');
-  const result = spawnSync(process.execPath, [script, '--deps', deps, 'x86_64 linux'], { encoding: 'utf8' });
-  assert.equal(result.status, 1);
-  assert.equal(result.stderr, "Quillet needs a Zig target triple such as x86_64-linux-gnu.2.17, not 'x86_64 linux'\n");
-  assert.deepEqual(fs.readdirSync(deps), []);
-});
+test(
+  'the toolchain fetch refuses a target that is no Zig triple before fetching anything',
+  { skip: skip || missingFiles('scripts/fetch-zig.js') },
+  () => {
+    const deps = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-zig-deps-'));
+    const script = path.resolve(__dirname, '..', 'scripts', 'fetch-zig.js');
+    const result = spawnSync(process.execPath, [script, '--deps', deps, 'x86_64 linux'], { encoding: 'utf8' });
+    assert.equal(result.status, 1);
+    assert.equal(
+      result.stderr,
+      "Quillet needs a Zig target triple such as x86_64-linux-gnu.2.17, not 'x86_64 linux'\n",
+    );
+    assert.deepEqual(fs.readdirSync(deps), []);
+  },
+);

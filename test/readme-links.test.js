@@ -13,7 +13,11 @@ const root = path.resolve(__dirname, '..');
 
 // The file list of `npm pack`, without building the prebuilds that prepack would make.
 function packedFiles() {
-  const npm = spawnSync('npm', ['pack', '--dry-run', '--json', '--ignore-scripts'], { cwd: root, encoding: 'utf8', shell: process.platform === 'win32' });
+  const npm = spawnSync('npm', ['pack', '--dry-run', '--json', '--ignore-scripts'], {
+    cwd: root,
+    encoding: 'utf8',
+    shell: process.platform === 'win32',
+  });
   if (npm.error || npm.status !== 0) return undefined;
   return new Set(JSON.parse(npm.stdout)[0].files.map((file) => file.path));
 }
@@ -31,15 +35,24 @@ function linkTargets(markdown) {
 
 // The files that links lead to, without their anchors.
 function relativeTargets(markdown) {
-  return linkTargets(markdown).filter((target) => !target.startsWith('#')).map((target) => target.split('#')[0]);
+  return linkTargets(markdown)
+    .filter((target) => !target.startsWith('#'))
+    .map((target) => target.split('#')[0]);
 }
 
 // The anchors a page's headings get where the registry and the repository render it: the text
 // in lower case, punctuation dropped, spaces made hyphens.
 function headingAnchors(markdown) {
   const prose = markdown.replace(/^```[^\n]*\n[\s\S]*?^```$/gm, '');
-  return new Set([...prose.matchAll(/^#{1,6} (.+)$/gm)].map((match) =>
-    match[1].trim().toLowerCase().replace(/[^\p{L}\p{N} _-]/gu, '').replace(/ /g, '-')));
+  return new Set(
+    [...prose.matchAll(/^#{1,6} (.+)$/gm)].map((match) =>
+      match[1]
+        .trim()
+        .toLowerCase()
+        .replace(/[^\p{L}\p{N} _-]/gu, '')
+        .replace(/ /g, '-'),
+    ),
+  );
 }
 
 test('the targets of links are found in markdown, and absolute ones and anchors are left out', () => {
@@ -63,21 +76,33 @@ function missingTargets(page, exists) {
 }
 
 test('the anchor of a heading is its text in lower case, without punctuation, hyphens for spaces', () => {
-  const markdown = '# Quillet\n## Windows, emulated\n### `toString` of long results (2026-12-26)\n```sh\n# not a heading\n```';
-  assert.deepEqual([...headingAnchors(markdown)], ['quillet', 'windows-emulated', 'tostring-of-long-results-2026-12-26']);
+  const markdown =
+    '# Quillet\n## Windows, emulated\n### `toString` of long results (2026-12-26)\n```sh\n# not a heading\n```';
+  assert.deepEqual(
+    [...headingAnchors(markdown)],
+    ['quillet', 'windows-emulated', 'tostring-of-long-results-2026-12-26'],
+  );
 });
 
 test('every anchor of README.md, docs/ and CONTRIBUTING.md names a heading of its page', () => {
-  const pages = ['README.md', 'CONTRIBUTING.md', ...fs.readdirSync(path.join(root, 'docs')).map((name) => `docs/${name}`)]
-    .filter((page) => page.endsWith('.md') && fs.existsSync(path.join(root, page)));
-  const unknown = pages.flatMap((page) => linkTargets(fs.readFileSync(path.join(root, page), 'utf8'))
-    .filter((target) => target.includes('#'))
-    .map((target) => {
-      const [file, anchor] = target.split('#');
-      return { target: file ? path.posix.join(path.posix.dirname(page), file) : page, anchor };
-    })
-    .filter(({ target, anchor }) => !/\.md$/.test(target) || !headingAnchors(fs.readFileSync(path.join(root, target), 'utf8')).has(anchor))
-    .map(({ target, anchor }) => `${page}: ${target}#${anchor}`));
+  const pages = [
+    'README.md',
+    'CONTRIBUTING.md',
+    ...fs.readdirSync(path.join(root, 'docs')).map((name) => `docs/${name}`),
+  ].filter((page) => page.endsWith('.md') && fs.existsSync(path.join(root, page)));
+  const unknown = pages.flatMap((page) =>
+    linkTargets(fs.readFileSync(path.join(root, page), 'utf8'))
+      .filter((target) => target.includes('#'))
+      .map((target) => {
+        const [file, anchor] = target.split('#');
+        return { target: file ? path.posix.join(path.posix.dirname(page), file) : page, anchor };
+      })
+      .filter(
+        ({ target, anchor }) =>
+          !/\.md$/.test(target) || !headingAnchors(fs.readFileSync(path.join(root, target), 'utf8')).has(anchor),
+      )
+      .map(({ target, anchor }) => `${page}: ${target}#${anchor}`),
+  );
   assert.deepEqual(unknown, []);
 });
 
@@ -86,11 +111,17 @@ test('every relative link of README.md and docs/ leads to a file in the packed p
   if (!files) return t.skip('npm pack cannot run here');
   const pages = ['README.md', ...[...files].filter((file) => /^docs\/.*\.md$/.test(file))];
   assert.ok(pages.includes('docs/api.md'), 'the package ships docs/');
-  assert.deepEqual(pages.flatMap((page) => missingTargets(page, (target) => files.has(target))), []);
+  assert.deepEqual(
+    pages.flatMap((page) => missingTargets(page, (target) => files.has(target))),
+    [],
+  );
 });
 
 test('every relative link of the pages kept in the repository leads to a file of the checkout', (t) => {
   const pages = ['CONTRIBUTING.md', 'bench/RESULTS.md'].filter((page) => fs.existsSync(path.join(root, page)));
   if (pages.length === 0) return t.skip('an installed copy, which holds neither page');
-  assert.deepEqual(pages.flatMap((page) => missingTargets(page, (target) => fs.existsSync(path.join(root, target)))), []);
+  assert.deepEqual(
+    pages.flatMap((page) => missingTargets(page, (target) => fs.existsSync(path.join(root, target)))),
+    [],
+  );
 });

@@ -17,7 +17,7 @@ const quilletVitePlugin = checkoutModule('examples/vite-input-map-plugin.js');
 
 // Lines with emoji before the names, so that UTF-16 columns matter.
 const TYPESCRIPT = [
-  "export function greetVisitor(visitorName: string): string {",
+  'export function greetVisitor(visitorName: string): string {',
   "  const greeting: string = '👋🏻 hello, ' + visitorName;",
   "  return greeting + ' 🚀 ' + visitorName;",
   '}',
@@ -30,7 +30,10 @@ function compile(folder) {
   const q = new Quillet(TYPESCRIPT);
   for (const match of TYPESCRIPT.matchAll(/: string/g)) q.remove(match.index, match.index + match[0].length);
   fs.writeFileSync(path.join(folder, 'greet.js'), `${q.toString()}//# sourceMappingURL=greet.js.map\n`);
-  fs.writeFileSync(path.join(folder, 'greet.js.map'), q.toSourcemapString({ source: 'greet.ts', includeContent: true, hires: true }));
+  fs.writeFileSync(
+    path.join(folder, 'greet.js.map'),
+    q.toSourcemapString({ source: 'greet.ts', includeContent: true, hires: true }),
+  );
 }
 
 test('a Vite bundle maps every renamed name back to its place in the TypeScript source', { skip }, async () => {
@@ -38,13 +41,20 @@ test('a Vite bundle maps every renamed name back to its place in the TypeScript 
   try {
     compile(folder);
     const { build } = await import('vite');
-    const [{ output }] = [].concat(await build({
-      root: folder,
-      logLevel: 'warn',
-      configFile: false,
-      plugins: [quilletVitePlugin({ renames: RENAMES })],
-      build: { write: false, minify: false, sourcemap: true, lib: { entry: path.join(folder, 'greet.js'), formats: ['es'], fileName: 'bundle' } },
-    }));
+    const [{ output }] = [].concat(
+      await build({
+        root: folder,
+        logLevel: 'warn',
+        configFile: false,
+        plugins: [quilletVitePlugin({ renames: RENAMES })],
+        build: {
+          write: false,
+          minify: false,
+          sourcemap: true,
+          lib: { entry: path.join(folder, 'greet.js'), formats: ['es'], fileName: 'bundle' },
+        },
+      }),
+    );
     const chunk = output.find((file) => file.type === 'chunk');
     assert.doesNotMatch(chunk.code, /visitorName|greeting/);
     assert.deepEqual(chunk.map.sourcesContent, [TYPESCRIPT]);
@@ -56,7 +66,11 @@ test('a Vite bundle maps every renamed name back to its place in the TypeScript 
       if (token.type.label !== 'name' || oldName === undefined) continue;
       const back = originalPositionFor(traced, token.loc.start);
       assert.equal(path.basename(back.source), 'greet.ts');
-      assert.equal(lines[back.line - 1].slice(back.column, back.column + oldName.length), oldName, `${token.value} at ${token.loc.start.line}:${token.loc.start.column}`);
+      assert.equal(
+        lines[back.line - 1].slice(back.column, back.column + oldName.length),
+        oldName,
+        `${token.value} at ${token.loc.start.line}:${token.loc.start.column}`,
+      );
       checked++;
     }
     assert.equal(checked, 5);

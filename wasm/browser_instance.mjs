@@ -86,18 +86,22 @@ async function fetchModule(url) {
   const bytes = await response.arrayBuffer();
   const magic = new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength));
   if (String.fromCharCode(...magic) !== '\0asm') {
-    throw noModule(url, `the server answered with ${response.headers.get('content-type') || 'a file of no type'}, not a WebAssembly module`);
+    throw noModule(
+      url,
+      `the server answered with ${response.headers.get('content-type') || 'a file of no type'}, not a WebAssembly module`,
+    );
   }
   return bytes;
 }
 
-const { instance, napiModule } = await instantiateNapiModule(
-  await fetchModule(wasmUrl),
-  {
-    ...instantiateOptions(createContext({ onExternalMemoryChange: mirrorExternalMemory() }), probeMaxStringLength, utf8Length),
-    wasi: new WASI({ version: 'preview1' }),
-  },
-);
+const { instance, napiModule } = await instantiateNapiModule(await fetchModule(wasmUrl), {
+  ...instantiateOptions(
+    createContext({ onExternalMemoryChange: mirrorExternalMemory() }),
+    probeMaxStringLength,
+    utf8Length,
+  ),
+  wasi: new WASI({ version: 'preview1' }),
+});
 
 const native = directFunctions(napiModule.exports, instance.exports, { getExternalValue, isExternal }, utf8Length);
 

@@ -37,13 +37,21 @@ function directNative(functions, exports, { prefix, takeFailure, externals, utf8
   // Addresses come back as signed 32-bit numbers: past 2 GiB they read negative.
   const scratch = exports.quillet_scratch() >>> 0;
   const scratchBytes = exports.quillet_scratch_bytes();
-  const [addOutside, insertAt, overwrite, remove, length, toString] = ['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].map((name) => exports[prefix + name]);
+  const [addOutside, insertAt, overwrite, remove, length, toString] = [
+    'add_outside',
+    'insert',
+    'overwrite',
+    'remove',
+    'length',
+    'to_string',
+  ].map((name) => exports[prefix + name]);
   const failure = takeFailure;
   const done = (status) => (status === 0 ? undefined : failure());
   // Handles are arguments of their own, or elements of an array argument (a bundle's sources).
   const toNative = (value) =>
     value instanceof Handle ? value.external : Array.isArray(value) ? value.map(toNative) : value;
-  const fromNative = (value) => (externals.isExternal(value) ? new Handle(externals.getExternalValue(value), value) : value);
+  const fromNative = (value) =>
+    externals.isExternal(value) ? new Handle(externals.getExternalValue(value), value) : value;
 
   // Writes `content` for the next call on the object at `address` and returns its UTF-8 length,
   // with its address in `textAt`; -1 when the object is refused. Any text that may need more
@@ -101,7 +109,8 @@ function directNative(functions, exports, { prefix, takeFailure, externals, utf8
   // Every other native function, whatever the binding defines (its properties are not enumerable).
   for (const name of Object.getOwnPropertyNames(functions)) {
     const call = functions[name];
-    if (typeof call === 'function' && !Object.hasOwn(native, name)) native[name] = (...args) => fromNative(call(...args.map(toNative)));
+    if (typeof call === 'function' && !Object.hasOwn(native, name))
+      native[name] = (...args) => fromNative(call(...args.map(toNative)));
   }
   return native;
 }

@@ -92,7 +92,8 @@ function createStringUtf8(context, getMemory, dataView) {
       for (end = start; end < bytes.length && bytes[end] !== 0; end++);
     }
     const bytes = new Uint8Array(buffer, start, end - start);
-    const text = bytes.length > DECODED_AT_ONCE ? decodeInPieces(decoder, bytes) : bytes.length > 0 ? decoder.decode(bytes) : '';
+    const text =
+      bytes.length > DECODED_AT_ONCE ? decodeInPieces(decoder, bytes) : bytes.length > 0 ? decoder.decode(bytes) : '';
     dataView().setUint32(result >>> 0, context.addToCurrentScope(text).id, true);
     return envObject.clearLastError();
   };

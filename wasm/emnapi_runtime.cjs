@@ -14,4 +14,12 @@ const { instantiateNapiModule, instantiateNapiModuleSync } = core;
 const { createContext, getExternalValue, isExternal } = runtime;
 const emnapiVersions = { '@emnapi/core': core.version, '@emnapi/runtime': runtime.version };
 
-module.exports = { instantiateNapiModule, instantiateNapiModuleSync, createContext, emnapiVersions, getExternalValue, isExternal, WASI };
+module.exports = {
+  instantiateNapiModule,
+  instantiateNapiModuleSync,
+  createContext,
+  emnapiVersions,
+  getExternalValue,
+  isExternal,
+  WASI,
+};

@@ -67,7 +67,9 @@ function instantiateOptions(context, maxStringLength, utf8Length, without = []) 
     out_of_memory(bytes, instanceLost) {
       stackPointer.value = stackTop;
       const lost = instanceLost ? ', so this instance can no longer be used' : '';
-      const error = new Error(`Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB)${lost}`);
+      const error = new Error(
+        `Out of memory: could not allocate ${bytes} bytes (WebAssembly memory holds at most 4 GiB)${lost}`,
+      );
       error.code = 'QUILLET_OUT_OF_MEMORY';
       throw error;
     },

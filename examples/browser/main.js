@@ -26,9 +26,9 @@ const output = q.toString();
 const map = q.generateMap({ source: 'greeting.js', includeContent: true, hires: true });
 // The decoded mappings: per output line, segments of absolute [output column, source, original
 // line, original column] (columns in UTF-16 code units).
-const segments = q.generateDecodedMap({ source: 'greeting.js', hires: true }).mappings.map((line) =>
-  line.map(([column, , sourceLine, sourceColumn]) => [column, sourceLine, sourceColumn]),
-);
+const segments = q
+  .generateDecodedMap({ source: 'greeting.js', hires: true })
+  .mappings.map((line) => line.map(([column, , sourceLine, sourceColumn]) => [column, sourceLine, sourceColumn]));
 
 // The original position of output (line, column): that of the last segment starting at or before it.
 function tracedFrom(line, column) {

@@ -11,26 +11,55 @@ const { FOREIGN_ADDON, noForeignAddon } = require('../../test/support/environmen
 const { EDITS, METHODS } = require('../../test/support/members');
 
 const CODES = new Set([
-  'Ok', 'InvalidArg', 'ObjectExpected', 'StringExpected', 'NameExpected', 'FunctionExpected',
-  'NumberExpected', 'BooleanExpected', 'ArrayExpected', 'GenericFailure', 'PendingException',
-  'Cancelled', 'EscapeCalledTwice', 'HandleScopeMismatch', 'CallbackScopeMismatch', 'QueueFull',
-  'Closing', 'BigintExpected', 'DateExpected', 'ArrayBufferExpected',
-  'DetachableArraybufferExpected', 'WouldDeadlock', 'Unknown',
+  'Ok',
+  'InvalidArg',
+  'ObjectExpected',
+  'StringExpected',
+  'NameExpected',
+  'FunctionExpected',
+  'NumberExpected',
+  'BooleanExpected',
+  'ArrayExpected',
+  'GenericFailure',
+  'PendingException',
+  'Cancelled',
+  'EscapeCalledTwice',
+  'HandleScopeMismatch',
+  'CallbackScopeMismatch',
+  'QueueFull',
+  'Closing',
+  'BigintExpected',
+  'DateExpected',
+  'ArrayBufferExpected',
+  'DetachableArraybufferExpected',
+  'WouldDeadlock',
+  'Unknown',
 ]);
 
 // What the caller's getters and traps throw; only these may reach the caller unwrapped.
 class CallerError extends Error {}
-const throwCaller = () => { throw new CallerError('thrown by the caller'); };
+const throwCaller = () => {
+  throw new CallerError('thrown by the caller');
+};
 // What coercion hooks throw: a member that coerced instead of refusing would let it out.
 class CoercedError extends Error {}
-const throwCoerced = () => { throw new CoercedError('coerced'); };
+const throwCoerced = () => {
+  throw new CoercedError('coerced');
+};
 
 const OPTION_KEYS = ['file', 'sourceRoot', 'source', 'includeContent', 'hires', 'contentOnly'];
-const throwingGetters = Object.defineProperties({}, Object.fromEntries(OPTION_KEYS.map((key) => [key, { get: throwCaller }])));
-const throwingProxy = new Proxy({}, Object.fromEntries(
-  ['get', 'has', 'getOwnPropertyDescriptor', 'ownKeys', 'getPrototypeOf', 'defineProperty', 'set', 'apply']
-    .map((trap) => [trap, throwCaller]),
-));
+const throwingGetters = Object.defineProperties(
+  {},
+  Object.fromEntries(OPTION_KEYS.map((key) => [key, { get: throwCaller }])),
+);
+const throwingProxy = new Proxy(
+  {},
+  Object.fromEntries(
+    ['get', 'has', 'getOwnPropertyDescriptor', 'ownKeys', 'getPrototypeOf', 'defineProperty', 'set', 'apply'].map(
+      (trap) => [trap, throwCaller],
+    ),
+  ),
+);
 const coercible = { toString: throwCoerced, valueOf: throwCoerced, [Symbol.toPrimitive]: throwCoerced };
 
 const BAD_VALUES = [
@@ -60,10 +89,12 @@ const BAD_VALUES = [
 // How a member reads each argument, in position order.
 const MEMBERS = {
   constructor: ['text'],
-  ...Object.fromEntries(Object.entries(METHODS).map(([name, kinds]) => [
-    name,
-    kinds.flatMap((kind) => (kind === 'range' ? ['position', 'position'] : [kind])),
-  ])),
+  ...Object.fromEntries(
+    Object.entries(METHODS).map(([name, kinds]) => [
+      name,
+      kinds.flatMap((kind) => (kind === 'range' ? ['position', 'position'] : [kind])),
+    ]),
+  ),
 };
 
 // Arguments that convert and that the engine accepts on the fixture below.
@@ -114,12 +145,20 @@ function outcomeOf(error) {
 
 // An object with edits of every kind, multi-byte characters and several chunks.
 function fixture() {
-  return new Quillet('ab\ncé中d\n😀 x ').appendLeft(2, '<').prependRight(6, '>').overwrite(11, 15, 'Z', { contentOnly: false });
+  return new Quillet('ab\ncé中d\n😀 x ')
+    .appendLeft(2, '<')
+    .prependRight(6, '>')
+    .overwrite(11, 15, 'Z', { contentOnly: false });
 }
 
 const MAP_OPTIONS = { includeContent: true, hires: true };
 function state(q) {
-  return [q.toString(), q.toSourcemapString(MAP_OPTIONS), q.toSourcemapUrl(MAP_OPTIONS), q.generateDecodedMap(MAP_OPTIONS)];
+  return [
+    q.toString(),
+    q.toSourcemapString(MAP_OPTIONS),
+    q.toSourcemapUrl(MAP_OPTIONS),
+    q.generateDecodedMap(MAP_OPTIONS),
+  ];
 }
 
 function validArgs(kinds) {
@@ -164,7 +203,13 @@ test('hostile values in every argument position', () => {
       }
     }
     // Members without arguments ignore whatever they are given.
-    if (kinds.length === 0) check(name, BAD_VALUES.map(([, value]) => value), ['ok'], `${name} with extra arguments`);
+    if (kinds.length === 0)
+      check(
+        name,
+        BAD_VALUES.map(([, value]) => value),
+        ['ok'],
+        `${name} with extra arguments`,
+      );
   }
 });
 
@@ -186,7 +231,7 @@ test('hostile receivers are refused before any argument is read', { skip: noFore
     ['an object inheriting from an instance', Object.create(fixture())],
     ['the prototype', Quillet.prototype],
     ['the class', Quillet],
-    ['another module\'s wrapped object', foreign.makeWrapped()],
+    ["another module's wrapped object", foreign.makeWrapped()],
     ['a frozen object', Object.freeze({})],
   ];
   for (const name of Object.keys(METHODS)) {
@@ -194,12 +239,15 @@ test('hostile receivers are refused before any argument is read', { skip: noFore
     // Every argument would throw the caller's error if it were read.
     const args = MEMBERS[name].map(() => throwingGetters);
     for (const [what, receiver] of receivers) {
-      assert.throws(() => Quillet.prototype[name].apply(receiver, args), (error) => {
-        assert.equal(Object.getPrototypeOf(error), Error.prototype, `${name} on ${what}`);
-        assert.equal(error.code, 'InvalidArg', `${name} on ${what}`);
-        assert.equal(error.message, message, `${name} on ${what}`);
-        return true;
-      });
+      assert.throws(
+        () => Quillet.prototype[name].apply(receiver, args),
+        (error) => {
+          assert.equal(Object.getPrototypeOf(error), Error.prototype, `${name} on ${what}`);
+          assert.equal(error.code, 'InvalidArg', `${name} on ${what}`);
+          assert.equal(error.message, message, `${name} on ${what}`);
+          return true;
+        },
+      );
     }
   }
 });

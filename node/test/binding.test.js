@@ -49,19 +49,39 @@ test('the package resolves by name, for require and for import', { skip: cannotS
     return;
   }
   const run = (args) => execFileSync(process.execPath, args, { cwd: dir, encoding: 'utf8' }).trim();
-  assert.equal(run(['-e', "const { Quillet } = require('quillet'); console.log(String(new Quillet('ab').append('c')))"]), 'abc');
   assert.equal(
-    run(['--input-type=module', '-e', "import { Quillet } from 'quillet'; console.log(`${new Quillet('ab').prepend('c')}`)"]),
+    run(['-e', "const { Quillet } = require('quillet'); console.log(String(new Quillet('ab').append('c')))"]),
+    'abc',
+  );
+  assert.equal(
+    run([
+      '--input-type=module',
+      '-e',
+      "import { Quillet } from 'quillet'; console.log(`${new Quillet('ab').prepend('c')}`)",
+    ]),
     'cab',
   );
   // The UTF-16 entry: é is one code unit, two bytes.
-  assert.equal(run(['-e', "const { Quillet } = require('quillet/utf16'); console.log(new Quillet('éb').appendLeft(1, 'c').toString())"]), 'écb');
   assert.equal(
-    run(['--input-type=module', '-e', "import { Quillet } from 'quillet/utf16'; import cjs from 'quillet/utf16'; console.log(new Quillet('é').length(), cjs.Quillet === Quillet)"]),
+    run([
+      '-e',
+      "const { Quillet } = require('quillet/utf16'); console.log(new Quillet('éb').appendLeft(1, 'c').toString())",
+    ]),
+    'écb',
+  );
+  assert.equal(
+    run([
+      '--input-type=module',
+      '-e',
+      "import { Quillet } from 'quillet/utf16'; import cjs from 'quillet/utf16'; console.log(new Quillet('é').length(), cjs.Quillet === Quillet)",
+    ]),
     '1 true',
   );
   // Tools read the package's version and fields through its name.
-  assert.equal(run(['-e', "console.log(require('quillet/package.json').version)"]), require('../../package.json').version);
+  assert.equal(
+    run(['-e', "console.log(require('quillet/package.json').version)"]),
+    require('../../package.json').version,
+  );
 });
 
 test('the build exports the classes and the module functions, the entry the byte-offset class and composeMaps', () => {
@@ -74,7 +94,10 @@ test('the build exports the classes and the module functions, the entry the byte
 
 test('the prototype holds the methods in byte order of their names, none enumerable or writable', () => {
   const names = Object.getOwnPropertyNames(Quillet.prototype).filter((n) => n !== 'constructor');
-  assert.deepEqual(names, MEMBERS.map(([name]) => name));
+  assert.deepEqual(
+    names,
+    MEMBERS.map(([name]) => name),
+  );
   assert.deepEqual(Object.keys(Quillet.prototype), []);
   for (const name of names) {
     const descriptor = Object.getOwnPropertyDescriptor(Quillet.prototype, name);
@@ -113,7 +136,7 @@ test('every member refuses a receiver that is not one of our instances', { skip:
   assert.equal(new Copy('ab').append('c').toString(), 'abc');
   const receivers = [
     ['a plain object', {}],
-    ['another module\'s wrapped object', foreign.makeWrapped()],
+    ["another module's wrapped object", foreign.makeWrapped()],
     ['an instance made by another copy of this module', new Copy('abc')],
     ['the prototype', Quillet.prototype],
     ['a proxy of an instance', new Proxy(new Quillet('abc'), {})],
@@ -123,49 +146,103 @@ test('every member refuses a receiver that is not one of our instances', { skip:
   ];
   for (const [name, message, args] of MEMBERS) {
     for (const [what, receiver] of receivers) {
-      assert.throws(() => Quillet.prototype[name].apply(receiver, args), (error) => {
-        assert.ok(error instanceof Error);
-        assert.equal(error.message, message, `${name} on ${what}`);
-        assert.equal(error.code, 'InvalidArg', `${name} on ${what}`);
-        return true;
-      });
+      assert.throws(
+        () => Quillet.prototype[name].apply(receiver, args),
+        (error) => {
+          assert.ok(error instanceof Error);
+          assert.equal(error.message, message, `${name} on ${what}`);
+          assert.equal(error.code, 'InvalidArg', `${name} on ${what}`);
+          return true;
+        },
+      );
     }
   }
 });
 
 test('the receiver is checked before any argument is read', () => {
   let read = false;
-  const options = { get contentOnly() { read = true; return false; } };
+  const options = {
+    get contentOnly() {
+      read = true;
+      return false;
+    },
+  };
   assert.throws(() => Quillet.prototype.overwrite.call({}, 0, 1, 'x', options), { message: EXCLUSIVE });
   assert.equal(read, false);
 });
 
 test('arguments are converted strictly, each failure with its code and the object unchanged', () => {
   const cases = [
-    ['constructor without an argument', () => new Quillet(), 'StringExpected', 'Failed to convert JavaScript value into a string'],
-    ['constructor with a number', () => new Quillet(5), 'StringExpected', 'Failed to convert JavaScript value into a string'],
-    ['a string index', (q) => q.appendLeft('3', 'x'), 'NumberExpected', 'Failed to convert JavaScript value into an unsigned 32-bit integer'],
-    ['a number as content, index read first', (q) => q.appendLeft(3, 5), 'StringExpected', 'Failed to convert JavaScript value into a string'],
+    [
+      'constructor without an argument',
+      () => new Quillet(),
+      'StringExpected',
+      'Failed to convert JavaScript value into a string',
+    ],
+    [
+      'constructor with a number',
+      () => new Quillet(5),
+      'StringExpected',
+      'Failed to convert JavaScript value into a string',
+    ],
+    [
+      'a string index',
+      (q) => q.appendLeft('3', 'x'),
+      'NumberExpected',
+      'Failed to convert JavaScript value into an unsigned 32-bit integer',
+    ],
+    [
+      'a number as content, index read first',
+      (q) => q.appendLeft(3, 5),
+      'StringExpected',
+      'Failed to convert JavaScript value into a string',
+    ],
     ['a missing content', (q) => q.appendLeft(3), 'StringExpected', 'Failed to convert JavaScript value into a string'],
-    ['a bigint position', (q) => q.remove(1n, 2), 'NumberExpected', 'Failed to convert JavaScript value into a signed 64-bit integer'],
-    ['a null position', (q) => q.overwrite(0, null, 'x', { contentOnly: false }), 'NumberExpected', 'Failed to convert JavaScript value into a signed 64-bit integer'],
-    ['an object to append', (q) => q.append({ toString: () => 'x' }), 'StringExpected', 'Failed to convert JavaScript value into a string'],
-    ['an engine failure', (q) => q.remove(5, 2), 'GenericFailure', '[quillet] Quillet Out of Range Error, Start must be greater than end.'],
+    [
+      'a bigint position',
+      (q) => q.remove(1n, 2),
+      'NumberExpected',
+      'Failed to convert JavaScript value into a signed 64-bit integer',
+    ],
+    [
+      'a null position',
+      (q) => q.overwrite(0, null, 'x', { contentOnly: false }),
+      'NumberExpected',
+      'Failed to convert JavaScript value into a signed 64-bit integer',
+    ],
+    [
+      'an object to append',
+      (q) => q.append({ toString: () => 'x' }),
+      'StringExpected',
+      'Failed to convert JavaScript value into a string',
+    ],
+    [
+      'an engine failure',
+      (q) => q.remove(5, 2),
+      'GenericFailure',
+      '[quillet] Quillet Out of Range Error, Start must be greater than end.',
+    ],
   ];
   for (const [what, call, code, message] of cases) {
     const q = new Quillet('abcdefghij');
-    assert.throws(() => call(q), (error) => {
-      assert.ok(error instanceof Error, what);
-      assert.equal(error.code, code, what);
-      assert.equal(error.message, message, what);
-      return true;
-    });
+    assert.throws(
+      () => call(q),
+      (error) => {
+        assert.ok(error instanceof Error, what);
+        assert.equal(error.code, code, what);
+        assert.equal(error.message, message, what);
+        return true;
+      },
+    );
     assert.equal(q.toString(), 'abcdefghij', what);
   }
 });
 
 test('constructing without new is refused instead of wrapping the receiver', () => {
-  assert.throws(() => Quillet('abc'), { code: 'InvalidArg', message: "Class constructor Quillet cannot be invoked without 'new'" });
+  assert.throws(() => Quillet('abc'), {
+    code: 'InvalidArg',
+    message: "Class constructor Quillet cannot be invoked without 'new'",
+  });
   assert.throws(() => Quillet.call({}, 'abc'), { code: 'InvalidArg' });
 });
 
@@ -175,7 +252,10 @@ test('construction is told by the new target alone, whatever the receiver looks 
     code: 'InvalidArg',
     message: "Class constructor Quillet cannot be invoked without 'new'",
   });
-  assert.throws(() => Quillet.call(new Quillet('a'), 'x'), { code: 'InvalidArg', message: "Class constructor Quillet cannot be invoked without 'new'" });
+  assert.throws(() => Quillet.call(new Quillet('a'), 'x'), {
+    code: 'InvalidArg',
+    message: "Class constructor Quillet cannot be invoked without 'new'",
+  });
   const plain = Reflect.construct(Quillet, ['xy'], Object);
   assert.equal(Object.getPrototypeOf(plain), Object.prototype);
   assert.equal(Quillet.prototype.toString.call(plain), 'xy');
@@ -198,7 +278,14 @@ test('texts cross the boundary whole, as UTF-8', () => {
   // units) and converted by the module. Every road and each edge of the first, with characters
   // of every UTF-8 width, and toString's results either side of the 8,192 bytes it renders on
   // the stack.
-  const characters = [['a', 'a'], ['é', 'é'], ['中', '中'], ['\ud800', '\ufffd'], ['😀', '😀'], ['\u0000', '\u0000']];
+  const characters = [
+    ['a', 'a'],
+    ['é', 'é'],
+    ['中', '中'],
+    ['\ud800', '\ufffd'],
+    ['😀', '😀'],
+    ['\u0000', '\u0000'],
+  ];
   for (const [character, expected] of characters) {
     const width = Buffer.byteLength(expected);
     // 4,095 and 4,096 units either side of the stack copy of a long original (2,047 and 2,048
@@ -209,21 +296,29 @@ test('texts cross the boundary whole, as UTF-8', () => {
     }
     for (const count of counts) {
       const text = character.repeat(count);
-      assert.equal(new Quillet('').append(text).toString(), expected.repeat(count), `${count} × ${JSON.stringify(character)}`);
+      assert.equal(
+        new Quillet('').append(text).toString(),
+        expected.repeat(count),
+        `${count} × ${JSON.stringify(character)}`,
+      );
       const original = new Quillet(text);
       assert.equal(original.length(), width * count);
       assert.equal(original.toString(), expected.repeat(count), `original ${count} × ${JSON.stringify(character)}`);
     }
   }
   // Pairs and lone surrogates of a long original, on either side of eight-unit blocks.
-  const mixed = ['😀', '\ud800', 'x\udc00', '\udc00\ud800', 'é'].map((piece, i) => 'a'.repeat(500 + i) + piece).join('') + '\ud83d';
+  const mixed =
+    ['😀', '\ud800', 'x\udc00', '\udc00\ud800', 'é'].map((piece, i) => 'a'.repeat(500 + i) + piece).join('') + '\ud83d';
   assert.equal(new Quillet(mixed).toString(), mixed.toWellFormed());
   // Results from 64 KiB on go over in the host's own forms: Latin-1 where every character is
   // below U+0100, else UTF-16.
   for (const long of [mixed.repeat(30), ('abcdefghijklm' + 'é\u0080ÿ').repeat(5000), 'x'.repeat(70000) + '😀']) {
     const q = new Quillet(long);
     assert.equal(q.toString(), long.toWellFormed());
-    assert.equal(JSON.parse(q.toSourcemapString({ includeContent: true, hires: false })).sourcesContent[0], long.toWellFormed());
+    assert.equal(
+      JSON.parse(q.toSourcemapString({ includeContent: true, hires: false })).sourcesContent[0],
+      long.toWellFormed(),
+    );
   }
 });
 
@@ -232,7 +327,15 @@ test('append, prepend, length, isEmpty and generateMap', () => {
   assert.equal(q.append('a'), q);
   assert.equal(q.append('b').prepend('c').prepend('d').toString(), 'dcxab');
   assert.equal(new Quillet('é').append('').length(), 2);
-  const blanks = [[' \t\n', true], ['\u00a0', true], ['\u3000', true], ['\u200b', false], ['\ufeff', false], ['', true], [' x', false]];
+  const blanks = [
+    [' \t\n', true],
+    ['\u00a0', true],
+    ['\u3000', true],
+    ['\u200b', false],
+    ['\ufeff', false],
+    ['', true],
+    [' x', false],
+  ];
   for (const [text, empty] of blanks) assert.equal(new Quillet(text).isEmpty(), empty, JSON.stringify(text));
   assert.equal(new Quillet('  ').append('x').isEmpty(), false);
   assert.equal(new Quillet('x').remove(0, 1).isEmpty(), true);
@@ -259,7 +362,13 @@ test('an optional argument left out reads as one given as undefined or null', ()
   for (const member of ['trim', 'trimStart', 'trimEnd']) {
     const expected = make()[member]().toString();
     for (const args of [[undefined], [null], [undefined, 'a']]) {
-      assert.equal(make()[member](...args).toString(), expected, `${member}(${args.join(', ')})`);
+      assert.equal(
+        make()
+          [member](...args)
+          .toString(),
+        expected,
+        `${member}(${args.join(', ')})`,
+      );
     }
   }
 });

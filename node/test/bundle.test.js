@@ -36,7 +36,12 @@ test('the text joins the intro, the sources with their separators and the outro'
     [new Bundle(), ''],
     [new Bundle({ intro: '/* x */', separator: '--' }).append('!').prepend('#'), '#/* x */!'],
     [new Bundle().addSource({ content: new Quillet('é') }).addSource({ content: new Quillet('😀') }), 'é\n😀'],
-    [new Bundle({ separator: '' }).addSource({ content: new Quillet('a'), separator: 'NOT' }).addSource({ content: new Quillet('b') }), 'ab'],
+    [
+      new Bundle({ separator: '' })
+        .addSource({ content: new Quillet('a'), separator: 'NOT' })
+        .addSource({ content: new Quillet('b') }),
+      'ab',
+    ],
   ];
   for (const [bundle, text] of cases) {
     assert.equal(bundle.toString(), text);
@@ -74,7 +79,15 @@ test('the map has one source per file, every name and content, and ignoreList pe
     const map = bundle.generateMap({ file: 'out.js', includeContent: true, hires });
     assert.deepEqual(
       { ...map, mappings: undefined },
-      { version: 3, file: 'out.js', sources: ['a.js', 'b.js', null], sourcesContent: [A, B, 'tail()'], names: ['café'], mappings: undefined, ignoreList: [1] },
+      {
+        version: 3,
+        file: 'out.js',
+        sources: ['a.js', 'b.js', null],
+        sourcesContent: [A, B, 'tail()'],
+        names: ['café'],
+        mappings: undefined,
+        ignoreList: [1],
+      },
     );
     assert.deepEqual(bundle.generateDecodedMap({ hires }).mappings, decode(map.mappings));
     // Every coffee leads to a café of its own file.
@@ -99,11 +112,23 @@ test('addSource refuses what is not a source, and a second original under one fi
     [undefined, 'InvalidArg', 'addSource takes an object: { content, filename?, separator?, ignoreList? }'],
     ['a', 'InvalidArg', 'addSource takes an object: { content, filename?, separator?, ignoreList? }'],
     [{}, 'InvalidArg', 'Field content should be an instance of the Quillet class of quillet/utf16'],
-    [{ content: new ByteQuillet('a') }, 'InvalidArg', 'Field content should be an instance of the Quillet class of quillet/utf16'],
+    [
+      { content: new ByteQuillet('a') },
+      'InvalidArg',
+      'Field content should be an instance of the Quillet class of quillet/utf16',
+    ],
     [{ content: new Quillet('a'), filename: 1 }, 'StringExpected', 'Failed to convert JavaScript value into a string'],
     [{ content: new Quillet('a'), separator: 1 }, 'StringExpected', 'Failed to convert JavaScript value into a string'],
-    [{ content: new Quillet('a'), ignoreList: 'yes' }, 'BooleanExpected', 'Failed to convert JavaScript value into a boolean'],
-    [{ content: new Quillet('b'), filename: 'a.js' }, 'InvalidArg', 'Source a.js is added twice with different originals'],
+    [
+      { content: new Quillet('a'), ignoreList: 'yes' },
+      'BooleanExpected',
+      'Failed to convert JavaScript value into a boolean',
+    ],
+    [
+      { content: new Quillet('b'), filename: 'a.js' },
+      'InvalidArg',
+      'Source a.js is added twice with different originals',
+    ],
   ];
   for (const [source, code, message] of refusals) {
     assert.throws(() => bundle.addSource(source), { code, message }, JSON.stringify(source));
@@ -120,14 +145,36 @@ test('the options, the edges and the receivers are checked as the class checks i
   const bundle = bundled();
   assert.throws(() => bundle.prepend(1), { code: 'StringExpected' });
   assert.throws(() => bundle.append(null), { code: 'StringExpected' });
-  assert.throws(() => bundle.generateMap({ hires: 'yes' }), { code: 'InvalidArg', message: "Field hires should be true, false or 'boundary'" });
+  assert.throws(() => bundle.generateMap({ hires: 'yes' }), {
+    code: 'InvalidArg',
+    message: "Field hires should be true, false or 'boundary'",
+  });
   assert.throws(() => bundle.generateDecodedMap({ debugId: 'x' }), { code: 'InvalidArg' });
-  assert.equal(bundle.generateMap({ debugId: '85314830-023f-4cf1-a267-535f4e37bb17' }).debugId, '85314830-023f-4cf1-a267-535f4e37bb17');
-  const members = ['addSource', 'append', 'generateDecodedMap', 'generateMap', 'hasChanged', 'length', 'prepend', 'toString'];
+  assert.equal(
+    bundle.generateMap({ debugId: '85314830-023f-4cf1-a267-535f4e37bb17' }).debugId,
+    '85314830-023f-4cf1-a267-535f4e37bb17',
+  );
+  const members = [
+    'addSource',
+    'append',
+    'generateDecodedMap',
+    'generateMap',
+    'hasChanged',
+    'length',
+    'prepend',
+    'toString',
+  ];
   assert.deepEqual(Object.getOwnPropertyNames(Bundle.prototype).sort(), [...members, 'constructor'].sort());
   for (const name of members) {
     for (const receiver of [{}, new Quillet('a'), Bundle.prototype, undefined]) {
-      assert.throws(() => Bundle.prototype[name].call(receiver, 'x'), { code: 'InvalidArg', message: /^Failed to unwrap (exclusive|shared) reference of `Bundle` type from napi value$/ }, name);
+      assert.throws(
+        () => Bundle.prototype[name].call(receiver, 'x'),
+        {
+          code: 'InvalidArg',
+          message: /^Failed to unwrap (exclusive|shared) reference of `Bundle` type from napi value$/,
+        },
+        name,
+      );
     }
   }
 });

@@ -126,7 +126,16 @@ test('indent prefixes the lines of the output', () => {
     [(q) => q.indent('> '), '> if (é) {\n>   go();\n\n>   stop();\n> }\n'],
     [(q) => q.indent(), '  if (é) {\n    go();\n\n    stop();\n  }\n'],
     [(q) => q.indent({ exclude: [9, 17] }), '  if (é) {\n  go();\n\n    stop();\n  }\n'],
-    [(q) => q.indent('\t', { exclude: [[0, 8], [27, 29]] }), 'if (é) {\n\t  go();\n\n\t  stop();\n}\n'],
+    [
+      (q) =>
+        q.indent('\t', {
+          exclude: [
+            [0, 8],
+            [27, 29],
+          ],
+        }),
+      'if (é) {\n\t  go();\n\n\t  stop();\n}\n',
+    ],
     [(q) => q.indent(''), text],
   ];
   for (const [edit, expected] of cases) {
@@ -145,7 +154,16 @@ test('indent refuses bad arguments with nothing changed', () => {
     [() => q.indent(1), { code: 'StringExpected' }],
     [() => q.indent('>', { exclude: [0] }), { name: 'TypeError' }],
     [() => q.indent('>', { exclude: [0, '1'] }), { code: 'NumberExpected' }],
-    [() => q.indent('>', { exclude: [[0, 1], [2, 9]] }), { code: 'QUILLET_OUT_OF_RANGE' }],
+    [
+      () =>
+        q.indent('>', {
+          exclude: [
+            [0, 1],
+            [2, 9],
+          ],
+        }),
+      { code: 'QUILLET_OUT_OF_RANGE' },
+    ],
     [() => q.indent('>', { exclude: [3, 4] }), { code: 'QUILLET_SURROGATE_SPLIT' }],
     [() => q.indent('>', { exclude: 1 }), { name: 'TypeError' }],
   ];
@@ -174,7 +192,12 @@ test('replace and replaceAll overwrite what JavaScript would replace, in one bat
 test('each match is an overwrite: the map points every replacement at its match', () => {
   const q = new Quillet('aé😀é\né').replaceAll('é', 'E');
   assert.equal(q.toString(), 'aE😀E\nE');
-  for (const [line, column, from] of [[1, 1, [1, 1]], [1, 2, [1, 2]], [1, 4, [1, 4]], [2, 0, [2, 0]]]) {
+  for (const [line, column, from] of [
+    [1, 1, [1, 1]],
+    [1, 2, [1, 2]],
+    [1, 4, [1, 4]],
+    [2, 0, [2, 0]],
+  ]) {
     assert.deepEqual(origin(q, line, column), from, `${line}:${column}`);
   }
 });
@@ -188,7 +211,13 @@ test('replace and replaceAll refuse with nothing changed', () => {
     [() => q.replace('é', 1), { code: 'InvalidArg', message: 'The replacement must be a string or a function' }],
     // The first match lies in the overwritten text: the second is not made either.
     [() => q.replaceAll('é', 'x'), { code: 'QUILLET_DOUBLE_SPLIT' }],
-    [() => q.replace(/b/, () => { throw new RangeError('from the replacer'); }), RangeError],
+    [
+      () =>
+        q.replace(/b/, () => {
+          throw new RangeError('from the replacer');
+        }),
+      RangeError,
+    ],
   ];
   for (const [call, expected] of cases) refuses(q, call, expected);
 });

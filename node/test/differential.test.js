@@ -23,14 +23,40 @@ const LONG = {
   maxLength: 3000,
   observeEvery: 100,
   // Trims with patterns such as "." would empty the text at once.
-  weights: { appendLeft: 6, appendRight: 6, prependLeft: 6, prependRight: 6, overwrite: 4, remove: 2, trim: 0, trimStart: 0, trimEnd: 0 },
+  weights: {
+    appendLeft: 6,
+    appendRight: 6,
+    prependLeft: 6,
+    prependRight: 6,
+    overwrite: 4,
+    remove: 2,
+    trim: 0,
+    trimStart: 0,
+    trimEnd: 0,
+  },
   shortRanges: true,
 };
 
 const ASCII = ['a', 'b', 'x', ' ', '\n', '\t', ';', '/'];
 // Beyond ASCII letters: multi-byte characters, Unicode white space, lone surrogates, and what JSON
 // must escape in the maps' texts.
-const WIDE = ['é', '中', '😀', '\u00a0', '\u3000', '\u2028', '\r', '\u0000', '\ud800', 'x\udc00', '"', '\\', '\u0001', '\u001f', '\u007f'];
+const WIDE = [
+  'é',
+  '中',
+  '😀',
+  '\u00a0',
+  '\u3000',
+  '\u2028',
+  '\r',
+  '\u0000',
+  '\ud800',
+  'x\udc00',
+  '"',
+  '\\',
+  '\u0001',
+  '\u001f',
+  '\u007f',
+];
 
 function makeText(r, alphabet, maxLength) {
   let text = '';
@@ -44,9 +70,33 @@ const ODD_NUMBERS = [NaN, -0, Infinity, -Infinity, 1.5, -2.5, 2 ** 32, 2 ** 32 +
 const NON_NUMBERS = [undefined, null, '3', 3n, true, {}, []];
 const NON_STRINGS = [undefined, null, 5, true, {}, ['x'], Symbol.for('s')];
 const PATTERNS = [
-  '\\s', '[ab]', 'x+', '\\pL', '\\PL', 'é|中', '[^\\S\\n]', '\\w', '\\W', '\\d', '.', '\\C', '\\x{1F600}', '\\p{Zs}',
-  '[\\s\\S]', '^;$', '(?i)A', '[[:space:]]', '\\Q.\\E', '\u0000', '\\x{d800}', '\ud800',
-  '(', '[z-a]', '(?=a)', '\\', 'a{1001}',
+  '\\s',
+  '[ab]',
+  'x+',
+  '\\pL',
+  '\\PL',
+  'é|中',
+  '[^\\S\\n]',
+  '\\w',
+  '\\W',
+  '\\d',
+  '.',
+  '\\C',
+  '\\x{1F600}',
+  '\\p{Zs}',
+  '[\\s\\S]',
+  '^;$',
+  '(?i)A',
+  '[[:space:]]',
+  '\\Q.\\E',
+  '\u0000',
+  '\\x{d800}',
+  '\ud800',
+  '(',
+  '[z-a]',
+  '(?=a)',
+  '\\',
+  'a{1001}',
 ];
 
 // Each generator gives one argument of its kind, usually valid for the object's original: most
@@ -54,7 +104,8 @@ const PATTERNS = [
 function generators(r, original, alphabet, { shortRanges }) {
   const bytes = Buffer.from(original);
   const boundaries = [];
-  for (let at = 0; at <= bytes.length; at++) if (at === bytes.length || (bytes[at] & 0xc0) !== 0x80) boundaries.push(at);
+  for (let at = 0; at <= bytes.length; at++)
+    if (at === bytes.length || (bytes[at] & 0xc0) !== 0x80) boundaries.push(at);
   const offset = () => (r.chance(0.8) ? r.pick(boundaries) : r.below(bytes.length + 3));
   const odd = (valid) => () => {
     if (r.chance(0.08)) return r.pick(ODD_NUMBERS);
@@ -87,7 +138,8 @@ function generators(r, original, alphabet, { shortRanges }) {
     for (const key of ['file', 'sourceRoot', 'source']) if (r.chance(0.4)) options[key] = optionalText();
     return options;
   };
-  const overwriteOptions = () => (r.chance(0.9) ? { contentOnly: r.chance(0.5) } : r.pick([undefined, null, {}, { contentOnly: 0 }, 'x']));
+  const overwriteOptions = () =>
+    r.chance(0.9) ? { contentOnly: r.chance(0.5) } : r.pick([undefined, null, {}, { contentOnly: 0 }, 'x']);
   const pattern = () => {
     if (r.chance(0.3)) return r.pick([undefined, null]);
     return r.chance(0.1) ? r.pick(NON_STRINGS) : r.pick(PATTERNS);
@@ -125,11 +177,20 @@ function runSequence(seed, { calls, maxLength, observeEvery, weights, shortRange
   const original = r.chance(0.02) ? r.pick(NON_STRINGS) : makeText(r, alphabet, maxLength);
   const log = [`new Quillet(${describe(original)})`];
   const fail = (what, native, model) =>
-    assert.fail(`seed ${seed}, ${what}\n  native: ${JSON.stringify(native)}\n  model:  ${JSON.stringify(model)}\n  calls:\n    ${log.join('\n    ')}`);
+    assert.fail(
+      `seed ${seed}, ${what}\n  native: ${JSON.stringify(native)}\n  model:  ${JSON.stringify(model)}\n  calls:\n    ${log.join('\n    ')}`,
+    );
 
   let native;
   let model;
-  const made = [outcome(() => { native = new Native(original); }), outcome(() => { model = new Model(original); })];
+  const made = [
+    outcome(() => {
+      native = new Native(original);
+    }),
+    outcome(() => {
+      model = new Model(original);
+    }),
+  ];
   if (!util.isDeepStrictEqual(made[0], made[1])) fail('construction differs', ...made);
   if (native === undefined) return;
   const make = generators(r, original, alphabet, { shortRanges });
@@ -142,7 +203,14 @@ function runSequence(seed, { calls, maxLength, observeEvery, weights, shortRange
     if (args.length > 0 && r.chance(0.03)) args.length = r.below(args.length);
     if (r.chance(0.03)) args.push('extra');
     const foreign = r.chance(0.02) ? r.pick([{}, 'self', 'other']) : null;
-    const receivers = foreign === null ? [native, model] : foreign === 'other' ? [model, native] : foreign === 'self' ? [Native.prototype, Model.prototype] : [{}, {}];
+    const receivers =
+      foreign === null
+        ? [native, model]
+        : foreign === 'other'
+          ? [model, native]
+          : foreign === 'self'
+            ? [Native.prototype, Model.prototype]
+            : [{}, {}];
     log.push(`${foreign === null ? '' : `[${foreign} receiver] `}${name}(${args.map(describe).join(', ')})`);
     const results = [
       outcome(() => Native.prototype[name].apply(receivers[0], args), native),
@@ -158,7 +226,11 @@ function runSequence(seed, { calls, maxLength, observeEvery, weights, shortRange
 }
 
 for (const [name, shape] of Object.entries({ SHORT, LONG })) {
-  test(`${shape.sequences} seeded sequences of ${shape.calls} calls agree with the model (${name.toLowerCase()})`, { skip: heavyTestsElsewhere() }, () => {
-    for (let seed = 1; seed <= shape.sequences; seed++) runSequence(seed, shape);
-  });
+  test(
+    `${shape.sequences} seeded sequences of ${shape.calls} calls agree with the model (${name.toLowerCase()})`,
+    { skip: heavyTestsElsewhere() },
+    () => {
+      for (let seed = 1; seed <= shape.sequences; seed++) runSequence(seed, shape);
+    },
+  );
 }

@@ -23,7 +23,9 @@ test('inserts at one offset render left before right, whatever the call order', 
     (q) => q.prependRight(3, 'W'),
   ];
   const permutations = (items) =>
-    items.length <= 1 ? [items] : items.flatMap((item, i) => permutations(items.filter((_, j) => j !== i)).map((rest) => [item, ...rest]));
+    items.length <= 1
+      ? [items]
+      : items.flatMap((item, i) => permutations(items.filter((_, j) => j !== i)).map((rest) => [item, ...rest]));
   for (const order of permutations(four)) assert.equal(edited('abcdef', order), 'abcZXWYdef');
 });
 
@@ -73,8 +75,12 @@ test('every failed edit throws its message and kind and leaves the text and the 
     ['abcdef', null, (q) => q.overwrite(2, 7, 'x', NO_OPTIONS), `${OUT_OF_RANGE}index out of range`],
     ['abcdefghij', null, (q) => q.remove(20, 20), `${OUT_OF_RANGE}index out of range`],
     ['abcdef', null, (q) => q.remove(4, 2), `${OUT_OF_RANGE}Start must be greater than end.`],
-    ['abcdef', null, (q) => q.overwrite(3, 3, 'x', NO_OPTIONS),
-      `${OUT_OF_RANGE}Start and end should not be the same. Please consider using \`append_(left|right)\` or \`prepend_(left|right)\` instead`],
+    [
+      'abcdef',
+      null,
+      (q) => q.overwrite(3, 3, 'x', NO_OPTIONS),
+      `${OUT_OF_RANGE}Start and end should not be the same. Please consider using \`append_(left|right)\` or \`prepend_(left|right)\` instead`,
+    ],
     ['abcdef', (q) => q.overwrite(1, 3, 'X', NO_OPTIONS), (q) => q.overwrite(2, 5, 'Y', NO_OPTIONS), doubleSplit],
     ['abcd', (q) => q.overwrite(1, 3, 'Q', NO_OPTIONS), (q) => q.appendLeft(2, 'X'), doubleSplit],
     // The start could be cut, the end not: the range is refused before either.
@@ -90,19 +96,25 @@ test('every failed edit throws its message and kind and leaves the text and the 
     if (before) before(q);
     const rendered = q.toString();
     const map = q.toSourcemapString();
-    assert.throws(() => failing(q), (error) => {
-      assert.ok(error instanceof Error);
-      assert.equal(error.code, 'GenericFailure');
-      assert.equal(error.message, message);
-      // The kind by name, beside the byte class's code and message.
-      assert.equal(error.kind, message === doubleSplit ? 'DoubleSplit' : 'OutOfRange');
-      return true;
-    });
+    assert.throws(
+      () => failing(q),
+      (error) => {
+        assert.ok(error instanceof Error);
+        assert.equal(error.code, 'GenericFailure');
+        assert.equal(error.message, message);
+        // The kind by name, beside the byte class's code and message.
+        assert.equal(error.kind, message === doubleSplit ? 'DoubleSplit' : 'OutOfRange');
+        return true;
+      },
+    );
     assert.equal(q.toString(), rendered, message);
     assert.equal(q.toSourcemapString(), map, message);
   }
   // Once refused, the text takes edits at real boundaries again.
-  assert.equal(edited('abcd', [(q) => q.overwrite(1, 3, 'Q', NO_OPTIONS).appendLeft(3, 'X').appendRight(1, 'Y')]), 'aYQXd');
+  assert.equal(
+    edited('abcd', [(q) => q.overwrite(1, 3, 'Q', NO_OPTIONS).appendLeft(3, 'X').appendRight(1, 'Y')]),
+    'aYQXd',
+  );
   assert.equal(edited('aéz', [(q) => q.appendLeft(1, '[').appendRight(3, ']')]), 'a[é]z');
 });
 
@@ -122,7 +134,11 @@ test('the overwrite options are read strictly', () => {
     ['null', null, TypeError],
     ['an empty object', {}, { code: 'InvalidArg', message: 'Field contentOnly should exist' }],
     ['contentOnly null', { contentOnly: null }, { code: 'InvalidArg', message: 'Field contentOnly should exist' }],
-    ['a number flag', { contentOnly: 1 }, { code: 'BooleanExpected', message: 'Failed to convert JavaScript value into a boolean' }],
+    [
+      'a number flag',
+      { contentOnly: 1 },
+      { code: 'BooleanExpected', message: 'Failed to convert JavaScript value into a boolean' },
+    ],
     ['a string flag', { contentOnly: 'true' }, { code: 'BooleanExpected' }],
     ['a primitive', 5, { code: 'InvalidArg', message: 'Field contentOnly should exist' }],
   ];
@@ -138,11 +154,38 @@ test('the overwrite options are read strictly', () => {
 test('a throwing getter is the exception the caller sees, and later arguments are not read', () => {
   const thrown = new RangeError('from the getter');
   const q = new Quillet('abcdef');
-  assert.throws(() => q.overwrite(1, 2, 'x', { get contentOnly() { throw thrown; } }), (error) => error === thrown);
-  const proxy = new Proxy({}, { get() { throw thrown; } });
-  assert.throws(() => q.overwrite(1, 2, 'x', proxy), (error) => error === thrown);
+  assert.throws(
+    () =>
+      q.overwrite(1, 2, 'x', {
+        get contentOnly() {
+          throw thrown;
+        },
+      }),
+    (error) => error === thrown,
+  );
+  const proxy = new Proxy(
+    {},
+    {
+      get() {
+        throw thrown;
+      },
+    },
+  );
+  assert.throws(
+    () => q.overwrite(1, 2, 'x', proxy),
+    (error) => error === thrown,
+  );
   let read = false;
-  assert.throws(() => q.overwrite(1, 2, 5, { get contentOnly() { read = true; return false; } }), { code: 'StringExpected' });
+  assert.throws(
+    () =>
+      q.overwrite(1, 2, 5, {
+        get contentOnly() {
+          read = true;
+          return false;
+        },
+      }),
+    { code: 'StringExpected' },
+  );
   assert.equal(read, false);
   assert.equal(q.toString(), 'abcdef');
 });
@@ -150,7 +193,12 @@ test('a throwing getter is the exception the caller sees, and later arguments ar
 test('edit members return the instance they were called on', () => {
   const q = new Quillet('abcdef');
   for (const result of [
-    q.appendLeft(1, 'a'), q.appendRight(1, 'b'), q.prependLeft(1, 'c'), q.prependRight(1, 'd'),
-    q.overwrite(2, 3, 'e', NO_OPTIONS), q.remove(4, 5),
-  ]) assert.equal(result, q);
+    q.appendLeft(1, 'a'),
+    q.appendRight(1, 'b'),
+    q.prependLeft(1, 'c'),
+    q.prependRight(1, 'd'),
+    q.overwrite(2, 3, 'e', NO_OPTIONS),
+    q.remove(4, 5),
+  ])
+    assert.equal(result, q);
 });

@@ -23,15 +23,27 @@ test('a text longer than the longest JavaScript string throws a clear Error', { 
   const bytes = 5 * 2 ** 27;
   assert.ok(bytes > constants.MAX_STRING_LENGTH);
   assert.equal(q.length(), bytes);
-  assert.throws(() => q.toString(), (error) => {
-    assert.equal(Object.getPrototypeOf(error), Error.prototype);
-    assert.equal(error.code, 'GenericFailure');
-    assert.equal(error.message, `Failed to convert native text into a JavaScript string: the text is ${bytes} bytes (${bytes} UTF-16 code units) long, more than a JavaScript string can hold`);
-    return true;
-  });
+  assert.throws(
+    () => q.toString(),
+    (error) => {
+      assert.equal(Object.getPrototypeOf(error), Error.prototype);
+      assert.equal(error.code, 'GenericFailure');
+      assert.equal(
+        error.message,
+        `Failed to convert native text into a JavaScript string: the text is ${bytes} bytes (${bytes} UTF-16 code units) long, more than a JavaScript string can hold`,
+      );
+      return true;
+    },
+  );
   // The failure is the result's alone: the object is as it was and goes on working.
   assert.equal(q.length(), bytes);
-  assert.equal(q.remove(0, 2 ** 27).trimEnd('x').toString(), '');
+  assert.equal(
+    q
+      .remove(0, 2 ** 27)
+      .trimEnd('x')
+      .toString(),
+    '',
+  );
 });
 
 // 32-bit WebAssembly cannot hold such a text: there its appends fail with the coded error of a
@@ -45,11 +57,15 @@ test('a rendered length past 2^32 - 1 bytes is refused, never wrapped', { skip: 
   q.append('é');
   const refusal = {
     code: 'GenericFailure',
-    message: 'Failed to convert native result into a JavaScript number: the rendered text is longer than 4294967295 bytes',
+    message:
+      'Failed to convert native result into a JavaScript number: the rendered text is longer than 4294967295 bytes',
   };
   assert.throws(() => q.length(), refusal);
   // The text itself is past what the host takes in one string.
-  assert.throws(() => q.toString(), { code: 'InvalidArg', message: /^Failed to convert native text into a JavaScript string: the text is 4294967298 bytes/ });
+  assert.throws(() => q.toString(), {
+    code: 'InvalidArg',
+    message: /^Failed to convert native text into a JavaScript string: the text is 4294967298 bytes/,
+  });
   assert.equal(q.isEmpty(), false);
   // 2^32 bytes is the first length refused, one byte fewer the last one taken.
   q.trimEnd('é');
@@ -60,40 +76,45 @@ test('a rendered length past 2^32 - 1 bytes is refused, never wrapped', { skip: 
 // 180 million CJK characters are 540 million bytes of UTF-8, past the longest string's 2^29 - 24
 // units, but only a third of it in UTF-16 code units, which is what a string's length counts.
 // Two texts of 2^28 ASCII characters render one unit past the longest string.
-test('a result is measured against the host in UTF-16 code units, and a refusal leaks nothing', { skip: pastLongest }, () => {
-  const count = 180e6;
-  const wide = new Quillet('中'.repeat(count));
-  assert.ok(3 * count > constants.MAX_STRING_LENGTH && count < constants.MAX_STRING_LENGTH);
-  const text = wide.toString();
-  assert.equal(text.length, count);
-  assert.equal(text.slice(-2), '中中');
-  const map = JSON.parse(wide.toSourcemapString({ includeContent: true, hires: false, source: 'in.js' }));
-  assert.equal(map.sourcesContent[0].length, count);
+test(
+  'a result is measured against the host in UTF-16 code units, and a refusal leaks nothing',
+  { skip: pastLongest },
+  () => {
+    const count = 180e6;
+    const wide = new Quillet('中'.repeat(count));
+    assert.ok(3 * count > constants.MAX_STRING_LENGTH && count < constants.MAX_STRING_LENGTH);
+    const text = wide.toString();
+    assert.equal(text.length, count);
+    assert.equal(text.slice(-2), '中中');
+    const map = JSON.parse(wide.toSourcemapString({ includeContent: true, hires: false, source: 'in.js' }));
+    assert.equal(map.sourcesContent[0].length, count);
 
-  const half = 2 ** 28;
-  const long = new Quillet('x'.repeat(half)).append('y'.repeat(half));
-  assert.ok(2 * half > constants.MAX_STRING_LENGTH);
-  const refusal = {
-    code: 'GenericFailure',
-    message: `Failed to convert native text into a JavaScript string: the text is ${2 * half} bytes (${2 * half} UTF-16 code units) long, more than a JavaScript string can hold`,
-  };
-  assert.throws(() => long.toString(), refusal);
-  const resident = process.memoryUsage().rss;
-  for (let i = 0; i < 4; i++) assert.throws(() => long.toString(), refusal);
-  assert.ok(process.memoryUsage().rss - resident < 256 * 2 ** 20, 'each refusal kept its rendered copy');
-  assert.equal(long.remove(1, half).length(), 1 + half);
-});
+    const half = 2 ** 28;
+    const long = new Quillet('x'.repeat(half)).append('y'.repeat(half));
+    assert.ok(2 * half > constants.MAX_STRING_LENGTH);
+    const refusal = {
+      code: 'GenericFailure',
+      message: `Failed to convert native text into a JavaScript string: the text is ${2 * half} bytes (${2 * half} UTF-16 code units) long, more than a JavaScript string can hold`,
+    };
+    assert.throws(() => long.toString(), refusal);
+    const resident = process.memoryUsage().rss;
+    for (let i = 0; i < 4; i++) assert.throws(() => long.toString(), refusal);
+    assert.ok(process.memoryUsage().rss - resident < 256 * 2 ** 20, 'each refusal kept its rendered copy');
+    assert.equal(long.remove(1, half).length(), 1 + half);
+  },
+);
 
 // quillet/utf16 meets the same limit of the engine, in bytes: an ASCII text's length in UTF-16
 // code units is its byte length, refused past 2^32 - 1 as the byte class refuses it.
-test('quillet/utf16 states the engine\'s limit in bytes', { skip: past4GiB }, () => {
+test("quillet/utf16 states the engine's limit in bytes", { skip: past4GiB }, () => {
   const { Quillet: Utf16Quillet } = require('../../utf16.js');
   const piece = 'x'.repeat(2 ** 28);
   const q = new Utf16Quillet(piece);
   for (let i = 0; i < 16; i++) q.append(piece);
   assert.throws(() => q.length(), {
     code: 'GenericFailure',
-    message: 'Failed to convert native result into a JavaScript number: the rendered text is longer than 4294967295 bytes',
+    message:
+      'Failed to convert native result into a JavaScript number: the rendered text is longer than 4294967295 bytes',
   });
   assert.equal(q.isEmpty(), false);
 });

@@ -22,10 +22,19 @@ function mappings(text, edit = () => {}, options = undefined) {
 
 test('source map and decoded map of an unedited text', () => {
   const q = new Quillet('abc');
-  assert.equal(q.toSourcemapString(), '{"version":3,"mappings":"AAAA","names":[],"sources":[null],"sourcesContent":[],"file":null}');
-  assert.equal(q.generateDecodedMap(), '{"file":null,"sources":[null],"source_root":null,"sources_content":[],"names":[],"mappings":[[[0,0,0,0]]]}');
+  assert.equal(
+    q.toSourcemapString(),
+    '{"version":3,"mappings":"AAAA","names":[],"sources":[null],"sourcesContent":[],"file":null}',
+  );
+  assert.equal(
+    q.generateDecodedMap(),
+    '{"file":null,"sources":[null],"source_root":null,"sources_content":[],"names":[],"mappings":[[[0,0,0,0]]]}',
+  );
   assert.equal(q.toSourcemapUrl(), URL_PREFIX + Buffer.from(q.toSourcemapString()).toString('base64'));
-  assert.equal(new Quillet('').generateDecodedMap(), '{"file":null,"sources":[null],"source_root":null,"sources_content":[],"names":[],"mappings":[]}');
+  assert.equal(
+    new Quillet('').generateDecodedMap(),
+    '{"file":null,"sources":[null],"source_root":null,"sources_content":[],"names":[],"mappings":[]}',
+  );
 });
 
 test('mappings text of each shape of edit', () => {
@@ -35,14 +44,27 @@ test('mappings text of each shape of edit', () => {
     ['line feed with hires', 'a\nb', undefined, HIRES, 'AAAA,CAAC;AACD'],
     ['intro line', 'abc', (q) => q.prepend('x\n'), undefined, ';AAAA'],
     ['empty text', '', undefined, HIRES, ''],
-    ['line without segments', 'xyz', (q) => q.overwrite(0, 3, 'a\n\nb', { contentOnly: false }), undefined, 'AAAA;;AAAA'],
-    ['numbers of 16 and more', `${'a'.repeat(16)}b\nc`, (q) => q.overwrite(16, 18, 'B\n', { contentOnly: false }), undefined, 'AAAA,gBAAgB;AAChB'],
+    [
+      'line without segments',
+      'xyz',
+      (q) => q.overwrite(0, 3, 'a\n\nb', { contentOnly: false }),
+      undefined,
+      'AAAA;;AAAA',
+    ],
+    [
+      'numbers of 16 and more',
+      `${'a'.repeat(16)}b\nc`,
+      (q) => q.overwrite(16, 18, 'B\n', { contentOnly: false }),
+      undefined,
+      'AAAA,gBAAgB;AAChB',
+    ],
     // Columns count UTF-16 code units, in the original and in the edited text alike.
     ['two-byte character', 'éx', (q) => q.appendLeft(2, ''), HIRES, 'AAAA,CAAC'],
     ['emoji', '😀x', (q) => q.appendLeft(4, ''), undefined, 'AAAA,EAAE'],
     ['inserted two-byte character', 'ab', (q) => q.appendLeft(1, 'é'), undefined, 'AAAA,EAAC'],
   ];
-  for (const [what, text, edit, options, expected] of cases) assert.equal(mappings(text, edit, options), expected, what);
+  for (const [what, text, edit, options, expected] of cases)
+    assert.equal(mappings(text, edit, options), expected, what);
 });
 
 test('a trimmed text traces every kept character back to itself', () => {
@@ -70,13 +92,19 @@ test('a trimmed text traces every kept character back to itself', () => {
           const segment = traceMapping.decodedMappings(map)[line].findLast(([generated]) => generated <= column);
           const tracedLine = segment[2];
           const tracedColumn = segment[3] + column - segment[0];
-          assert.equal(sourceLines[tracedLine].slice(tracedColumn, tracedColumn + name.length), name,
-            `${what}, hires ${hires}: ${name} at ${line}:${column} traced to ${tracedLine}:${tracedColumn}`);
+          assert.equal(
+            sourceLines[tracedLine].slice(tracedColumn, tracedColumn + name.length),
+            name,
+            `${what}, hires ${hires}: ${name} at ${line}:${column} traced to ${tracedLine}:${tracedColumn}`,
+          );
         }
       }
     }
   }
-  assert.equal(mappings('\nconst a = 1;\nconst b = 2;\n', (q) => q.trim()), 'AACA;AACA');
+  assert.equal(
+    mappings('\nconst a = 1;\nconst b = 2;\n', (q) => q.trim()),
+    'AACA;AACA',
+  );
 });
 
 test('options fill file, sources, source root and content; absent ones give null or nothing', () => {
@@ -92,7 +120,10 @@ test('options fill file, sources, source root and content; absent ones give null
     '{"file":"out.js","sources":["in.js"],"source_root":"/src/","sources_content":["q\\"\\\\\\t\\né\\u0001"],"names":[],"mappings":[[[0,0,0,0],[1,0,0,1]],[[0,0,1,-1]]]}',
   );
   const noRoot = { file: 'out.js', includeContent: false, hires: false };
-  assert.equal(q.toSourcemapString(noRoot), '{"version":3,"mappings":"AAAA,CAAC;AACD","names":[],"sources":[null],"sourcesContent":[],"file":"out.js"}');
+  assert.equal(
+    q.toSourcemapString(noRoot),
+    '{"version":3,"mappings":"AAAA,CAAC;AACD","names":[],"sources":[null],"sourcesContent":[],"file":"out.js"}',
+  );
   assert.equal(
     q.generateDecodedMap(noRoot),
     '{"file":"out.js","sources":[null],"source_root":null,"sources_content":[],"names":[],"mappings":[[[0,0,0,0],[1,0,0,1]],[[0,0,1,-1]]]}',
@@ -147,11 +178,21 @@ test('options are read strictly, key by key, and a failure leaves the object as 
 
   const read = [];
   const throwing = {
-    get file() { read.push('file'); throw new RangeError('from the getter'); },
-    get sourceRoot() { read.push('sourceRoot'); },
-    get hires() { read.push('hires'); },
+    get file() {
+      read.push('file');
+      throw new RangeError('from the getter');
+    },
+    get sourceRoot() {
+      read.push('sourceRoot');
+    },
+    get hires() {
+      read.push('hires');
+    },
   };
-  assert.throws(() => new Quillet('abc').toSourcemapString(throwing), { name: 'RangeError', message: 'from the getter' });
+  assert.throws(() => new Quillet('abc').toSourcemapString(throwing), {
+    name: 'RangeError',
+    message: 'from the getter',
+  });
   assert.deepEqual(read, ['file']);
 });
 
@@ -168,7 +209,20 @@ const REAL_FILES = [
   // About 1.5 MB; tokens are sampled to keep the run short.
   { name: 'three.core.js', file: 'three/build/three.core.js', sample: 4000 },
 ];
-const CONTEXTUAL = new Set(['of', 'get', 'set', 'static', 'async', 'await', 'as', 'from', 'let', 'yield', 'target', 'meta']);
+const CONTEXTUAL = new Set([
+  'of',
+  'get',
+  'set',
+  'static',
+  'async',
+  'await',
+  'as',
+  'from',
+  'let',
+  'yield',
+  'target',
+  'meta',
+]);
 
 // Byte offset of every UTF-16 index of `text` (and of its end).
 function byteOffsetTable(text) {
@@ -179,7 +233,8 @@ function byteOffsetTable(text) {
     const unit = text.charCodeAt(i);
     if (unit < 0x80) bytes += 1;
     else if (unit < 0x800) bytes += 2;
-    else if (unit >= 0xd800 && unit < 0xdc00) bytes += 4; // the low half adds nothing
+    else if (unit >= 0xd800 && unit < 0xdc00)
+      bytes += 4; // the low half adds nothing
     else if (unit < 0xdc00 || unit >= 0xe000) bytes += 3;
   }
   table[text.length] = bytes;
@@ -211,9 +266,15 @@ function statements(node, found = []) {
   if (Array.isArray(node)) {
     for (const child of node) statements(child, found);
   } else if (node && typeof node.type === 'string') {
-    const body = node.type === 'SwitchCase' ? node.consequent : ['Program', 'BlockStatement', 'StaticBlock'].includes(node.type) ? node.body : null;
+    const body =
+      node.type === 'SwitchCase'
+        ? node.consequent
+        : ['Program', 'BlockStatement', 'StaticBlock'].includes(node.type)
+          ? node.body
+          : null;
     if (body) found.push(...body);
-    for (const key of Object.keys(node)) if (key !== 'loc' && typeof node[key] === 'object') statements(node[key], found);
+    for (const key of Object.keys(node))
+      if (key !== 'loc' && typeof node[key] === 'object') statements(node[key], found);
   }
   return found;
 }
@@ -226,19 +287,26 @@ function statements(node, found = []) {
 function planEdits(text) {
   const tokens = [];
   const comments = [];
-  const program = acorn.parse(text, { ecmaVersion: 'latest', sourceType: 'module', onToken: tokens, onComment: comments });
+  const program = acorn.parse(text, {
+    ecmaVersion: 'latest',
+    sourceType: 'module',
+    onToken: tokens,
+    onComment: comments,
+  });
   const afterNonAscii = (index) => /[^\x00-\x7f]/.test(text.slice(text.lastIndexOf('\n', index - 1) + 1, index));
   const chosen = new Map();
   const renames = [];
   for (const token of tokens) {
     if (token.type.label !== 'name' || CONTEXTUAL.has(token.value)) continue;
     if (!chosen.has(token.value)) chosen.set(token.value, chosen.size % 3 === 0);
-    if (chosen.get(token.value) || afterNonAscii(token.start)) renames.push({ start: token.start, end: token.end, name: `${token.value}_ñ` });
+    if (chosen.get(token.value) || afterNonAscii(token.start))
+      renames.push({ start: token.start, end: token.end, name: `${token.value}_ñ` });
   }
   const inserts = [];
   statements(program).forEach((statement, i) => {
     if (i % 7 === 0) inserts.push({ side: 'left', at: statement.start, text: i % 2 ? 'void "→é";\n' : 'void "😀"; ' });
-    if (i % 7 === 0 || afterNonAscii(statement.end)) inserts.push({ side: 'right', at: statement.end, text: i % 3 ? ' void 0;' : '\nvoid "✓";' });
+    if (i % 7 === 0 || afterNonAscii(statement.end))
+      inserts.push({ side: 'right', at: statement.end, text: i % 3 ? ' void 0;' : '\nvoid "✓";' });
   });
   return { tokens: tokens.filter((t) => t.type.label !== 'eof'), renames, removals: comments, inserts };
 }
@@ -274,7 +342,7 @@ function modelEdits(text, plan) {
   for (const c of plan.removals) replaced.set(c.start, { end: c.end, name: '' });
   const landing = new Int32Array(text.length).fill(-1);
   let out = '';
-  for (let at = 0; at <= text.length; ) {
+  for (let at = 0; at <= text.length;) {
     out += (left.get(at) ?? []).join('') + (right.get(at) ?? []).join('');
     if (at === text.length) break;
     const replacement = replaced.get(at);
@@ -299,7 +367,11 @@ function modelEdits(text, plan) {
 function traceBack(consumer, generated) {
   const original = consumer.originalPositionFor({ line: generated.line + 1, column: generated.column });
   if (original.line == null) return null;
-  const segment = consumer.generatedPositionFor({ source: original.source, line: original.line, column: original.column });
+  const segment = consumer.generatedPositionFor({
+    source: original.source,
+    line: original.line,
+    column: original.column,
+  });
   if (segment.line !== generated.line + 1) return null;
   return { line: original.line - 1, column: original.column + generated.column - segment.column };
 }
@@ -314,7 +386,10 @@ const traceMappingConsumer = (json) => {
   };
 };
 
-const sample = (items, count) => (count && items.length > count ? Array.from({ length: count }, (_, i) => items[Math.floor((i * items.length) / count)]) : items);
+const sample = (items, count) =>
+  count && items.length > count
+    ? Array.from({ length: count }, (_, i) => items[Math.floor((i * items.length) / count)])
+    : items;
 
 for (const { name, file, sample: count } of REAL_FILES) {
   test(`${name}: segments and tokens traced back by trace-mapping and source-map, with and without hires`, async () => {
@@ -331,7 +406,10 @@ for (const { name, file, sample: count } of REAL_FILES) {
     const checked = sample(plan.tokens, count);
     for (const hires of [false, true]) {
       const json = q.toSourcemapString({ source: name, includeContent: false, hires });
-      const consumers = [['trace-mapping', traceMappingConsumer(json)], ['source-map', await new SourceMapConsumer(json)]];
+      const consumers = [
+        ['trace-mapping', traceMappingConsumer(json)],
+        ['source-map', await new SourceMapConsumer(json)],
+      ];
       for (const [consumerName, consumer] of consumers) {
         // Every segment, as the consumer decodes it, ties a place to the one it came from.
         let segments = 0;
@@ -339,14 +417,20 @@ for (const { name, file, sample: count } of REAL_FILES) {
           const from = original.index(m.originalLine - 1, m.originalColumn);
           const to = generated.index(m.generatedLine - 1, m.generatedColumn);
           if (model.landing[from] !== to) {
-            assert.fail(`${consumerName}, hires ${hires}: segment ${m.generatedLine}:${m.generatedColumn} -> ${m.originalLine}:${m.originalColumn}`);
+            assert.fail(
+              `${consumerName}, hires ${hires}: segment ${m.generatedLine}:${m.generatedColumn} -> ${m.originalLine}:${m.originalColumn}`,
+            );
           }
           segments++;
         });
         assert.ok(segments > 0);
         for (const token of checked) {
           const where = `${consumerName}, hires ${hires}, ${renamed.has(token.start) ? 'renamed' : 'unedited'} ${JSON.stringify(token.value)}`;
-          assert.deepEqual(traceBack(consumer, generated.at(model.landing[token.start])), original.at(token.start), where);
+          assert.deepEqual(
+            traceBack(consumer, generated.at(model.landing[token.start])),
+            original.at(token.start),
+            where,
+          );
         }
         consumer.destroy();
       }

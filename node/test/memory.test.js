@@ -46,28 +46,34 @@ function growth(sizes) {
 
 test('memory does not keep growing when large instances are dropped', { skip }, () => {
   // Each round holds about 40 MB of native memory in originals alone.
-  const sizes = residentSizes(`(Quillet) => {
+  const sizes = residentSizes(
+    `(Quillet) => {
     const text = 'const value = 1;\\n'.repeat(60000);
     for (let i = 0; i < 40; i++) {
       const q = new Quillet(text);
       for (let at = 0; at < text.length; at += 997) q.appendLeft(at, '/*x*/');
       q.toString();
     }
-  }`, 8);
+  }`,
+    8,
+  );
   assert.ok(growth(sizes) < 30 * 2 ** 20, `resident size grew by ${growth(sizes)} bytes: ${sizes}`);
 });
 
 test('200,000 small instances made and dropped keep the resident size bounded', { skip }, () => {
   // Ten rounds of 20,000 edited instances; every instance owns its original, a chunk arena with
   // a few chunks, inserted texts and a replaced content, a few kilobytes in all, and makes a map.
-  const sizes = residentSizes(`(Quillet) => {
+  const sizes = residentSizes(
+    `(Quillet) => {
     for (let i = 0; i < 20000; i++) {
       const q = new Quillet('let a = 1; // é\\n'.repeat(8) + i);
       q.appendLeft(4, 'xyz'.repeat(20)).prependRight(20, '/* */').overwrite(30, 40, 'é'.repeat(30), { contentOnly: false });
       q.remove(50, 60).trim();
       if (q.toSourcemapString({ includeContent: true, hires: i % 2 === 0 }).length === 0) throw new Error('no map');
     }
-  }`, 10);
+  }`,
+    10,
+  );
   assert.ok(growth(sizes) < 24 * 2 ** 20, `resident size grew by ${growth(sizes)} bytes: ${sizes}`);
 });
 

@@ -36,11 +36,17 @@ const loop = (call) => `
 // several lines runs this, its longest test, once.
 const onceOnWasm = loaded === 'wasm' && heavyTestsElsewhere();
 
-test('no throwing member ends the process while dropped instances await collection', { skip: cannotStartItself() || onceOnWasm }, async () => {
-  await Promise.all(Object.entries(THROWS).map(async ([kind, call]) => {
-    const { stdout } = await promisify(execFile)(process.execPath, ['-e', loop(call), entry]).catch((error) => {
-      assert.fail(`${kind}: exit ${error.code ?? error.signal}\n${error.stderr.slice(0, 400)}`);
-    });
-    assert.equal(stdout, 'done\n', kind);
-  }));
-});
+test(
+  'no throwing member ends the process while dropped instances await collection',
+  { skip: cannotStartItself() || onceOnWasm },
+  async () => {
+    await Promise.all(
+      Object.entries(THROWS).map(async ([kind, call]) => {
+        const { stdout } = await promisify(execFile)(process.execPath, ['-e', loop(call), entry]).catch((error) => {
+          assert.fail(`${kind}: exit ${error.code ?? error.signal}\n${error.stderr.slice(0, 400)}`);
+        });
+        assert.equal(stdout, 'done\n', kind);
+      }),
+    );
+  },
+);

@@ -13,7 +13,9 @@ function unpacked([positions, contents]) {
   const matches = [];
   let from = 0;
   for (let at = 0; at < positions.length; at += 6) {
-    const [start, end, length] = [0, 2, 4].map((i) => positions.charCodeAt(at + i) * 0x10000 + positions.charCodeAt(at + i + 1));
+    const [start, end, length] = [0, 2, 4].map(
+      (i) => positions.charCodeAt(at + i) * 0x10000 + positions.charCodeAt(at + i + 1),
+    );
     matches.push([start, end, contents.slice(from, from + length)]);
     from += length;
   }
@@ -33,8 +35,37 @@ function applied(original, batch) {
 }
 
 const ORIGINAL = 'let a = 1, bb = 22, 😀c = 333; // $ and é';
-const PATTERNS = ['a', 'bb', '', 'none', '$', /b+/, /b+/g, /(\d)(\d)?/g, /(?<word>[a-z]+)(?<digits>\d)?/g, /x*/g, /(?:)/gu, /😀|é/g, /^/gm, /\d+/y, /A/gi];
-const TEMPLATES = ['<$&>', '$$', '$`|', "|$'", '$1-$2-$3', '$01$10$11', '$0$00', '$<word>:$<digits>', '$<open', '$', 'plain', '$9$99'];
+const PATTERNS = [
+  'a',
+  'bb',
+  '',
+  'none',
+  '$',
+  /b+/,
+  /b+/g,
+  /(\d)(\d)?/g,
+  /(?<word>[a-z]+)(?<digits>\d)?/g,
+  /x*/g,
+  /(?:)/gu,
+  /😀|é/g,
+  /^/gm,
+  /\d+/y,
+  /A/gi,
+];
+const TEMPLATES = [
+  '<$&>',
+  '$$',
+  '$`|',
+  "|$'",
+  '$1-$2-$3',
+  '$01$10$11',
+  '$0$00',
+  '$<word>:$<digits>',
+  '$<open',
+  '$',
+  'plain',
+  '$9$99',
+];
 
 test('the batch of every pattern and replacement string gives what the host gives', () => {
   for (const pattern of PATTERNS) {
@@ -42,7 +73,11 @@ test('the batch of every pattern and replacement string gives what the host give
       for (const all of [false, true]) {
         if (all && pattern instanceof RegExp && !pattern.global) continue;
         const expected = all ? ORIGINAL.replaceAll(pattern, template) : ORIGINAL.replace(pattern, template);
-        assert.equal(applied(ORIGINAL, replacements(ORIGINAL, pattern, template, all)), expected, `${pattern} ${template} ${all}`);
+        assert.equal(
+          applied(ORIGINAL, replacements(ORIGINAL, pattern, template, all)),
+          expected,
+          `${pattern} ${template} ${all}`,
+        );
       }
     }
   }
@@ -60,7 +95,9 @@ test('a replacement function is called as the host calls it, its result made a s
           return args.length % 2 ? 7 : { toString: () => `#${args[0]}` };
         };
       const batch = replacements(ORIGINAL, pattern, replace(seen), all);
-      const expected = all ? ORIGINAL.replaceAll(pattern, replace(hostSeen)) : ORIGINAL.replace(pattern, replace(hostSeen));
+      const expected = all
+        ? ORIGINAL.replaceAll(pattern, replace(hostSeen))
+        : ORIGINAL.replace(pattern, replace(hostSeen));
       assert.equal(applied(ORIGINAL, batch), expected, `${pattern} ${all}`);
       assert.deepEqual(seen, hostSeen, `${pattern} ${all}`);
     }
@@ -68,13 +105,27 @@ test('a replacement function is called as the host calls it, its result made a s
 });
 
 test("the host's own failures come through", () => {
-  assert.throws(() => replacements('a', /a/, '', true), (error) => {
-    assert.throws(() => 'a'.replaceAll(/a/, ''), { name: error.name, message: error.message });
-    return error instanceof TypeError;
-  });
+  assert.throws(
+    () => replacements('a', /a/, '', true),
+    (error) => {
+      assert.throws(() => 'a'.replaceAll(/a/, ''), { name: error.name, message: error.message });
+      return error instanceof TypeError;
+    },
+  );
   assert.throws(() => replacements('a', 'a', () => Symbol('s'), false), TypeError);
   const thrown = new Error('from the replacement');
-  assert.throws(() => replacements('a', 'a', () => { throw thrown; }, false), (error) => error === thrown);
+  assert.throws(
+    () =>
+      replacements(
+        'a',
+        'a',
+        () => {
+          throw thrown;
+        },
+        false,
+      ),
+    (error) => error === thrown,
+  );
 });
 
 test('a global RegExp is left with lastIndex 0, a sticky one as the host leaves it', () => {

@@ -70,7 +70,9 @@ test('a pattern too big to compile is refused at once, and the module stays usab
     assert.throws(() => q.trim(pattern), { code: 'GenericFailure', message: '[quillet] Regex Compiled Too Big' });
     assert.equal(q.toString(), '  abc  ');
   }
-  assert.throws(() => new Quillet(' a ').trim('\\w'.repeat(500_000) + ')'), { message: '[quillet] Regex Syntax Error' });
+  assert.throws(() => new Quillet(' a ').trim('\\w'.repeat(500_000) + ')'), {
+    message: '[quillet] Regex Syntax Error',
+  });
   assert.equal(new Quillet('é1_ a').trim('\\w').toString(), ' ');
   // Four hundred of them still compile.
   assert.equal(new Quillet('ab ').trim(`${'\\w'.repeat(400)}|\\s`).toString(), 'ab');
@@ -105,8 +107,11 @@ function costliestPatterns() {
 // a megabyte or the most that still compiles, must be refused or compiled within a second and
 // 250 MiB; the growth of the child's peak resident size covers them all, and the time bound
 // leaves a busy machine five times the goal.
-test('the costliest class patterns are refused or compiled in bounded time and memory', { skip: cannotStartItself() }, () => {
-  const child = `
+test(
+  'the costliest class patterns are refused or compiled in bounded time and memory',
+  { skip: cannotStartItself() },
+  () => {
+    const child = `
     const { Quillet } = require(process.argv[1]);
     const before = process.memoryUsage().rss;
     const results = (${costliestPatterns})().map((pattern) => {
@@ -118,26 +123,33 @@ test('the costliest class patterns are refused or compiled in bounded time and m
     });
     console.log(JSON.stringify({ results, growth: process.resourceUsage().maxRSS * 1024 - before }));
   `;
-  const output = execFileSync(process.execPath, ['-e', child, path.resolve(__dirname, '../..')], { encoding: 'utf8', timeout: 300_000 });
-  const { results, growth } = JSON.parse(output);
-  for (const { name, outcome, seconds } of results) {
-    assert.ok(['compiled', '[quillet] Regex Compiled Too Big'].includes(outcome), `${name}: ${outcome}`);
-    assert.ok(seconds < 5, `${name} took ${seconds} s`);
-  }
-  assert.equal(results.at(-1).outcome, 'compiled');
-  // The bound is for the builds users load: under AddressSanitizer (scripts/test-sanitized.sh
-  // sets ASAN_OPTIONS), redzones more than double RE2's small allocations. It is the growth of
-  // the peak resident size over the size once the module loaded, which differs by host (a
-  // process under wine starts tens of MiB larger than under Linux).
-  if (process.env.ASAN_OPTIONS === undefined) {
-    assert.ok(growth < 250 * 2 ** 20, `peak resident size ${growth} bytes above the size before the patterns`);
-  }
-});
+    const output = execFileSync(process.execPath, ['-e', child, path.resolve(__dirname, '../..')], {
+      encoding: 'utf8',
+      timeout: 300_000,
+    });
+    const { results, growth } = JSON.parse(output);
+    for (const { name, outcome, seconds } of results) {
+      assert.ok(['compiled', '[quillet] Regex Compiled Too Big'].includes(outcome), `${name}: ${outcome}`);
+      assert.ok(seconds < 5, `${name} took ${seconds} s`);
+    }
+    assert.equal(results.at(-1).outcome, 'compiled');
+    // The bound is for the builds users load: under AddressSanitizer (scripts/test-sanitized.sh
+    // sets ASAN_OPTIONS), redzones more than double RE2's small allocations. It is the growth of
+    // the peak resident size over the size once the module loaded, which differs by host (a
+    // process under wine starts tens of MiB larger than under Linux).
+    if (process.env.ASAN_OPTIONS === undefined) {
+      assert.ok(growth < 250 * 2 ** 20, `peak resident size ${growth} bytes above the size before the patterns`);
+    }
+  },
+);
 
 test('a pattern that is not a string is refused before anything is trimmed', () => {
   for (const pattern of [5, true, {}, ['\\s'], Symbol('s')]) {
     const q = new Quillet('  abc  ');
-    assert.throws(() => q.trim(pattern), { code: 'StringExpected', message: 'Failed to convert JavaScript value into a string' });
+    assert.throws(() => q.trim(pattern), {
+      code: 'StringExpected',
+      message: 'Failed to convert JavaScript value into a string',
+    });
     assert.equal(q.toString(), '  abc  ');
   }
 });

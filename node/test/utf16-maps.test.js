@@ -64,12 +64,19 @@ test('storeName lists the replaced text in names and gives its segments the name
 
 test('overwrite takes its options or none, each flag optional, and refuses a flag that is not a boolean', () => {
   for (const options of [undefined, null, {}, { contentOnly: undefined }, { storeName: null }, 5]) {
-    assert.equal(new Quillet('a(b)c').appendLeft(2, '<').overwrite(1, 4, 'X', options).toString(), 'aXc', String(options));
+    assert.equal(
+      new Quillet('a(b)c').appendLeft(2, '<').overwrite(1, 4, 'X', options).toString(),
+      'aXc',
+      String(options),
+    );
   }
   assert.equal(new Quillet('a(b)c').appendLeft(2, '<').overwrite(1, 4, 'X', { contentOnly: true }).toString(), 'aX<c');
   for (const options of [{ contentOnly: 1 }, { storeName: 'yes' }, { contentOnly: false, storeName: {} }]) {
     const q = new Quillet('abc');
-    assert.throws(() => q.overwrite(0, 1, 'x', options), { code: 'BooleanExpected', message: 'Failed to convert JavaScript value into a boolean' });
+    assert.throws(() => q.overwrite(0, 1, 'x', options), {
+      code: 'BooleanExpected',
+      message: 'Failed to convert JavaScript value into a boolean',
+    });
     assert.equal(q.toString(), 'abc');
     assert.deepEqual(q.generateMap().names, []);
   }
@@ -77,18 +84,57 @@ test('overwrite takes its options or none, each flag optional, and refuses a fla
 
 test('generateMap is a map object: its fields, toString as JSON.stringify writes it, toUrl', () => {
   const q = renamed();
-  const full = q.generateMap({ file: 'out.js', sourceRoot: '/src/', source: 'in.js', includeContent: true, ignoreList: true, debugId: DEBUG_ID });
-  assert.deepEqual(Object.keys(full), ['version', 'file', 'sources', 'sourceRoot', 'sourcesContent', 'names', 'mappings', 'ignoreList', 'debugId']);
+  const full = q.generateMap({
+    file: 'out.js',
+    sourceRoot: '/src/',
+    source: 'in.js',
+    includeContent: true,
+    ignoreList: true,
+    debugId: DEBUG_ID,
+  });
+  assert.deepEqual(Object.keys(full), [
+    'version',
+    'file',
+    'sources',
+    'sourceRoot',
+    'sourcesContent',
+    'names',
+    'mappings',
+    'ignoreList',
+    'debugId',
+  ]);
   assert.deepEqual(
     { ...full, mappings: undefined },
-    { version: 3, file: 'out.js', sources: ['in.js'], sourceRoot: '/src/', sourcesContent: [SOURCE], names: ['visitorName'], mappings: undefined, ignoreList: [0], debugId: DEBUG_ID },
+    {
+      version: 3,
+      file: 'out.js',
+      sources: ['in.js'],
+      sourceRoot: '/src/',
+      sourcesContent: [SOURCE],
+      names: ['visitorName'],
+      mappings: undefined,
+      ignoreList: [0],
+      debugId: DEBUG_ID,
+    },
   );
   // The mappings are toSourcemapString's, whose other fields say the same.
-  const json = JSON.parse(q.toSourcemapString({ file: 'out.js', sourceRoot: '/src/', source: 'in.js', includeContent: true, ignoreList: true, debugId: DEBUG_ID }));
+  const json = JSON.parse(
+    q.toSourcemapString({
+      file: 'out.js',
+      sourceRoot: '/src/',
+      source: 'in.js',
+      includeContent: true,
+      ignoreList: true,
+      debugId: DEBUG_ID,
+    }),
+  );
   assert.deepEqual({ ...full }, { ...json });
   assert.equal(full.toString(), JSON.stringify(full));
   assert.equal(JSON.stringify({ map: full }), `{"map":${full}}`);
-  assert.equal(full.toUrl(), `data:application/json;charset=utf-8;base64,${Buffer.from(full.toString()).toString('base64')}`);
+  assert.equal(
+    full.toUrl(),
+    `data:application/json;charset=utf-8;base64,${Buffer.from(full.toString()).toString('base64')}`,
+  );
   // A field changed on the object shows in its texts.
   full.file = 'é.js';
   assert.equal(JSON.parse(Buffer.from(full.toUrl().split(',')[1], 'base64').toString()).file, 'é.js');
@@ -117,7 +163,10 @@ test('generateDecodedMap gives the mappings as the codec decodes them, at every 
 test('the map options are all optional; a bad one is refused with its code', () => {
   const q = renamed();
   assert.deepEqual(q.generateMap({ source: 'in.js' }).sources, ['in.js']);
-  assert.equal(q.toSourcemapString({ source: 'in.js' }), q.toSourcemapString({ source: 'in.js', includeContent: false, hires: false }));
+  assert.equal(
+    q.toSourcemapString({ source: 'in.js' }),
+    q.toSourcemapString({ source: 'in.js', includeContent: false, hires: false }),
+  );
   assert.ok(q.toSourcemapUrl({ hires: 'boundary' }).startsWith('data:application/json;charset=utf-8;base64,'));
   assert.deepEqual(q.generateMap({ debugId: DEBUG_ID.toUpperCase() }).debugId, DEBUG_ID.toUpperCase());
   const refusals = [
@@ -126,7 +175,15 @@ test('the map options are all optional; a bad one is refused with its code', () 
     [{ includeContent: 'true' }, 'BooleanExpected', 'Failed to convert JavaScript value into a boolean'],
     [{ ignoreList: 0 }, 'BooleanExpected', 'Failed to convert JavaScript value into a boolean'],
     [{ debugId: 5 }, 'StringExpected', 'Failed to convert JavaScript value into a string'],
-    ...['', 'not-a-uuid', DEBUG_ID.replaceAll('-', ''), `${DEBUG_ID}0`, DEBUG_ID.replace('8', 'g'), ` ${DEBUG_ID}`, DEBUG_ID.replace('-', '_')].map((debugId) => [
+    ...[
+      '',
+      'not-a-uuid',
+      DEBUG_ID.replaceAll('-', ''),
+      `${DEBUG_ID}0`,
+      DEBUG_ID.replace('8', 'g'),
+      ` ${DEBUG_ID}`,
+      DEBUG_ID.replace('-', '_'),
+    ].map((debugId) => [
       { debugId },
       'InvalidArg',
       'Field debugId should be a UUID: 32 hexadecimal digits in groups of 8-4-4-4-12',
@@ -154,13 +211,19 @@ test('boundary maps lead every token back to its own place, between the other tw
   // per-character map leads it.
   q.appendLeft(3, 'X').appendRight(40, ' ').remove(45, 47).prependRight(100, '(');
   const code = q.toString();
-  assert.deepEqual(tracedTokens(code, q.generateMap({ hires: 'boundary' })), tracedTokens(code, q.generateMap({ hires: true })));
+  assert.deepEqual(
+    tracedTokens(code, q.generateMap({ hires: 'boundary' })),
+    tracedTokens(code, q.generateMap({ hires: true })),
+  );
 });
 
 test('the byte class keeps its maps: generateMap gives undefined, the flags stay required', () => {
   const b = new ByteQuillet('abc');
   assert.equal(b.generateMap({ hires: 'boundary' }), undefined);
-  assert.throws(() => b.toSourcemapString({ source: 'in.js' }), { code: 'InvalidArg', message: 'Field includeContent should exist' });
+  assert.throws(() => b.toSourcemapString({ source: 'in.js' }), {
+    code: 'InvalidArg',
+    message: 'Field includeContent should exist',
+  });
   assert.throws(() => b.toSourcemapString({ includeContent: false, hires: 'boundary' }), { code: 'BooleanExpected' });
   assert.equal(typeof b.generateDecodedMap(), 'string');
   assert.throws(() => b.overwrite(0, 1, 'x'), TypeError);

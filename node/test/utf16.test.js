@@ -16,12 +16,24 @@ test('positions are UTF-16 indices into the original', () => {
   const cases = [
     // The issue's fault: passed as byte offsets these indices cut "greet".
     ['const café = 1; greet(café);', (q) => q.overwrite(16, 21, 'hail', OVERWRITE), 'const café = 1; hail(café);'],
-    ['a😀b中c', (q) => q.appendLeft(3, 'L').appendRight(4, 'R').prependLeft(5, 'P').prependRight(1, 'Q'), 'aQ😀LbR中Pc'],
+    [
+      'a😀b中c',
+      (q) => q.appendLeft(3, 'L').appendRight(4, 'R').prependLeft(5, 'P').prependRight(1, 'Q'),
+      'aQ😀LbR中Pc',
+    ],
     ['a😀b中c', (q) => q.remove(1, 3).overwrite(4, 5, 'Z', OVERWRITE), 'abZc'],
     // Negative positions count back in code units: -2 is before the last two, 中 and c.
     ['a😀b中c', (q) => q.overwrite(-2, -1, 'X', OVERWRITE).remove(-6, -5), '😀bXc'],
     // An index past the end goes to the output's edge, as in the byte class; -1 read modulo 2^32 is one.
-    ['é😀', (q) => q.appendLeft(4, 'L').appendRight(2 ** 32 - 1, 'R').appendLeft(-1, 'M'), 'LMé😀R'],
+    [
+      'é😀',
+      (q) =>
+        q
+          .appendLeft(4, 'L')
+          .appendRight(2 ** 32 - 1, 'R')
+          .appendLeft(-1, 'M'),
+      'LMé😀R',
+    ],
     // Fractions are truncated, NaN reads as 0.
     ['éab', (q) => q.appendRight(1.9, '|').remove(NaN, 1), '|ab'],
     // A lone surrogate is one code unit of the original and U+FFFD in the output.
@@ -60,24 +72,51 @@ test('engine failures carry their kind, the code QUILLET_<KIND> and a message th
     // An empty removal changes nothing, yet its position is checked.
     ['SurrogateSplit', (q) => q.remove(2, 2), `remove(2, 2): ${pair('start', 2)}`],
     ['SurrogateSplit', (q) => q.remove(5, 0), `remove(5, 0): ${pair('start', 5)}`],
-    ['OutOfRange', (q) => q.overwrite(1, 7, 'x', OVERWRITE), `overwrite(1, 7): end 7 is past the original's end ${units}`],
+    [
+      'OutOfRange',
+      (q) => q.overwrite(1, 7, 'x', OVERWRITE),
+      `overwrite(1, 7): end 7 is past the original's end ${units}`,
+    ],
     ['OutOfRange', (q) => q.remove(-7, 1), `remove(-7, 1): start -7 counts back past the original's start ${units}`],
     // Start's failure is reported before end's, a pair at start before end out of range.
     ['OutOfRange', (q) => q.remove(9, 2), `remove(9, 2): start 9 is past the original's end ${units}`],
     ['SurrogateSplit', (q) => q.remove(2, 9), `remove(2, 9): ${pair('start', 2)}`],
     ['OutOfRange', (q) => q.overwrite(-3, 1, 'x', OVERWRITE), `overwrite(-3, 1): start 3 is after end 1 ${units}`],
-    ['OutOfRange', (q) => q.overwrite(3, 3, 'x', OVERWRITE),
-      `overwrite(3, 3): the range 3 to 3 is empty: insert with appendLeft, appendRight, prependLeft or prependRight instead ${units}`],
+    [
+      'OutOfRange',
+      (q) => q.overwrite(3, 3, 'x', OVERWRITE),
+      `overwrite(3, 3): the range 3 to 3 is empty: insert with appendLeft, appendRight, prependLeft or prependRight instead ${units}`,
+    ],
     // After an overwrite of 0 to 4, the text it replaced cannot be cut.
-    ['DoubleSplit', (q) => q.appendLeft(3, 'x'),
-      `appendLeft(3): index 3 cuts text that an earlier overwrite replaced, which cannot be split ${units}`],
-    ['DoubleSplit', (q) => q.remove(3, 6),
-      `remove(3, 6): the range 3 to 6 cuts text that an earlier overwrite replaced, which cannot be split ${units}`],
+    [
+      'DoubleSplit',
+      (q) => q.appendLeft(3, 'x'),
+      `appendLeft(3): index 3 cuts text that an earlier overwrite replaced, which cannot be split ${units}`,
+    ],
+    [
+      'DoubleSplit',
+      (q) => q.remove(3, 6),
+      `remove(3, 6): the range 3 to 6 cuts text that an earlier overwrite replaced, which cannot be split ${units}`,
+    ],
     ['Pattern', (q) => q.trim('('), 'trim("("): the pattern does not parse as a regular expression'],
-    ['Pattern', (q) => q.trimStart('"\\\\('), String.raw`trimStart("\"\\\\("): the pattern does not parse as a regular expression`],
-    ['TooBig', (q) => q.trimEnd('\\pL{1000}'), 'trimEnd("\\\\pL{1000}"): the pattern needs more than the pattern engine\'s memory limit'],
+    [
+      'Pattern',
+      (q) => q.trimStart('"\\\\('),
+      String.raw`trimStart("\"\\\\("): the pattern does not parse as a regular expression`,
+    ],
+    [
+      'TooBig',
+      (q) => q.trimEnd('\\pL{1000}'),
+      'trimEnd("\\\\pL{1000}"): the pattern needs more than the pattern engine\'s memory limit',
+    ],
   ];
-  const code = { SurrogateSplit: 'QUILLET_SURROGATE_SPLIT', OutOfRange: 'QUILLET_OUT_OF_RANGE', DoubleSplit: 'QUILLET_DOUBLE_SPLIT', Pattern: 'QUILLET_PATTERN', TooBig: 'QUILLET_TOO_BIG' };
+  const code = {
+    SurrogateSplit: 'QUILLET_SURROGATE_SPLIT',
+    OutOfRange: 'QUILLET_OUT_OF_RANGE',
+    DoubleSplit: 'QUILLET_DOUBLE_SPLIT',
+    Pattern: 'QUILLET_PATTERN',
+    TooBig: 'QUILLET_TOO_BIG',
+  };
   for (const [kind, call, message] of cases) {
     const q = new Quillet(text).append(' ');
     if (kind === 'DoubleSplit') q.overwrite(0, 4, 'ab', OVERWRITE);
@@ -87,16 +126,22 @@ test('engine failures carry their kind, the code QUILLET_<KIND> and a message th
   }
 });
 
-test('arguments are checked before positions, with the byte class\'s errors', () => {
+test("arguments are checked before positions, with the byte class's errors", () => {
   const q = new Quillet('é😀x😀');
-  assert.throws(() => q.appendLeft(2, 5), (error) => error.code === 'StringExpected' && !('kind' in error));
-  assert.throws(() => q.overwrite(2, 4, 'x', { contentOnly: 1 }), { code: 'BooleanExpected', message: 'Failed to convert JavaScript value into a boolean' });
+  assert.throws(
+    () => q.appendLeft(2, 5),
+    (error) => error.code === 'StringExpected' && !('kind' in error),
+  );
+  assert.throws(() => q.overwrite(2, 4, 'x', { contentOnly: 1 }), {
+    code: 'BooleanExpected',
+    message: 'Failed to convert JavaScript value into a boolean',
+  });
   assert.throws(() => q.remove('2', 4), { code: 'NumberExpected' });
   assert.equal(q.toString(), 'é😀x😀');
 });
 
 // Engine failures are the byte class's in kind, in the UTF-16 class's code and words.
-test('results and failures are the byte class\'s at the converted offsets', () => {
+test("results and failures are the byte class's at the converted offsets", () => {
   const text = 'x = "é😀";\nlet 中 = 1;\n';
   const at = (index) => Buffer.byteLength(text.slice(0, index));
   // Each call, and the same call on the byte class with the offsets converted.
@@ -118,7 +163,11 @@ test('results and failures are the byte class\'s at the converted offsets', () =
     ['remove', [{}, 2], [{}, 2]],
     ['trim', [5], [5]],
     ['trim', ['('], ['(']],
-    ['toSourcemapString', [{ includeContent: true, hires: true, source: 'é.js' }], [{ includeContent: true, hires: true, source: 'é.js' }]],
+    [
+      'toSourcemapString',
+      [{ includeContent: true, hires: true, source: 'é.js' }],
+      [{ includeContent: true, hires: true, source: 'é.js' }],
+    ],
     ['toSourcemapUrl', [], []],
     ['isEmpty', [], []],
   ];
@@ -134,12 +183,24 @@ test('results and failures are the byte class\'s at the converted offsets', () =
 });
 
 test('every member refuses a receiver that is not one of its instances, as the byte class does', () => {
-  const receivers = [{}, new ByteQuillet('abc'), Quillet.prototype, Object.create(new Quillet('abc')), undefined, 5, () => {}];
+  const receivers = [
+    {},
+    new ByteQuillet('abc'),
+    Quillet.prototype,
+    Object.create(new Quillet('abc')),
+    undefined,
+    5,
+    () => {},
+  ];
   for (const name of Object.keys(METHODS)) {
     const expected = outcome(() => ByteQuillet.prototype[name].call({}));
     assert.equal(expected.error.code, 'InvalidArg', name);
     for (const receiver of receivers) {
-      assert.deepEqual(outcome(() => Quillet.prototype[name].call(receiver, 0, 1, 'x', OVERWRITE)), expected, name);
+      assert.deepEqual(
+        outcome(() => Quillet.prototype[name].call(receiver, 0, 1, 'x', OVERWRITE)),
+        expected,
+        name,
+      );
     }
   }
   const b = new ByteQuillet('abc');
@@ -147,7 +208,7 @@ test('every member refuses a receiver that is not one of its instances, as the b
   assert.equal(b.toString(), 'abc');
 });
 
-test('the class has the byte class\'s twenty members, `original` and its own, none enumerable or writable', () => {
+test("the class has the byte class's twenty members, `original` and its own, none enumerable or writable", () => {
   const names = (Class) => Object.getOwnPropertyNames(Class.prototype).sort();
   const own = ['clone', 'hasChanged', 'indent', 'move', 'replace', 'replaceAll', 'slice'];
   assert.deepEqual(names(Quillet), [...names(ByteQuillet), 'original', ...own].sort());
@@ -157,15 +218,24 @@ test('the class has the byte class\'s twenty members, `original` and its own, no
     const { writable, configurable, value } = Object.getOwnPropertyDescriptor(Quillet.prototype, name);
     assert.deepEqual([writable, configurable, value.name], [false, false, name]);
   }
-  assert.throws(() => new Quillet(5), { code: 'StringExpected', message: 'Failed to convert JavaScript value into a string' });
+  assert.throws(() => new Quillet(5), {
+    code: 'StringExpected',
+    message: 'Failed to convert JavaScript value into a string',
+  });
   assert.throws(() => new Quillet(), { code: 'StringExpected' });
 });
 
 test('construction needs new as on the byte class, and subclasses get UTF-16 positions', () => {
   const expected = outcome(() => ByteQuillet('é'));
   assert.equal(expected.error.code, 'InvalidArg');
-  assert.deepEqual(outcome(() => Quillet('é')), expected);
-  assert.deepEqual(outcome(() => Quillet.call(new Quillet('é'), 'é')), expected);
+  assert.deepEqual(
+    outcome(() => Quillet('é')),
+    expected,
+  );
+  assert.deepEqual(
+    outcome(() => Quillet.call(new Quillet('é'), 'é')),
+    expected,
+  );
   class Renamer extends Quillet {}
   const renamer = new Renamer('é x');
   assert.ok(renamer instanceof Renamer && renamer instanceof Quillet);
@@ -174,7 +244,7 @@ test('construction needs new as on the byte class, and subclasses get UTF-16 pos
   assert.equal(renamer.length(), 3);
 });
 
-test('length() is the edited text\'s length in UTF-16 code units after every member', () => {
+test("length() is the edited text's length in UTF-16 code units after every member", () => {
   const texts = ['', 'abc  ', '  é😀 x\u00a0', '\u3000a\n😀\n', '\ud83dx'];
   // Each sequence runs on every text; failing calls are part of it.
   const sequences = [
@@ -186,7 +256,13 @@ test('length() is the edited text\'s length in UTF-16 code units after every mem
     ['trim after non-ASCII', (q) => q.append(' \u3000').trim()],
     ['ASCII trims then non-ASCII', (q) => q.trimEnd().trimLines().append('é').trimStart('a')],
     ['trimmed away', (q) => q.trim('[\\s\\S]')],
-    ['failed edits', (q) => { for (const call of [() => q.overwrite(1, 1, 'x', OVERWRITE), () => q.trim('('), () => q.appendLeft(0, 5)]) assert.throws(call); }],
+    [
+      'failed edits',
+      (q) => {
+        for (const call of [() => q.overwrite(1, 1, 'x', OVERWRITE), () => q.trim('('), () => q.appendLeft(0, 5)])
+          assert.throws(call);
+      },
+    ],
     ['ASCII edits on ASCII text', (q) => q.overwrite(0, 1, 'zz', OVERWRITE).appendLeft(1, 'y').remove(0, 1).trim()],
   ];
   for (const text of texts) {
@@ -218,7 +294,10 @@ test('original is the text the constructor got, read-only, lone surrogates and a
   // A receiver that is none of its instances is refused as every reading member refuses it.
   const expected = outcome(() => ByteQuillet.prototype.toString.call({}));
   for (const receiver of [{}, new ByteQuillet('a'), Quillet.prototype, 5]) {
-    assert.deepEqual(outcome(() => get.call(receiver)), expected);
+    assert.deepEqual(
+      outcome(() => get.call(receiver)),
+      expected,
+    );
   }
 });
 

@@ -36,20 +36,38 @@ function editRun(Quillet, seed) {
     const at = next(size + 2);
     try {
       switch (next(7)) {
-        case 0: q.appendLeft(at, `<${i}>`); break;
-        case 1: q.prependRight(at, 'é'); break;
-        case 2: q.overwrite(at, at + next(8) - 2, `{${i}}`, { contentOnly: next(2) === 0 }); break;
-        case 3: q.remove(at - next(20), at); break;
-        case 4: q.trim(next(2) ? undefined : '[x ]'); break;
-        case 5: q.generateDecodedMap(next(2) ? undefined : { includeContent: true, hires: true }); break;
-        default: q.append('\n');
+        case 0:
+          q.appendLeft(at, `<${i}>`);
+          break;
+        case 1:
+          q.prependRight(at, 'é');
+          break;
+        case 2:
+          q.overwrite(at, at + next(8) - 2, `{${i}}`, { contentOnly: next(2) === 0 });
+          break;
+        case 3:
+          q.remove(at - next(20), at);
+          break;
+        case 4:
+          q.trim(next(2) ? undefined : '[x ]');
+          break;
+        case 5:
+          q.generateDecodedMap(next(2) ? undefined : { includeContent: true, hires: true });
+          break;
+        default:
+          q.append('\n');
       }
     } catch (error) {
       if (error.code !== 'GenericFailure') throw error;
       failures++;
     }
   }
-  return { text: q.toString(), length: q.length(), failures, map: q.toSourcemapString({ includeContent: false, hires: true }) };
+  return {
+    text: q.toString(),
+    length: q.length(),
+    failures,
+    map: q.toSourcemapString({ includeContent: false, hires: true }),
+  };
 }
 
 const EDITING_WORKER = `
@@ -96,11 +114,13 @@ test('workers terminated at any moment leave the process sound', async () => {
   for (let round = 0; round < 3; round++) {
     const workers = Array.from({ length: 8 }, () => new Worker(BUSY_WORKER, { eval: true, workerData: { entry } }));
     // Some are stopped before they load the module, the others while they work.
-    await Promise.all(workers.map(async (worker, i) => {
-      if (i % 4 !== 0) await new Promise((resolve) => worker.once('message', resolve));
-      await new Promise((resolve) => setTimeout(resolve, i * 7));
-      assert.equal(typeof (await worker.terminate()), 'number');
-    }));
+    await Promise.all(
+      workers.map(async (worker, i) => {
+        if (i % 4 !== 0) await new Promise((resolve) => worker.once('message', resolve));
+        await new Promise((resolve) => setTimeout(resolve, i * 7));
+        assert.equal(typeof (await worker.terminate()), 'number');
+      }),
+    );
   }
   assert.equal(new Quillet('x').append('y').toString(), 'xy');
 });
@@ -149,7 +169,7 @@ test('a terminated worker frees what its instances held', { skip: cannotStartIts
       console.log(JSON.stringify(sizes));
     })();
   `;
-  const sizes = JSON.parse(execFileSync(process.execPath, ['-e', child, entry], { encoding: 'utf8'}));
+  const sizes = JSON.parse(execFileSync(process.execPath, ['-e', child, entry], { encoding: 'utf8' }));
   // Torn-down threads leave their allocator pools behind in steps of up to about 150 MB, but
   // never round after round; a leak would add over 600 MB from the middle rounds to the last.
   const growth = Math.max(...sizes.slice(10)) - Math.max(...sizes.slice(2, 5));

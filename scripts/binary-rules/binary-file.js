@@ -10,7 +10,8 @@ function checkBytes(file, check) {
   try {
     return check(fs.readFileSync(file));
   } catch (error) {
-    if (error.code === 'ERR_OUT_OF_RANGE') return { problems: ['is cut short: a table runs past its end'], summary: 'unreadable' };
+    if (error.code === 'ERR_OUT_OF_RANGE')
+      return { problems: ['is cut short: a table runs past its end'], summary: 'unreadable' };
     if (error instanceof Malformed) return { problems: [error.message], summary: 'unreadable' };
     throw error;
   }

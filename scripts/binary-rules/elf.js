@@ -25,11 +25,14 @@ function checkElf(file, { machine, libraries, entryPoints, floor }) {
   if (machine && actualMachine !== machine) problems.push(`is built for ${actualMachine}, not ${machine}`);
   const sections = readelf(['--section-headers'], file).match(/\.symtab|\.debug_\w+/g);
   if (sections) problems.push(`is not stripped (${[...new Set(sections)].join(', ')})`);
-  const needed = [...readelf(['--dynamic'], file).matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map((m) => m[1]);
+  const needed = [...readelf(['--dynamic'], file).matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map(
+    (m) => m[1],
+  );
   const unexpected = needed.filter((library) => !libraries.includes(library));
   if (unexpected.length) problems.push(`needs ${unexpected.join(', ')}; it may need only ${libraries.join(', ')}`);
 
-  const exported = readelf(['--dyn-syms'], file).split('\n')
+  const exported = readelf(['--dyn-syms'], file)
+    .split('\n')
     .map((line) => line.trim().split(/\s+/))
     .filter((fields) => fields.length >= 8 && ['GLOBAL', 'WEAK'].includes(fields[4]) && fields[6] !== 'UND')
     .map((fields) => fields[7].replace(/@.*/, ''));
@@ -40,9 +43,12 @@ function checkElf(file, { machine, libraries, entryPoints, floor }) {
   const versions = readelf(['--version-info'], file);
   const newest = Object.entries(floor).map(([prefix, stated]) => {
     const version = [...versions.matchAll(new RegExp(`Name: ${prefix}_([0-9.]+)`, 'g'))]
-      .map((m) => m[1]).sort(compareVersions).at(-1);
+      .map((m) => m[1])
+      .sort(compareVersions)
+      .at(-1);
     if (!version) problems.push(`shows no ${prefix}_ symbol version`);
-    else if (compareVersions(version, stated) > 0) problems.push(`needs ${prefix}_${version}, newer than the floor ${stated}`);
+    else if (compareVersions(version, stated) > 0)
+      problems.push(`needs ${prefix}_${version}, newer than the floor ${stated}`);
     return `${prefix} ${version}`;
   });
   return { problems, summary: [`needs ${needed.join(' ')}`, ...(newest.length ? [newest.join(', ')] : [])].join('; ') };

@@ -42,7 +42,11 @@ const formats = {
   // missing signature would mean the link went another way than scripts/macos-link.js. A
   // universal file is told too, so that its reader can refuse it by name.
   'Mach-O': {
-    magic: [Buffer.from([0xcf, 0xfa, 0xed, 0xfe]), Buffer.from([0xca, 0xfe, 0xba, 0xbe]), Buffer.from([0xca, 0xfe, 0xba, 0xbf])],
+    magic: [
+      Buffer.from([0xcf, 0xfa, 0xed, 0xfe]),
+      Buffer.from([0xca, 0xfe, 0xba, 0xbe]),
+      Buffer.from([0xca, 0xfe, 0xba, 0xbf]),
+    ],
     check: (file, rules) => checkMachO(file, { ...macAddonRules, ...rules, signed: true }),
     where: 'cmake/darwin.cmake, scripts/macos-link.js',
   },
@@ -79,7 +83,9 @@ function formatOf(file) {
     fs.closeSync(fd);
   }
   const bytes = head.subarray(0, length);
-  return Object.keys(formats).find((name) => formats[name].magic.some((magic) => bytes.subarray(0, magic.length).equals(magic)));
+  return Object.keys(formats).find((name) =>
+    formats[name].magic.some((magic) => bytes.subarray(0, magic.length).equals(magic)),
+  );
 }
 
 // Checks the binary `file` by the rules of the prebuild `target`: { problems, summary, where },
@@ -87,18 +93,28 @@ function formatOf(file) {
 // to fix it, when the tool that reads the format is missing or cannot read the file.
 function checkBinary(file, target) {
   const rules = Object.hasOwn(targets, target) ? targets[target] : undefined;
-  if (!rules) return { problems: [`has no rules: no prebuild target is named ${target}`], summary: 'unchecked', where: 'scripts/binary-rules/index.js' };
+  if (!rules)
+    return {
+      problems: [`has no rules: no prebuild target is named ${target}`],
+      summary: 'unchecked',
+      where: 'scripts/binary-rules/index.js',
+    };
   const { format: expected, ...targetRules } = rules;
   const format = formatOf(file);
   const { check, where, tool } = formats[expected];
   if (format !== expected) {
-    return { problems: [`is ${format ?? 'of no known format'}; the ${target} prebuild must be ${expected}`], summary: format ?? 'unknown', where };
+    return {
+      problems: [`is ${format ?? 'of no known format'}; the ${target} prebuild must be ${expected}`],
+      summary: format ?? 'unknown',
+      where,
+    };
   }
   try {
     return { ...check(file, targetRules), where };
   } catch (error) {
     if (!tool) throw error;
-    if (error.code === 'ENOENT') throw new Error(`Quillet needs ${tool.name} to check the prebuilds: install ${tool.package}`);
+    if (error.code === 'ENOENT')
+      throw new Error(`Quillet needs ${tool.name} to check the prebuilds: install ${tool.package}`);
     throw new Error(`${tool.name} could not read ${file}: ${error.message.split('\n')[0]}`);
   }
 }

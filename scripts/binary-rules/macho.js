@@ -101,7 +101,8 @@ function readSymbols(bytes, symtab) {
 
 // The problems of an embedded signature at `offset` that must cover the `covered` bytes before it.
 function signatureProblems(bytes, offset, covered) {
-  if (bytes.readUInt32BE(offset) !== CSMAGIC_EMBEDDED_SIGNATURE) return ['has a code signature that is no embedded signature'];
+  if (bytes.readUInt32BE(offset) !== CSMAGIC_EMBEDDED_SIGNATURE)
+    return ['has a code signature that is no embedded signature'];
   const count = bytes.readUInt32BE(offset + 8);
   for (let i = 0; i < count; i += 1) {
     const blob = offset + bytes.readUInt32BE(offset + 12 + i * 8 + 4);
@@ -115,7 +116,8 @@ function signatureProblems(bytes, offset, covered) {
     const algorithm = HASH_ALGORITHMS[bytes[blob + 37]];
     const pageSize = 2 ** bytes[blob + 39];
     if (!(flags & CS_ADHOC)) problems.push('has a code signature that is not ad hoc');
-    if (codeLimit !== covered) problems.push(`has a code signature over ${codeLimit} bytes of the ${covered} before it`);
+    if (codeLimit !== covered)
+      problems.push(`has a code signature over ${codeLimit} bytes of the ${covered} before it`);
     if (!algorithm) return [...problems, `has a code signature of unknown hash type ${bytes[blob + 37]}`];
     const stale = [];
     for (let page = 0; page < codeSlots; page += 1) {
@@ -125,7 +127,8 @@ function signatureProblems(bytes, offset, covered) {
       if (!actual.equals(expected)) stale.push(page);
     }
     if (stale.length) problems.push(`has a code signature whose hashes of pages ${stale.join(', ')} do not match them`);
-    if (codeSlots !== Math.ceil(codeLimit / pageSize)) problems.push(`has a code signature of ${codeSlots} page hashes for ${codeLimit} bytes`);
+    if (codeSlots !== Math.ceil(codeLimit / pageSize))
+      problems.push(`has a code signature of ${codeSlots} page hashes for ${codeLimit} bytes`);
     return problems;
   }
   return ['has a code signature without a code directory'];
@@ -141,14 +144,18 @@ function checkMachO(file, rules) {
 
 function checkBundle(bytes, { architecture, minimumOs, libraries, entryPoints, signed }) {
   if (bytes.length >= 4 && FAT_MAGICS.includes(bytes.readUInt32BE(0))) {
-    return { problems: ['is a universal (fat) file; each architecture ships as its own thin file'], summary: 'universal' };
+    return {
+      problems: ['is a universal (fat) file; each architecture ships as its own thin file'],
+      summary: 'universal',
+    };
   }
   if (bytes.length < 32 || bytes.readUInt32LE(0) !== MH_MAGIC_64) {
     return { problems: ['is no 64-bit Mach-O file'], summary: 'not Mach-O' };
   }
   const problems = [];
   const cpuType = bytes.readUInt32LE(4);
-  const arch = Object.keys(CPU_TYPES).find((name) => CPU_TYPES[name] === cpuType) ?? `CPU type 0x${cpuType.toString(16)}`;
+  const arch =
+    Object.keys(CPU_TYPES).find((name) => CPU_TYPES[name] === cpuType) ?? `CPU type 0x${cpuType.toString(16)}`;
   if (arch !== architecture) problems.push(`is built for ${arch}; it must be built for ${architecture}`);
   const fileType = bytes.readUInt32LE(12);
   if (fileType !== MH_BUNDLE) problems.push(`has file type ${fileType}; it must be a bundle (${MH_BUNDLE})`);
@@ -166,11 +173,16 @@ function checkBundle(bytes, { architecture, minimumOs, libraries, entryPoints, s
     if (DYLIB_COMMANDS.has(cmd)) loaded.push(cString(bytes, offset + bytes.readUInt32LE(offset + 8)));
     else if (cmd === LC_BUILD_VERSION) {
       const platform = bytes.readUInt32LE(offset + 8);
-      if (platform !== PLATFORM_MACOS) problems.push(`is built for platform ${platform}; it must be built for macOS (${PLATFORM_MACOS})`);
+      if (platform !== PLATFORM_MACOS)
+        problems.push(`is built for platform ${platform}; it must be built for macOS (${PLATFORM_MACOS})`);
       minimum = decodeVersion(bytes.readUInt32LE(offset + 12));
     } else if (cmd === LC_VERSION_MIN_MACOSX) minimum = decodeVersion(bytes.readUInt32LE(offset + 8));
     else if (cmd === LC_SYMTAB) {
-      symtab = { offset: bytes.readUInt32LE(offset + 8), count: bytes.readUInt32LE(offset + 12), strings: bytes.readUInt32LE(offset + 16) };
+      symtab = {
+        offset: bytes.readUInt32LE(offset + 8),
+        count: bytes.readUInt32LE(offset + 12),
+        strings: bytes.readUInt32LE(offset + 16),
+      };
     } else if (cmd === LC_DYLD_INFO || cmd === LC_DYLD_INFO_ONLY) {
       exportsTrie = { offset: bytes.readUInt32LE(offset + 40), size: bytes.readUInt32LE(offset + 44) };
     } else if (cmd === LC_DYLD_EXPORTS_TRIE) {
@@ -182,31 +194,47 @@ function checkBundle(bytes, { architecture, minimumOs, libraries, entryPoints, s
   }
 
   if (!minimum) problems.push('states no minimum macOS');
-  else if (compareVersions(minimum, minimumOs) > 0) problems.push(`requires macOS ${minimum}, newer than the floor ${minimumOs}`);
+  else if (compareVersions(minimum, minimumOs) > 0)
+    problems.push(`requires macOS ${minimum}, newer than the floor ${minimumOs}`);
 
   const unexpected = loaded.filter((library) => !libraries.includes(library));
   if (unexpected.length) problems.push(`loads ${unexpected.join(', ')}; it may load only ${libraries.join(', ')}`);
 
   const symbols = symtab ? readSymbols(bytes, symtab) : [];
   const defined = symbols.filter(({ type }) => !(type & N_STAB) && (type & N_TYPE) !== N_UNDF);
-  const exported = exportsTrie ? trieExports(bytes, exportsTrie.offset, exportsTrie.size)
+  const exported = exportsTrie
+    ? trieExports(bytes, exportsTrie.offset, exportsTrie.size)
     : defined.filter(({ type }) => type & N_EXT).map(({ name }) => name);
   if (exported.slice().sort().join() !== entryPoints.slice().sort().join()) {
     problems.push(`exports ${exported.join(', ') || 'nothing'}; it must export exactly ${entryPoints.join(', ')}`);
   }
 
-  const locals = symbols.filter(({ type }) => (type & N_STAB) || !(type & N_EXT));
-  if (locals.length) problems.push(`keeps ${locals.length} local symbols (${locals.slice(0, 3).map(({ name }) => name).join(', ')}…); link with -x`);
+  const locals = symbols.filter(({ type }) => type & N_STAB || !(type & N_EXT));
+  if (locals.length)
+    problems.push(
+      `keeps ${locals.length} local symbols (${locals
+        .slice(0, 3)
+        .map(({ name }) => name)
+        .join(', ')}…); link with -x`,
+    );
 
   // In a two-level namespace each undefined symbol names the library it is bound to. The
   // Node-API is the host's, whichever executable that is, so it must be looked up at load; any
   // other symbol looked up so would be one the link failed to find.
   const undefinedSymbols = symbols.filter(({ type }) => !(type & N_STAB) && (type & N_TYPE) === N_UNDF);
-  const lookedUp = ({ desc }) => !twoLevel || (desc >>> 8) === DYNAMIC_LOOKUP_ORDINAL;
+  const lookedUp = ({ desc }) => !twoLevel || desc >>> 8 === DYNAMIC_LOOKUP_ORDINAL;
   const bound = undefinedSymbols.filter((symbol) => nodeApiSymbol.test(symbol.name) && !lookedUp(symbol));
-  if (bound.length) problems.push(`binds ${bound.map(({ name }) => name).join(', ')} to a library; the Node-API must be left to the host (-undefined dynamic_lookup)`);
-  const missing = twoLevel ? undefinedSymbols.filter((symbol) => !nodeApiSymbol.test(symbol.name) && lookedUp(symbol)) : [];
-  if (missing.length) problems.push(`leaves ${missing.map(({ name }) => name).join(', ')} to be looked up at load; only the Node-API may be`);
+  if (bound.length)
+    problems.push(
+      `binds ${bound.map(({ name }) => name).join(', ')} to a library; the Node-API must be left to the host (-undefined dynamic_lookup)`,
+    );
+  const missing = twoLevel
+    ? undefinedSymbols.filter((symbol) => !nodeApiSymbol.test(symbol.name) && lookedUp(symbol))
+    : [];
+  if (missing.length)
+    problems.push(
+      `leaves ${missing.map(({ name }) => name).join(', ')} to be looked up at load; only the Node-API may be`,
+    );
 
   if (signature) {
     if (signature.offset + signature.size > bytes.length) problems.push('has a code signature that runs past the file');

@@ -67,21 +67,34 @@ function exportedNames(bytes, image) {
   if (!rva) return [];
   const table = image.offsetOf(rva);
   const names = image.offsetOf(bytes.readUInt32LE(table + 32));
-  return Array.from({ length: bytes.readUInt32LE(table + 24) }, (_, i) => image.stringAt(bytes.readUInt32LE(names + i * 4)));
+  return Array.from({ length: bytes.readUInt32LE(table + 24) }, (_, i) =>
+    image.stringAt(bytes.readUInt32LE(names + i * 4)),
+  );
 }
 
-const sameNames = (a, b) => a.map((name) => name.toLowerCase()).sort().join() === b.map((name) => name.toLowerCase()).sort().join();
+const sameNames = (a, b) =>
+  a
+    .map((name) => name.toLowerCase())
+    .sort()
+    .join() ===
+  b
+    .map((name) => name.toLowerCase())
+    .sort()
+    .join();
 
 // `machine`: x64 or arm64; `libraries`: the only DLLs it may import at load (Windows matches
 // their names in any case); `delayLoaded`: exactly the DLLs it must delay-load; `entryPoints`:
 // exactly what it must export.
 function checkPe(file, { machine, libraries, delayLoaded, entryPoints }) {
-  return checkBytes(file, (bytes) => checkImage(bytes, readImage(bytes), { machine, libraries, delayLoaded, entryPoints }));
+  return checkBytes(file, (bytes) =>
+    checkImage(bytes, readImage(bytes), { machine, libraries, delayLoaded, entryPoints }),
+  );
 }
 
 function checkImage(bytes, image, { machine, libraries, delayLoaded, entryPoints }) {
   const problems = [];
-  const found = Object.keys(MACHINES).find((name) => MACHINES[name] === image.machine) ?? `machine 0x${image.machine.toString(16)}`;
+  const found =
+    Object.keys(MACHINES).find((name) => MACHINES[name] === image.machine) ?? `machine 0x${image.machine.toString(16)}`;
   if (found !== machine) problems.push(`is built for ${found}; it must be built for ${machine}`);
   if (!(image.characteristics & IMAGE_FILE_DLL)) problems.push('is no DLL');
 
@@ -95,14 +108,19 @@ function checkImage(bytes, image, { machine, libraries, delayLoaded, entryPoints
     return bytes.readUInt32LE(at) & DELAY_ATTRIBUTE_RVA ? name : name - image.imageBase;
   });
   if (!sameNames(delayed, delayLoaded)) {
-    problems.push(`delay-loads ${delayed.join(', ') || 'nothing'}; it must delay-load exactly ${delayLoaded.join(', ') || 'nothing'}`);
+    problems.push(
+      `delay-loads ${delayed.join(', ') || 'nothing'}; it must delay-load exactly ${delayLoaded.join(', ') || 'nothing'}`,
+    );
   }
 
   const exported = exportedNames(bytes, image);
   if (exported.slice().sort().join() !== entryPoints.slice().sort().join()) {
     problems.push(`exports ${exported.join(', ') || 'nothing'}; it must export exactly ${entryPoints.join(', ')}`);
   }
-  return { problems, summary: `${found}; imports ${imported.join(' ')}; delay-loads ${delayed.join(' ') || 'nothing'}` };
+  return {
+    problems,
+    summary: `${found}; imports ${imported.join(' ')}; delay-loads ${delayed.join(' ') || 'nothing'}`,
+  };
 }
 
 module.exports = { checkPe };

@@ -46,7 +46,8 @@ function slice(text, startPosition, endPosition) {
   if (from > to) throw new EngineError('OutOfRange', REASONS.startAfterEnd);
   for (const [start, end] of text.stretches()) {
     for (const at of [from, to]) {
-      if (start < at && at < end && !holdsOriginal(text, start, end)) throw new EngineError('InsideEdited', INSIDE_EDITED);
+      if (start < at && at < end && !holdsOriginal(text, start, end))
+        throw new EngineError('InsideEdited', INSIDE_EDITED);
     }
   }
   if (from === to) return EMPTY;
@@ -116,10 +117,13 @@ const RETURN = 0x0d;
 // The indentation of the original: a tab where at least as many non-blank lines start with a tab
 // as with a space, else the fewest spaces a non-blank line starts with.
 function guessedIndentation(original) {
-  const lines = original.toString('latin1').split('\n').filter((line) => {
-    const rest = line.replace(/^[ \t]*/, '');
-    return rest !== '' && rest[0] !== '\r';
-  });
+  const lines = original
+    .toString('latin1')
+    .split('\n')
+    .filter((line) => {
+      const rest = line.replace(/^[ \t]*/, '');
+      return rest !== '' && rest[0] !== '\r';
+    });
   const tabbed = lines.filter((line) => line.startsWith('\t')).length;
   const spaced = lines.filter((line) => line.startsWith(' ')).map((line) => /^ */.exec(line)[0].length);
   if (tabbed >= spaced.length) return Buffer.from('\t');
@@ -157,7 +161,8 @@ function indent(text, prefixGiven, rangePositions) {
   if (prefix.length === 0) return;
   const excluded = (offset) => ranges.some(([from, to]) => from <= offset && offset < to);
   const state = { atStart: true };
-  const insertedText = (piece, skip) => text.setInserted(piece, prefixed(text.textOf(piece), skip ? EMPTY : prefix, state));
+  const insertedText = (piece, skip) =>
+    text.setInserted(piece, prefixed(text.textOf(piece), skip ? EMPTY : prefix, state));
   insertedText({ side: 'intro' }, false);
   insertedText({ side: 'left', at: 0 }, false);
   for (const [start, end] of [...text.renderedStretches()]) {

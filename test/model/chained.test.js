@@ -35,7 +35,8 @@ function random(seed) {
 
 // What a call gives, its error reduced to the kind the UTF-16 class reports for it.
 function kindOf(error) {
-  if (error instanceof EngineError) return error.reason === REASONS.insideCharacter ? 'SurrogateSplit' : KIND_NAMES[error.kind];
+  if (error instanceof EngineError)
+    return error.reason === REASONS.insideCharacter ? 'SurrogateSplit' : KIND_NAMES[error.kind];
   return error.kind ?? error.name;
 }
 
@@ -63,28 +64,49 @@ function runSequence(seed) {
   let q = new Quillet(text);
   let model = new EditedText(Buffer.from(text));
   const log = [`new Quillet(${JSON.stringify(text)})`];
-  const fail = (what, seen) => assert.fail(`seed ${seed}, ${what}\n  ${util.inspect(seen, { depth: 4 })}\n  calls:\n    ${log.join('\n    ')}`);
+  const fail = (what, seen) =>
+    assert.fail(`seed ${seed}, ${what}\n  ${util.inspect(seen, { depth: 4 })}\n  calls:\n    ${log.join('\n    ')}`);
   const position = () => r.below(text.length + 1);
   const content = () => Array.from({ length: r.below(3) }, () => r.pick(ALPHABET)).join('');
   const calls = {
-    appendLeft: (at, inserted) => [() => q.appendLeft(at, inserted), () => model.appendLeft(byte(at), Buffer.from(inserted))],
-    prependRight: (at, inserted) => [() => q.prependRight(at, inserted), () => model.prependRight(byte(at), Buffer.from(inserted))],
+    appendLeft: (at, inserted) => [
+      () => q.appendLeft(at, inserted),
+      () => model.appendLeft(byte(at), Buffer.from(inserted)),
+    ],
+    prependRight: (at, inserted) => [
+      () => q.prependRight(at, inserted),
+      () => model.prependRight(byte(at), Buffer.from(inserted)),
+    ],
     overwrite: (start, end, replacement) => [
       () => q.overwrite(start, end, replacement, { contentOnly: false }),
       () => model.overwrite(BigInt(byte(start)), BigInt(byte(end)), Buffer.from(replacement), false),
     ],
     remove: (start, end) => [() => q.remove(start, end), () => model.remove(BigInt(byte(start)), BigInt(byte(end)))],
-    trim: () => [() => q.trim(), () => {
-      const pattern = new TrimPattern(DEFAULT_PATTERN);
-      trimStart(model, pattern);
-      trimEnd(model, pattern);
-    }],
-    move: (start, end, index) => [() => q.move(start, end, index), () => chained.move(model, BigInt(byte(start)), BigInt(byte(end)), BigInt(byte(index)))],
-    slice: (start, end) => [() => q.slice(start, end), () => chained.slice(model, BigInt(byte(start)), BigInt(byte(end)))],
+    trim: () => [
+      () => q.trim(),
+      () => {
+        const pattern = new TrimPattern(DEFAULT_PATTERN);
+        trimStart(model, pattern);
+        trimEnd(model, pattern);
+      },
+    ],
+    move: (start, end, index) => [
+      () => q.move(start, end, index),
+      () => chained.move(model, BigInt(byte(start)), BigInt(byte(end)), BigInt(byte(index))),
+    ],
+    slice: (start, end) => [
+      () => q.slice(start, end),
+      () => chained.slice(model, BigInt(byte(start)), BigInt(byte(end))),
+    ],
     hasChanged: () => [() => q.hasChanged(), () => chained.hasChanged(model)],
     indent: (prefix, ranges) => [
       () => q.indent(prefix, { exclude: ranges }),
-      () => chained.indent(model, prefix === undefined ? undefined : Buffer.from(prefix), ranges.map(([start, end]) => [BigInt(byte(start)), BigInt(byte(end))])),
+      () =>
+        chained.indent(
+          model,
+          prefix === undefined ? undefined : Buffer.from(prefix),
+          ranges.map(([start, end]) => [BigInt(byte(start)), BigInt(byte(end))]),
+        ),
     ],
     replace: (pattern, template, all) => [
       () => (all ? q.replaceAll(pattern, template) : q.replace(pattern, template)),
@@ -92,8 +114,14 @@ function runSequence(seed) {
         const [packed, contents] = replacements(text, pattern, template, all);
         const batch = [];
         for (let at = 0, from = 0; at < packed.length; at += 6) {
-          const [start, end, length] = [0, 2, 4].map((i) => packed.charCodeAt(at + i) * 0x10000 + packed.charCodeAt(at + i + 1));
-          batch.push({ start: BigInt(byte(start)), end: BigInt(byte(end)), content: Buffer.from(contents.slice(from, from + length)) });
+          const [start, end, length] = [0, 2, 4].map(
+            (i) => packed.charCodeAt(at + i) * 0x10000 + packed.charCodeAt(at + i + 1),
+          );
+          batch.push({
+            start: BigInt(byte(start)),
+            end: BigInt(byte(end)),
+            content: Buffer.from(contents.slice(from, from + length)),
+          });
           from += length;
         }
         chained.overwriteAll(model, batch);
@@ -109,7 +137,10 @@ function runSequence(seed) {
     move: () => [position(), position(), position()],
     slice: () => [position(), position()],
     hasChanged: () => [],
-    indent: () => [r.pick([undefined, '> ', '\t', '']), Array.from({ length: r.below(3) }, () => [position(), position()])],
+    indent: () => [
+      r.pick([undefined, '> ', '\t', '']),
+      Array.from({ length: r.below(3) }, () => [position(), position()]),
+    ],
     replace: () => [r.pick(PATTERNS), r.pick(TEMPLATES), r.chance(0.5)],
   };
   for (let call = 0; call < CALLS; call++) {
@@ -120,7 +151,8 @@ function runSequence(seed) {
       const modelCopy = chained.clone(model);
       log.push('clone()');
       q.append('!');
-      if (copy.toString() !== before) fail(`call ${call}: the clone changed with its original`, [copy.toString(), before]);
+      if (copy.toString() !== before)
+        fail(`call ${call}: the clone changed with its original`, [copy.toString(), before]);
       [q, model] = [copy, modelCopy];
       continue;
     }

@@ -65,7 +65,7 @@ class EditedText {
   }
 
   *stretches() {
-    for (let start = 0; start < this.size; ) {
+    for (let start = 0; start < this.size;) {
       const end = this.stretchEnd(start);
       yield [start, end];
       start = end;
@@ -171,8 +171,12 @@ class EditedText {
     this.cut(index);
     const piece =
       side === 'left'
-        ? index > this.size ? { side: 'intro' } : { side, at: index }
-        : index >= this.size ? { side: 'outro' } : { side, at: index };
+        ? index > this.size
+          ? { side: 'intro' }
+          : { side, at: index }
+        : index >= this.size
+          ? { side: 'outro' }
+          : { side, at: index };
     this.setInserted(piece, grow(this.textOf(piece)));
   }
 

@@ -150,9 +150,7 @@ const METHODS = {
     return sourceMapUrl(sourceMapJson(generateDecodedMap(edited, readSourceMapOptions(options))));
   },
   toString: function () {
-    return shared(this)
-      .render()
-      .toString('utf8');
+    return shared(this).render().toString('utf8');
   },
   trim: function (pattern) {
     const edited = exclusive(this);

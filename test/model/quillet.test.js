@@ -76,10 +76,7 @@ test('class shape: nineteen methods in byte order, fixed and hidden', () => {
     const descriptor = Object.getOwnPropertyDescriptor(Quillet.prototype, name);
     assert.equal(typeof descriptor.value, 'function');
     assert.equal(descriptor.value.name, name);
-    assert.deepEqual(
-      [descriptor.writable, descriptor.enumerable, descriptor.configurable],
-      [false, false, false],
-    );
+    assert.deepEqual([descriptor.writable, descriptor.enumerable, descriptor.configurable], [false, false, false]);
   }
   const quillet = new Quillet('abc');
   assert.equal(typeof quillet.length, 'function');
@@ -145,8 +142,7 @@ test('isEmpty sees only White_Space as blank', () => {
     ['\ufeff', false],
     ['  x ', false],
   ];
-  for (const [text, empty] of cases)
-    assert.equal(new Quillet(text).isEmpty(), empty, JSON.stringify(text));
+  for (const [text, empty] of cases) assert.equal(new Quillet(text).isEmpty(), empty, JSON.stringify(text));
   assert.equal(new Quillet('   ').append('x').isEmpty(), false);
   assert.equal(new Quillet('x').remove(0, 1).isEmpty(), true);
 });
@@ -208,11 +204,8 @@ test('positional inserts keep their order rules at one offset in any call order'
   const orders = (list) =>
     list.length <= 1
       ? [list]
-      : list.flatMap((item, i) =>
-          orders(list.filter((_, j) => j !== i)).map((rest) => [item, ...rest]),
-        );
-  for (const order of orders(inserts))
-    assert.equal(edited('abcdef', ...order).toString(), 'abcZXWYdef');
+      : list.flatMap((item, i) => orders(list.filter((_, j) => j !== i)).map((rest) => [item, ...rest]));
+  for (const order of orders(inserts)) assert.equal(edited('abcdef', ...order).toString(), 'abcZXWYdef');
 });
 
 test('positional inserts at the edges and past the end', () => {
@@ -224,25 +217,16 @@ test('positional inserts at the edges and past the end', () => {
     ['abc', [(q) => q.appendRight(3, 'X'), (q) => q.append('Z')], 'abcXZ'],
     ['abc', [(q) => q.append('Z'), (q) => q.appendRight(3, 'X')], 'abcZX'],
     ['abc', [(q) => q.appendLeft(3, 'X'), (q) => q.append('Z')], 'abcXZ'],
-    [
-      'abc',
-      [(q) => q.appendLeft(1, ''), (q) => q.appendLeft(3, 'X'), (q) => q.append('Z')],
-      'abcXZ',
-    ],
+    ['abc', [(q) => q.appendLeft(1, ''), (q) => q.appendLeft(3, 'X'), (q) => q.append('Z')], 'abcXZ'],
     ['abc', [(q) => q.appendLeft(7, 'X')], 'Xabc'],
     ['abc', [(q) => q.appendRight(7, 'Y')], 'abcY'],
     ['abc', [(q) => q.prependLeft(7, 'X'), (q) => q.prepend('P')], 'PXabc'],
     // On the empty text left-side texts at 0 go to the one chunk's outro, other left-side ones
     // to the object's intro, right-side ones to the object's outro.
     ['', [(q) => q.appendRight(0, 'R'), (q) => q.appendLeft(0, 'L')], 'LR'],
-    [
-      '',
-      [(q) => q.appendLeft(5, 'I'), (q) => q.appendLeft(0, 'L'), (q) => q.prependRight(0, 'R')],
-      'ILR',
-    ],
+    ['', [(q) => q.appendLeft(5, 'I'), (q) => q.appendLeft(0, 'L'), (q) => q.prependRight(0, 'R')], 'ILR'],
   ];
-  for (const [text, edits, expected] of cases)
-    assert.equal(edited(text, ...edits).toString(), expected);
+  for (const [text, edits, expected] of cases) assert.equal(edited(text, ...edits).toString(), expected);
 });
 
 test('positional inserts next to overwritten and removed ranges', () => {
@@ -274,8 +258,7 @@ test('index conversion of the positional inserts', () => {
     [1.9, 'aXbc'],
     [-0, 'Xabc'],
   ];
-  for (const [index, expected] of cases)
-    assert.equal(new Quillet('abc').appendLeft(index, 'X').toString(), expected);
+  for (const [index, expected] of cases) assert.equal(new Quillet('abc').appendLeft(index, 'X').toString(), expected);
   const quillet = new Quillet('abc');
   assertFailsUnchanged(quillet, (q) => q.appendLeft('3', 'x'), NUMBER_EXPECTED_U32);
   assertFailsUnchanged(quillet, (q) => q.appendLeft(3n, 'x'), NUMBER_EXPECTED_U32);
@@ -319,20 +302,11 @@ test('overwrite and remove', () => {
     ['abcdef', [(q) => q.remove(1.9, 2.9)], 'acdef'],
     ['abcdef', [(q) => q.remove(-Infinity, NaN)], 'abcdef'],
     ['abcdef', [(q) => q.remove(Infinity, 1)], 'bcdef'],
-    [
-      'abcdef',
-      [(q) => q.overwrite(1, 3, 'X', OVERWRITE), (q) => q.overwrite(1, 3, 'Z', OVERWRITE)],
-      'aZdef',
-    ],
-    [
-      'abcdef',
-      [(q) => q.overwrite(1, 3, 'X', OVERWRITE), (q) => q.overwrite(0, 6, 'W', OVERWRITE)],
-      'W',
-    ],
+    ['abcdef', [(q) => q.overwrite(1, 3, 'X', OVERWRITE), (q) => q.overwrite(1, 3, 'Z', OVERWRITE)], 'aZdef'],
+    ['abcdef', [(q) => q.overwrite(1, 3, 'X', OVERWRITE), (q) => q.overwrite(0, 6, 'W', OVERWRITE)], 'W'],
     ['abcdef', [(q) => q.remove(1, 3), (q) => q.overwrite(2, 5, 'Y', OVERWRITE)], 'aYf'],
   ];
-  for (const [text, edits, expected] of cases)
-    assert.equal(edited(text, ...edits).toString(), expected);
+  for (const [text, edits, expected] of cases) assert.equal(edited(text, ...edits).toString(), expected);
 
   const inserts = [
     (q) => q.appendLeft(2, 'L'),
@@ -340,10 +314,7 @@ test('overwrite and remove', () => {
     (q) => q.appendLeft(4, 'M'),
     (q) => q.appendRight(4, 'N'),
   ];
-  assert.equal(
-    edited('abcdef', ...inserts, (q) => q.overwrite(2, 4, 'X', OVERWRITE)).toString(),
-    'abLXNef',
-  );
+  assert.equal(edited('abcdef', ...inserts, (q) => q.overwrite(2, 4, 'X', OVERWRITE)).toString(), 'abLXNef');
   assert.equal(
     edited('abcdef', ...inserts, (q) => q.overwrite(2, 4, 'X', { contentOnly: true })).toString(),
     'abLRXMNef',
@@ -363,8 +334,7 @@ test('overwrite and remove', () => {
     [(q) => q.remove(1), NUMBER_EXPECTED_I64],
     [(q) => q.overwrite(1, 2, 5, OVERWRITE), STRING_EXPECTED],
   ];
-  for (const [call, expected] of failures)
-    assertFailsUnchanged(new Quillet('abcdef'), call, expected);
+  for (const [call, expected] of failures) assertFailsUnchanged(new Quillet('abcdef'), call, expected);
 
   const twice = edited('abcdef', (q) => q.overwrite(1, 3, 'X', OVERWRITE));
   assertFailsUnchanged(twice, (q) => q.overwrite(2, 5, 'Y', OVERWRITE), DOUBLE_SPLIT);
@@ -391,11 +361,7 @@ test('overwrite options are read after start, end and content', () => {
     },
   };
   assertFailsUnchanged(new Quillet('abc'), (q) => q.overwrite(0, 1, 5, options), STRING_EXPECTED);
-  assertFailsUnchanged(
-    new Quillet('abc'),
-    (q) => q.overwrite('0', 1, 'x', options),
-    NUMBER_EXPECTED_I64,
-  );
+  assertFailsUnchanged(new Quillet('abc'), (q) => q.overwrite('0', 1, 'x', options), NUMBER_EXPECTED_I64);
   assert.deepEqual(read, []);
   const failures = [
     [(q) => q.overwrite(0, 1, 'x'), NOT_AN_OBJECT],
@@ -418,10 +384,7 @@ test('overwrite options are read after start, end and content', () => {
   ];
   for (const [call, expected] of failures) assertFailsUnchanged(new Quillet('abc'), call, expected);
   assert.equal(new Quillet('abc').overwrite(0, 1, 'x', options).toString(), 'xbc');
-  assert.equal(
-    new Quillet('abc').overwrite(0, 1, 'x', Object.create({ contentOnly: false })).toString(),
-    'xbc',
-  );
+  assert.equal(new Quillet('abc').overwrite(0, 1, 'x', Object.create({ contentOnly: false })).toString(), 'xbc');
 });
 
 test('trimming', () => {
@@ -450,8 +413,7 @@ test('trimming', () => {
     ['ab', (q) => q.remove(0, 2).appendRight(0, 'x ').append(' y').trimStart(), 'x  y'],
     ['', (q) => q.appendLeft(0, '\n;x').prepend('/\n').trimEnd(), '/\n\n;x'],
   ];
-  for (const [text, call, expected] of cases)
-    assert.equal(call(new Quillet(text)).toString(), expected, text);
+  for (const [text, call, expected] of cases) assert.equal(call(new Quillet(text)).toString(), expected, text);
   const quillet = new Quillet(' a ');
   assert.equal(quillet.trim().trimStart().trimEnd().trimLines(), quillet);
 });
@@ -459,11 +421,7 @@ test('trimming', () => {
 test('trim patterns: Unicode classes and RE2 syntax', () => {
   // [pattern, characters that are removable, characters that are not]
   const cases = [
-    [
-      '\\s',
-      [' ', '\t', '\n', '\u000b', '\u0085', '\u00a0', '\u2028', '\u3000'],
-      ['\u200b', '\ufeff', 'a'],
-    ],
+    ['\\s', [' ', '\t', '\n', '\u000b', '\u0085', '\u00a0', '\u2028', '\u3000'], ['\u200b', '\ufeff', 'a']],
     ['\\S', ['a', '\u200b'], [' ', '\u3000']],
     ['\\d', ['0', '9', '\u0663', '\uff11'], ['a', '\u00b2', '\u2164']],
     ['\\D', ['a', '\u00b2'], ['7', '\u0663']],
@@ -510,8 +468,7 @@ test('trim patterns: Unicode classes and RE2 syntax', () => {
     compiled.compile();
     for (const character of removable)
       assert.ok(compiled.isRemovable(character.codePointAt(0)), `${pattern} ${character}`);
-    for (const character of kept)
-      assert.ok(!compiled.isRemovable(character.codePointAt(0)), `${pattern} ${character}`);
+    for (const character of kept) assert.ok(!compiled.isRemovable(character.codePointAt(0)), `${pattern} ${character}`);
   }
   assert.equal(new Quillet('\u0663\u0664x9').trimStart('\\d').toString(), 'x9');
   assert.equal(new Quillet('éx!').trim('\\w').toString(), '!');
@@ -567,25 +524,12 @@ test('trim pattern failures', () => {
   for (const pattern of syntaxErrors) {
     assertFailsUnchanged(new Quillet('abc'), (q) => q.trim(pattern), REGEX_SYNTAX);
   }
-  for (const pattern of [
-    nested(250),
-    '\\12',
-    '\\_',
-    'a{01}',
-    '(?i)(?-i:a)',
-    '(?smU)a',
-    '\\p{Any}',
-    '(a{100}){10}',
-  ]) {
+  for (const pattern of [nested(250), '\\12', '\\_', 'a{01}', '(?i)(?-i:a)', '(?smU)a', '\\p{Any}', '(a{100}){10}']) {
     assert.doesNotThrow(() => new Quillet('abc').trim(pattern), pattern);
   }
   // Approximate size limit: far on either side of it.
   assertFailsUnchanged(new Quillet('abc'), (q) => q.trim('\\pL{1000}'), REGEX_TOO_BIG);
-  assertFailsUnchanged(
-    new Quillet('abc'),
-    (q) => q.trim('(?:\\pL{1000}){1}(?:\\w{1000}){1}'),
-    REGEX_TOO_BIG,
-  );
+  assertFailsUnchanged(new Quillet('abc'), (q) => q.trim('(?:\\pL{1000}){1}(?:\\w{1000}){1}'), REGEX_TOO_BIG);
   assert.doesNotThrow(() => new Quillet('abc').trim('\\pL{100}'));
 
   // The pattern compiles only when a non-empty text is reached.
@@ -608,22 +552,56 @@ test('rules of the stretches between cuts', () => {
     // Equal to the first stretch of the range only: that one stays, the rest goes.
     ['abcd', [(q) => q.appendLeft(2, ''), (q) => q.overwrite(1, 3, 'b', OVERWRITE)], 'abd', 'AAAA,CAAC,CAAE'],
     // The replacement is held by the range's first stretch; the removed ones after it take cuts.
-    ['abcdef', [(q) => q.appendLeft(3, ''), (q) => q.overwrite(1, 5, 'X', OVERWRITE), (q) => q.appendLeft(4, 'Y')], 'aXYf', 'AAAA,CAAC,EAAI'],
+    [
+      'abcdef',
+      [(q) => q.appendLeft(3, ''), (q) => q.overwrite(1, 5, 'X', OVERWRITE), (q) => q.appendLeft(4, 'Y')],
+      'aXYf',
+      'AAAA,CAAC,EAAI',
+    ],
     // A replacement trimmed down to the original is the original again, mapped and cut as such.
-    ['xab', [(q) => q.remove(0, 1), (q) => q.overwrite(1, 3, 'ab ', OVERWRITE), (q) => q.trimEnd(), (q) => q.appendLeft(2, '|')], 'a|b', 'AAAC,EAAC'],
-    ['xab', [(q) => q.remove(0, 1), (q) => q.overwrite(1, 3, 'ab ', OVERWRITE), (q) => q.trimEnd(), (q) => q.trimStart('a')], 'b', 'AAAE'],
+    [
+      'xab',
+      [
+        (q) => q.remove(0, 1),
+        (q) => q.overwrite(1, 3, 'ab ', OVERWRITE),
+        (q) => q.trimEnd(),
+        (q) => q.appendLeft(2, '|'),
+      ],
+      'a|b',
+      'AAAC,EAAC',
+    ],
+    [
+      'xab',
+      [(q) => q.remove(0, 1), (q) => q.overwrite(1, 3, 'ab ', OVERWRITE), (q) => q.trimEnd(), (q) => q.trimStart('a')],
+      'b',
+      'AAAE',
+    ],
   ];
   for (const [text, edits, expected, mappings] of cases) {
     const quillet = edited(text, ...edits);
     assert.deepEqual([quillet.toString(), hiresOf(quillet)], [expected, mappings], JSON.stringify(text));
   }
   // A trimmed stretch refuses every cut inside it, at 0 too while 0 is uncut; its ends take one.
-  for (const [index, outcome] of [[0, DOUBLE_SPLIT], [1, DOUBLE_SPLIT], [2, 'a|b'], [3, DOUBLE_SPLIT], [4, 'ab|']]) {
-    const trimmed = edited(' ab ', (q) => q.appendLeft(2, ''), (q) => q.trim());
+  for (const [index, outcome] of [
+    [0, DOUBLE_SPLIT],
+    [1, DOUBLE_SPLIT],
+    [2, 'a|b'],
+    [3, DOUBLE_SPLIT],
+    [4, 'ab|'],
+  ]) {
+    const trimmed = edited(
+      ' ab ',
+      (q) => q.appendLeft(2, ''),
+      (q) => q.trim(),
+    );
     if (typeof outcome === 'string') assert.equal(trimmed.appendLeft(index, '|').toString(), outcome);
     else assertFailsUnchanged(trimmed, (q) => q.appendLeft(index, '|'), outcome);
   }
-  const replaced = edited('abcdef', (q) => q.appendLeft(3, ''), (q) => q.overwrite(1, 5, 'X', OVERWRITE));
+  const replaced = edited(
+    'abcdef',
+    (q) => q.appendLeft(3, ''),
+    (q) => q.overwrite(1, 5, 'X', OVERWRITE),
+  );
   assertFailsUnchanged(replaced, (q) => q.remove(2, 4), DOUBLE_SPLIT);
 });
 
@@ -707,12 +685,7 @@ test('decoded mappings', () => {
       ],
     ],
     ['ab', [(q) => q.remove(0, 1)], undefined, [[[0, 0, 0, 1]]]],
-    [
-      'xyz',
-      [(q) => q.overwrite(0, 3, 'a\n\nb', OVERWRITE)],
-      undefined,
-      [[[0, 0, 0, 0]], [], [[0, 0, 0, 0]]],
-    ],
+    ['xyz', [(q) => q.overwrite(0, 3, 'a\n\nb', OVERWRITE)], undefined, [[[0, 0, 0, 0]], [], [[0, 0, 0, 0]]]],
     ['a\n', [], undefined, [[[0, 0, 0, 0]]]],
     ['a\n', [(q) => q.append('\n')], undefined, [[[0, 0, 0, 0]], []]],
     [
@@ -820,11 +793,7 @@ test('decoded mappings', () => {
     ],
   ];
   for (const [text, edits, options, expected] of cases) {
-    assert.deepEqual(
-      mappingsOf(edited(text, ...edits), options),
-      expected,
-      `${JSON.stringify(text)}`,
-    );
+    assert.deepEqual(mappingsOf(edited(text, ...edits), options), expected, `${JSON.stringify(text)}`);
   }
 });
 
@@ -912,10 +881,7 @@ test('source map texts', () => {
     const url = edited_.toSourcemapUrl(options);
     const prefix = 'data:application/json;charset=utf-8;base64,';
     assert.ok(url.startsWith(prefix));
-    assert.equal(
-      Buffer.from(url.slice(prefix.length), 'base64').toString('utf8'),
-      edited_.toSourcemapString(options),
-    );
+    assert.equal(Buffer.from(url.slice(prefix.length), 'base64').toString('utf8'), edited_.toSourcemapString(options));
     assert.equal(edited_.toSourcemapString(options), edited_.toSourcemapString(options));
   }
   assert.equal(edited_.toString(), 'aX\ncd\n//');
@@ -925,10 +891,7 @@ test('source map options are read strictly, key by key', () => {
   const read = [];
   const logged = (values) =>
     Object.fromEntries(
-      Object.entries(values).map(([key, value]) => [
-        key,
-        { enumerable: true, get: () => (read.push(key), value) },
-      ]),
+      Object.entries(values).map(([key, value]) => [key, { enumerable: true, get: () => (read.push(key), value) }]),
     );
   const options = Object.defineProperties(
     {},
@@ -968,12 +931,10 @@ test('source map options are read strictly, key by key', () => {
     [true, missingField('includeContent')],
   ];
   for (const member of ['toSourcemapString', 'toSourcemapUrl', 'generateDecodedMap']) {
-    for (const [value, expected] of failures)
-      assert.throws(() => new Quillet('ab')[member](value), expected);
+    for (const [value, expected] of failures) assert.throws(() => new Quillet('ab')[member](value), expected);
   }
   const defaults = new Quillet('ab').toSourcemapString();
-  for (const value of [undefined, null])
-    assert.equal(new Quillet('ab').toSourcemapString(value), defaults);
+  for (const value of [undefined, null]) assert.equal(new Quillet('ab').toSourcemapString(value), defaults);
   assert.equal(
     new Quillet('ab').toSourcemapString({ includeContent: false, hires: false }, 1, 2),
     new Quillet('ab').toSourcemapString({ includeContent: false, hires: false }),

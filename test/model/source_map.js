@@ -102,12 +102,7 @@ function toRelativeMappings(absoluteMappings) {
   return absoluteMappings.map((segments) => {
     let generated = 0;
     return segments.map((segment) => {
-      const relative = [
-        segment[0] - generated,
-        segment[1] - source,
-        segment[2] - line,
-        segment[3] - column,
-      ];
+      const relative = [segment[0] - generated, segment[1] - source, segment[2] - line, segment[3] - column];
       [generated, source, line, column] = segment;
       return relative;
     });
@@ -140,9 +135,7 @@ function encodeVlq(value) {
 }
 
 function encodeMappings(mappings) {
-  return mappings
-    .map((segments) => segments.map((segment) => segment.map(encodeVlq).join('')).join(','))
-    .join(';');
+  return mappings.map((segments) => segments.map((segment) => segment.map(encodeVlq).join('')).join(',')).join(';');
 }
 
 const SHORT_ESCAPES = {
@@ -161,8 +154,7 @@ function jsonString(text) {
   let out = '"';
   for (const character of text) {
     if (character in SHORT_ESCAPES) out += SHORT_ESCAPES[character];
-    else if (character < ' ')
-      out += '\\u00' + character.charCodeAt(0).toString(16).padStart(2, '0');
+    else if (character < ' ') out += '\\u00' + character.charCodeAt(0).toString(16).padStart(2, '0');
     else out += character;
   }
   return out + '"';
@@ -213,9 +205,7 @@ function decodedMapJson(decoded) {
 }
 
 function sourceMapUrl(json) {
-  return (
-    'data:application/json;charset=utf-8;base64,' + Buffer.from(json, 'utf8').toString('base64')
-  );
+  return 'data:application/json;charset=utf-8;base64,' + Buffer.from(json, 'utf8').toString('base64');
 }
 
 module.exports = {

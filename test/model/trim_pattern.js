@@ -44,8 +44,7 @@ const namedItem = (name, source, negated) => ({
 });
 
 const WHITE_SPACE_SOURCE =
-  '[\\u{9}-\\u{d}\\u{20}\\u{85}\\u{a0}\\u{1680}\\u{2000}-\\u{200a}\\u{2028}\\u{2029}' +
-  '\\u{202f}\\u{205f}\\u{3000}]';
+  '[\\u{9}-\\u{d}\\u{20}\\u{85}\\u{a0}\\u{1680}\\u{2000}-\\u{200a}\\u{2028}\\u{2029}' + '\\u{202f}\\u{205f}\\u{3000}]';
 const PERL_CLASSES = {
   s: WHITE_SPACE_SOURCE,
   d: '\\p{Nd}',
@@ -105,10 +104,9 @@ const POSIX_CLASSES = {
 // The Unicode group names RE2 knows: general categories (its C leaves out unassigned code
 // points) and scripts by their long names.
 const GENERAL_CATEGORIES = new Set(
-  (
-    'C Cc Cf Co Cs L Ll Lm Lo Lt Lu M Mc Me Mn N Nd Nl No P Pc Pd Pe Pf Pi Po Ps S Sc Sk Sm So ' +
-    'Z Zl Zp Zs'
-  ).split(' '),
+  ('C Cc Cf Co Cs L Ll Lm Lo Lt Lu M Mc Me Mn N Nd Nl No P Pc Pd Pe Pf Pi Po Ps S Sc Sk Sm So ' + 'Z Zl Zp Zs').split(
+    ' ',
+  ),
 );
 const SCRIPTS = new Set(
   (
@@ -146,8 +144,7 @@ function makeSet(items, negated, fold) {
   return { type: 'set', items, negated, regex: new RegExp('^' + source + '$', fold ? 'vi' : 'v') };
 }
 
-const literalSet = (codePoint, flags) =>
-  makeSet([rangeItem(codePoint, codePoint)], false, flags.fold);
+const literalSet = (codePoint, flags) => makeSet([rangeItem(codePoint, codePoint)], false, flags.fold);
 
 // ---------------------------------------------------------------------------------------------
 // Parser
@@ -180,8 +177,7 @@ function nestingDepth(codePoints) {
 
 const isDigit = (cp) => cp >= c('0') && cp <= c('9');
 const isOctal = (cp) => cp >= c('0') && cp <= c('7');
-const isHex = (cp) =>
-  isDigit(cp) || (cp >= c('a') && cp <= c('f')) || (cp >= c('A') && cp <= c('F'));
+const isHex = (cp) => isDigit(cp) || (cp >= c('a') && cp <= c('f')) || (cp >= c('A') && cp <= c('F'));
 const isAsciiLetter = (cp) => (cp >= c('a') && cp <= c('z')) || (cp >= c('A') && cp <= c('Z'));
 const CAPTURE_NAME_CHARACTER = /^[\p{Lu}\p{Ll}\p{Lt}\p{Lm}\p{Lo}\p{Nl}\p{Mn}\p{Mc}\p{Nd}\p{Pc}]$/u;
 
@@ -244,11 +240,7 @@ class Parser {
     }
     alternatives.push(items);
     const concats = alternatives.map((list) =>
-      list.length === 1
-        ? list[0]
-        : list.length === 0
-          ? { type: 'empty' }
-          : { type: 'concat', items: list },
+      list.length === 1 ? list[0] : list.length === 0 ? { type: 'empty' } : { type: 'concat', items: list },
     );
     return concats.length === 1 ? concats[0] : { type: 'alternation', items: concats };
   }
@@ -266,11 +258,7 @@ class Parser {
     } else if (cp === c('{')) {
       repeat = this.parseCount();
       if (repeat === null) return null;
-      if (
-        (repeat.max !== -1 && repeat.max < repeat.min) ||
-        repeat.min > MAX_REPEAT ||
-        repeat.max > MAX_REPEAT
-      ) {
+      if ((repeat.max !== -1 && repeat.max < repeat.min) || repeat.min > MAX_REPEAT || repeat.max > MAX_REPEAT) {
         fail();
       }
     } else {
@@ -399,9 +387,7 @@ class Parser {
     const next = this.peek(1);
     if (next === undefined) fail();
     const letter = String.fromCodePoint(next);
-    const assertion = { b: 'wordBoundary', B: 'notWordBoundary', A: 'beginText', z: 'endText' }[
-      letter
-    ];
+    const assertion = { b: 'wordBoundary', B: 'notWordBoundary', A: 'beginText', z: 'endText' }[letter];
     if (assertion !== undefined) {
       this.pos += 2;
       return [{ type: 'assertion', kind: assertion }];
@@ -415,8 +401,7 @@ class Parser {
     if (letter === 'Q') {
       this.pos += 2;
       const nodes = [];
-      while (!this.atEnd() && !this.lookingAt('\\E'))
-        nodes.push(literalSet(this.codePoints[this.pos++], this.flags));
+      while (!this.atEnd() && !this.lookingAt('\\E')) nodes.push(literalSet(this.codePoints[this.pos++], this.flags));
       if (!this.atEnd()) this.pos += 2;
       return nodes;
     }
@@ -589,10 +574,7 @@ function followedBy(x, y) {
   let spans = 0;
   if (x & y & SPAN_EMPTY_AT_START) spans |= SPAN_EMPTY_AT_START;
   if (x & y & SPAN_EMPTY_AT_END) spans |= SPAN_EMPTY_AT_END;
-  if (
-    (x & SPAN_EMPTY_AT_START && y & SPAN_CHARACTER) ||
-    (x & SPAN_CHARACTER && y & SPAN_EMPTY_AT_END)
-  ) {
+  if ((x & SPAN_EMPTY_AT_START && y & SPAN_CHARACTER) || (x & SPAN_CHARACTER && y & SPAN_EMPTY_AT_END)) {
     spans |= SPAN_CHARACTER;
   }
   return spans;
@@ -621,18 +603,13 @@ function spansOf(node, codePoint, character) {
     case 'group':
       return spansOf(node.item, codePoint, character);
     case 'concat':
-      return node.items.reduce(
-        (spans, item) => followedBy(spans, spansOf(item, codePoint, character)),
-        SPANS_EMPTY,
-      );
+      return node.items.reduce((spans, item) => followedBy(spans, spansOf(item, codePoint, character)), SPANS_EMPTY);
     case 'alternation':
       return node.items.reduce((spans, item) => spans | spansOf(item, codePoint, character), 0);
     case 'repeat': {
       const once = spansOf(node.item, codePoint, character);
       const rest =
-        node.max < 0
-          ? SPANS_EMPTY | (once & SPAN_CHARACTER)
-          : repeated(SPANS_EMPTY | once, node.max - node.min);
+        node.max < 0 ? SPANS_EMPTY | (once & SPAN_CHARACTER) : repeated(SPANS_EMPTY | once, node.max - node.min);
       return followedBy(repeated(once, node.min), rest);
     }
     default:
@@ -708,9 +685,7 @@ function namedCost(item) {
 const NAMED_COST_BOUND = 2000;
 
 function setCost(node, costOfNamed) {
-  const explicit = node.items
-    .filter((item) => item.name === undefined)
-    .map((item) => [item.lo, item.hi]);
+  const explicit = node.items.filter((item) => item.name === undefined).map((item) => [item.lo, item.hi]);
   let cost = rangesCost(node.negated ? complement(explicit) : explicit);
   for (const item of node.items) if (item.name !== undefined) cost += costOfNamed(item);
   return Math.max(cost, 1);
@@ -729,10 +704,7 @@ function complement(ranges) {
 }
 
 const isLiteral = (node) =>
-  !node.negated &&
-  node.items.length === 1 &&
-  node.items[0].name === undefined &&
-  node.items[0].lo === node.items[0].hi;
+  !node.negated && node.items.length === 1 && node.items[0].name === undefined && node.items[0].lo === node.items[0].hi;
 
 function instructionCount(node, costOfNamed) {
   switch (node.type) {
@@ -746,10 +718,7 @@ function instructionCount(node, costOfNamed) {
     case 'concat':
       return node.items.reduce((sum, item) => sum + instructionCount(item, costOfNamed), 0);
     case 'alternation':
-      return node.items.reduce(
-        (sum, item) => sum + instructionCount(item, costOfNamed),
-        node.items.length - 1,
-      );
+      return node.items.reduce((sum, item) => sum + instructionCount(item, costOfNamed), node.items.length - 1);
     case 'repeat': {
       const item = instructionCount(node.item, costOfNamed);
       if (node.max < 0) return node.min <= 1 ? item + 1 : node.min * item + 1;

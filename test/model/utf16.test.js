@@ -81,7 +81,8 @@ function runSequence(seed) {
   const q = new Quillet(text);
   const b = new ByteQuillet(text);
   const log = [`new Quillet(${JSON.stringify(text)})`];
-  const fail = (what, seen) => assert.fail(`seed ${seed}, ${what}\n  ${util.inspect(seen, { depth: 4 })}\n  calls:\n    ${log.join('\n    ')}`);
+  const fail = (what, seen) =>
+    assert.fail(`seed ${seed}, ${what}\n  ${util.inspect(seen, { depth: 4 })}\n  calls:\n    ${log.join('\n    ')}`);
   const position = () => {
     if (r.chance(0.05)) return r.pick(ODD);
     const at = r.below(text.length + 3);
@@ -101,12 +102,18 @@ function runSequence(seed) {
     const kinds = METHODS[name].flatMap((kind) => (kind === 'range' ? ['position', 'position'] : [kind]));
     const args = kinds.map((kind) => (kind === 'position' ? position() : make[kind]()));
     const signed = name === 'overwrite' || name === 'remove';
-    const byteArgs = args.map((arg, i) => (kinds[i] === 'position' || kinds[i] === 'index' ? byteArgument(offsets, text, arg, { signed }) : arg));
+    const byteArgs = args.map((arg, i) =>
+      kinds[i] === 'position' || kinds[i] === 'index' ? byteArgument(offsets, text, arg, { signed }) : arg,
+    );
     log.push(`${name}(${args.map((arg) => util.inspect(arg)).join(', ')})`);
     // length() counts UTF-16 code units, the byte class's text's `.length`; the maps come as
     // objects, compared as plain ones.
     const reference =
-      name === 'length' ? () => b.toString().length : Object.hasOwn(MAP_OBJECTS, name) ? () => MAP_OBJECTS[name](b, ...byteArgs) : () => b[name](...byteArgs);
+      name === 'length'
+        ? () => b.toString().length
+        : Object.hasOwn(MAP_OBJECTS, name)
+          ? () => MAP_OBJECTS[name](b, ...byteArgs)
+          : () => b[name](...byteArgs);
     const made = Object.hasOwn(MAP_OBJECTS, name) ? () => ({ ...q[name](...args) }) : () => q[name](...args);
     const seen = [outcome(made, q), outcome(reference, b)];
     if (seen[1].error) seen[1].error = utf16Failure(seen[1].error, seen[0].error, name);
@@ -117,7 +124,8 @@ function runSequence(seed) {
       [b.toString(), b.isEmpty(), b.toSourcemapString(options), decodedObject(b.toSourcemapString(options))],
     ];
     if (!util.isDeepStrictEqual(states[0], states[1])) fail(`call ${call} leaves different states`, states);
-    if (q.length() !== states[1][0].length) fail(`call ${call} leaves another length`, [q.length(), states[1][0].length]);
+    if (q.length() !== states[1][0].length)
+      fail(`call ${call} leaves another length`, [q.length(), states[1][0].length]);
   }
 }
 

@@ -15,16 +15,20 @@ const KEEP = { contentOnly: false };
 const ORIGINAL = 'let é = 1;\nf(é);\n';
 const MAP_OPTIONS = { file: 'out.js', source: 'in.js', includeContent: true, hires: true };
 const MAPPINGS = 'KAAA,CAAC,CAAC,CAAC,CAAC,CAAC,CAAC,CAAC,CAAC,CAAC,CAAC;AACV,CAAC,EAAC,EAAC,CAAC,CAAC';
-const SOURCE_MAP = `{"version":3,"mappings":"${MAPPINGS}","names":[],"sources":["in.js"],`
-  + '"sourcesContent":["let é = 1;\\nf(é);\\n"],"file":"out.js"}';
-const DECODED_MAP = '{"file":"out.js","sources":["in.js"],"source_root":null,'
-  + '"sources_content":["let é = 1;\\nf(é);\\n"],"names":[],"mappings":['
-  + '[[5,0,0,0],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1]],'
-  + '[[0,0,1,-10],[1,0,0,1],[2,0,0,1],[2,0,0,1],[1,0,0,1],[1,0,0,1]]]}';
-const SOURCE_MAP_URL = 'data:application/json;charset=utf-8;base64,'
-  + 'eyJ2ZXJzaW9uIjozLCJtYXBwaW5ncyI6IktBQUEsQ0FBQyxDQUFDLENBQUMsQ0FBQyxDQUFDLENBQUMsQ0FBQyxDQUFDLENBQUMsQ0FBQztBQUNWLENBQUMsRUFBQyxFQUFDLENBQUMsQ0FBQyIsIm5hbWVzIjpbXSwic291cmNlcyI6WyJpbi5qcyJdLCJzb3VyY2VzQ29udGVudCI6WyJsZXQgw6kgPSAxO1xuZijDqSk7XG4iXSwiZmlsZSI6Im91dC5qcyJ9';
+const SOURCE_MAP =
+  `{"version":3,"mappings":"${MAPPINGS}","names":[],"sources":["in.js"],` +
+  '"sourcesContent":["let é = 1;\\nf(é);\\n"],"file":"out.js"}';
+const DECODED_MAP =
+  '{"file":"out.js","sources":["in.js"],"source_root":null,' +
+  '"sources_content":["let é = 1;\\nf(é);\\n"],"names":[],"mappings":[' +
+  '[[5,0,0,0],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1],[1,0,0,1]],' +
+  '[[0,0,1,-10],[1,0,0,1],[2,0,0,1],[2,0,0,1],[1,0,0,1],[1,0,0,1]]]}';
+const SOURCE_MAP_URL =
+  'data:application/json;charset=utf-8;base64,' +
+  'eyJ2ZXJzaW9uIjozLCJtYXBwaW5ncyI6IktBQUEsQ0FBQyxDQUFDLENBQUMsQ0FBQyxDQUFDLENBQUMsQ0FBQyxDQUFDLENBQUMsQ0FBQztBQUNWLENBQUMsRUFBQyxFQUFDLENBQUMsQ0FBQyIsIm5hbWVzIjpbXSwic291cmNlcyI6WyJpbi5qcyJdLCJzb3VyY2VzQ29udGVudCI6WyJsZXQgw6kgPSAxO1xuZijDqSk7XG4iXSwiZmlsZSI6Im91dC5qcyJ9';
 
-const EDITED = (q) => q.overwrite(4, 6, 'x', KEEP).appendLeft(14, 'e').prependRight(16, '!').prepend('/*h*/').append('//t');
+const EDITED = (q) =>
+  q.overwrite(4, 6, 'x', KEEP).appendLeft(14, 'e').prependRight(16, '!').prepend('/*h*/').append('//t');
 
 // [member, original, call on a fresh instance, expected text afterwards]. Every edit member is
 // called through `chained`, which also checks that it returned its receiver.
@@ -57,22 +61,62 @@ const REFUSED = [
   ['prependLeft(1)', (q) => q.prependLeft(1), 'StringExpected', NOT_TEXT],
   ['append(5)', (q) => q.append(5), 'StringExpected', NOT_TEXT],
   ['prepend(String object)', (q) => q.prepend(new String('x')), 'StringExpected', NOT_TEXT],
-  ["remove('0', 1)", (q) => q.remove('0', 1), 'NumberExpected', 'Failed to convert JavaScript value into a signed 64-bit integer'],
-  ['remove(4, 2)', (q) => q.remove(4, 2), 'GenericFailure', '[quillet] Quillet Out of Range Error, Start must be greater than end.'],
-  ['appendLeft inside a character', (q) => q.appendLeft(5, 'x'), 'GenericFailure', '[quillet] Quillet Out of Range Error, index is inside a multi-byte character'],
+  [
+    "remove('0', 1)",
+    (q) => q.remove('0', 1),
+    'NumberExpected',
+    'Failed to convert JavaScript value into a signed 64-bit integer',
+  ],
+  [
+    'remove(4, 2)',
+    (q) => q.remove(4, 2),
+    'GenericFailure',
+    '[quillet] Quillet Out of Range Error, Start must be greater than end.',
+  ],
+  [
+    'appendLeft inside a character',
+    (q) => q.appendLeft(5, 'x'),
+    'GenericFailure',
+    '[quillet] Quillet Out of Range Error, index is inside a multi-byte character',
+  ],
   ['overwrite without options', (q) => q.overwrite(0, 1, 'x'), TypeError, undefined],
   ['overwrite({})', (q) => q.overwrite(0, 1, 'x', {}), 'InvalidArg', 'Field contentOnly should exist'],
-  ['overwrite contentOnly: 1', (q) => q.overwrite(0, 1, 'x', { contentOnly: 1 }), 'BooleanExpected', 'Failed to convert JavaScript value into a boolean'],
+  [
+    'overwrite contentOnly: 1',
+    (q) => q.overwrite(0, 1, 'x', { contentOnly: 1 }),
+    'BooleanExpected',
+    'Failed to convert JavaScript value into a boolean',
+  ],
   ["trim('(')", (q) => q.trim('('), 'GenericFailure', '[quillet] Regex Syntax Error'],
   ['trimStart(1)', (q) => q.trimStart(1), 'StringExpected', NOT_TEXT],
   ['trimEnd((?=a))', (q) => q.trimEnd('(?=a)'), 'GenericFailure', '[quillet] Regex Syntax Error'],
   ['toSourcemapString({})', (q) => q.toSourcemapString({}), 'InvalidArg', 'Field includeContent should exist'],
-  ['toSourcemapUrl without hires', (q) => q.toSourcemapUrl({ includeContent: true }), 'InvalidArg', 'Field hires should exist'],
-  ['generateDecodedMap hires: 1', (q) => q.generateDecodedMap({ includeContent: false, hires: 1 }), 'BooleanExpected', 'Failed to convert JavaScript value into a boolean'],
-  ['generateDecodedMap file: 1', (q) => q.generateDecodedMap({ file: 1, includeContent: false, hires: false }), 'StringExpected', NOT_TEXT],
+  [
+    'toSourcemapUrl without hires',
+    (q) => q.toSourcemapUrl({ includeContent: true }),
+    'InvalidArg',
+    'Field hires should exist',
+  ],
+  [
+    'generateDecodedMap hires: 1',
+    (q) => q.generateDecodedMap({ includeContent: false, hires: 1 }),
+    'BooleanExpected',
+    'Failed to convert JavaScript value into a boolean',
+  ],
+  [
+    'generateDecodedMap file: 1',
+    (q) => q.generateDecodedMap({ file: 1, includeContent: false, hires: false }),
+    'StringExpected',
+    NOT_TEXT,
+  ],
   ['toString on a plain object', () => Quillet.prototype.toString.call({}), 'InvalidArg', SHARED],
   ['length on undefined', () => Quillet.prototype.length.call(undefined), 'InvalidArg', SHARED],
-  ['append on an instance\'s heir', (q) => Quillet.prototype.append.call(Object.create(q), 'x'), 'InvalidArg', EXCLUSIVE],
+  [
+    "append on an instance's heir",
+    (q) => Quillet.prototype.append.call(Object.create(q), 'x'),
+    'InvalidArg',
+    EXCLUSIVE,
+  ],
   ['trimLines on the prototype', () => Quillet.prototype.trimLines.call(Quillet.prototype), 'InvalidArg', EXCLUSIVE],
   // Last: a host that lets it through wraps the global object, which later receivers would meet.
   ['Quillet() without new', () => Quillet('abc'), 'InvalidArg', undefined],
@@ -88,78 +132,134 @@ function chained(call, q) {
 
 function valid() {
   return [
-    ['the module exports the class', () => {
-      assert.equal(typeof Quillet, 'function');
-      assert.equal(Quillet.name, 'Quillet');
-      const methods = Object.getOwnPropertyNames(Quillet.prototype).filter((name) => name !== 'constructor');
-      assert.deepEqual(methods, [
-        'append', 'appendLeft', 'appendRight', 'generateDecodedMap', 'generateMap', 'isEmpty', 'length',
-        'overwrite', 'prepend', 'prependLeft', 'prependRight', 'remove', 'toSourcemapString',
-        'toSourcemapUrl', 'toString', 'trim', 'trimEnd', 'trimLines', 'trimStart',
-      ]);
-    }],
-    ['constructor, toString, length and isEmpty', () => {
-      const q = new Quillet(ORIGINAL);
-      assert.ok(q instanceof Quillet);
-      assert.equal(q.toString(), ORIGINAL);
-      assert.equal(`${q}`, ORIGINAL);
-      assert.equal(q.length(), 19);
-      assert.equal(q.isEmpty(), false);
-      assert.equal(new Quillet(' \n\t').isEmpty(), true);
-      assert.equal(new Quillet('').length(), 0);
-    }],
-    ['generateMap returns undefined and changes nothing', () => {
-      const q = new Quillet('abc');
-      assert.equal(q.generateMap(), undefined);
-      assert.equal(q.toString(), 'abc');
-    }],
-    ...EDITS.map(([member, original, call, expected]) => [member, () => {
-      const q = new Quillet(original);
-      chained(call, q);
-      assert.equal(q.toString(), expected);
-      assert.equal(q.length(), new TextEncoder().encode(expected).length);
-    }]),
-    ['the three map texts', () => {
-      const q = new Quillet(ORIGINAL);
-      chained(EDITED, q);
-      assert.equal(q.toString(), '/*h*/let x = 1;\nf(eé!);\n//t');
-      assert.equal(q.length(), 28);
-      assert.equal(q.generateDecodedMap(MAP_OPTIONS), DECODED_MAP);
-      assert.equal(q.toSourcemapString(MAP_OPTIONS), SOURCE_MAP);
-      assert.equal(q.toSourcemapUrl(MAP_OPTIONS), SOURCE_MAP_URL);
-      assert.equal(q.toSourcemapString(),
-        '{"version":3,"mappings":"KAAA,IAAI,CAAC;AACL,GAAE,EAAC","names":[],"sources":[null],"sourcesContent":[],"file":null}');
-    }],
-    ['composeMaps, from a text and a decoded map', () => {
-      const q = new Quillet(ORIGINAL);
-      chained(EDITED, q);
-      const input = { version: 3, sources: ['in.ts'], names: ['é'], mappings: [[[0, 0, 0, 0, 0], [4, 0, 0, 6]], [[0, 0, 3, 0]]] };
-      const composed = composeMaps([q.toSourcemapString(MAP_OPTIONS), input]);
-      assert.equal(composed.toString(),
-        '{"version":3,"file":"out.js","sources":["in.ts"],"sourcesContent":[null],"names":["é"],"mappings":"KAAAA,IAAM;AAGN"}');
-      assert.equal(JSON.stringify(composed), composed.toString());
-      assert.throws(() => composeMaps([q.toSourcemapString(MAP_OPTIONS), '{"version":3,']), {
-        code: 'QUILLET_INVALID_MAP', message: '[quillet] Invalid Source Map Error, map 2: a key expected at byte 13',
-      });
-    }],
+    [
+      'the module exports the class',
+      () => {
+        assert.equal(typeof Quillet, 'function');
+        assert.equal(Quillet.name, 'Quillet');
+        const methods = Object.getOwnPropertyNames(Quillet.prototype).filter((name) => name !== 'constructor');
+        assert.deepEqual(methods, [
+          'append',
+          'appendLeft',
+          'appendRight',
+          'generateDecodedMap',
+          'generateMap',
+          'isEmpty',
+          'length',
+          'overwrite',
+          'prepend',
+          'prependLeft',
+          'prependRight',
+          'remove',
+          'toSourcemapString',
+          'toSourcemapUrl',
+          'toString',
+          'trim',
+          'trimEnd',
+          'trimLines',
+          'trimStart',
+        ]);
+      },
+    ],
+    [
+      'constructor, toString, length and isEmpty',
+      () => {
+        const q = new Quillet(ORIGINAL);
+        assert.ok(q instanceof Quillet);
+        assert.equal(q.toString(), ORIGINAL);
+        assert.equal(`${q}`, ORIGINAL);
+        assert.equal(q.length(), 19);
+        assert.equal(q.isEmpty(), false);
+        assert.equal(new Quillet(' \n\t').isEmpty(), true);
+        assert.equal(new Quillet('').length(), 0);
+      },
+    ],
+    [
+      'generateMap returns undefined and changes nothing',
+      () => {
+        const q = new Quillet('abc');
+        assert.equal(q.generateMap(), undefined);
+        assert.equal(q.toString(), 'abc');
+      },
+    ],
+    ...EDITS.map(([member, original, call, expected]) => [
+      member,
+      () => {
+        const q = new Quillet(original);
+        chained(call, q);
+        assert.equal(q.toString(), expected);
+        assert.equal(q.length(), new TextEncoder().encode(expected).length);
+      },
+    ]),
+    [
+      'the three map texts',
+      () => {
+        const q = new Quillet(ORIGINAL);
+        chained(EDITED, q);
+        assert.equal(q.toString(), '/*h*/let x = 1;\nf(eé!);\n//t');
+        assert.equal(q.length(), 28);
+        assert.equal(q.generateDecodedMap(MAP_OPTIONS), DECODED_MAP);
+        assert.equal(q.toSourcemapString(MAP_OPTIONS), SOURCE_MAP);
+        assert.equal(q.toSourcemapUrl(MAP_OPTIONS), SOURCE_MAP_URL);
+        assert.equal(
+          q.toSourcemapString(),
+          '{"version":3,"mappings":"KAAA,IAAI,CAAC;AACL,GAAE,EAAC","names":[],"sources":[null],"sourcesContent":[],"file":null}',
+        );
+      },
+    ],
+    [
+      'composeMaps, from a text and a decoded map',
+      () => {
+        const q = new Quillet(ORIGINAL);
+        chained(EDITED, q);
+        const input = {
+          version: 3,
+          sources: ['in.ts'],
+          names: ['é'],
+          mappings: [
+            [
+              [0, 0, 0, 0, 0],
+              [4, 0, 0, 6],
+            ],
+            [[0, 0, 3, 0]],
+          ],
+        };
+        const composed = composeMaps([q.toSourcemapString(MAP_OPTIONS), input]);
+        assert.equal(
+          composed.toString(),
+          '{"version":3,"file":"out.js","sources":["in.ts"],"sourcesContent":[null],"names":["é"],"mappings":"KAAAA,IAAM;AAGN"}',
+        );
+        assert.equal(JSON.stringify(composed), composed.toString());
+        assert.throws(() => composeMaps([q.toSourcemapString(MAP_OPTIONS), '{"version":3,']), {
+          code: 'QUILLET_INVALID_MAP',
+          message: '[quillet] Invalid Source Map Error, map 2: a key expected at byte 13',
+        });
+      },
+    ],
   ];
 }
 
 function refused() {
-  return REFUSED.map(([what, call, expected, message]) => [what, () => {
-    const q = new Quillet('abcdé');
-    assert.throws(() => call(q), (error) => {
-      if (typeof expected === 'function') {
-        assert.ok(error instanceof expected, `${error} is a ${expected.name}`);
-      } else {
-        assert.ok(error instanceof Error, `${error} is an Error`);
-        assert.equal(error.code, expected);
-      }
-      if (message !== undefined) assert.equal(error.message, message);
-      return true;
-    });
-    assert.equal(q.toString(), 'abcdé', 'the object is unchanged');
-  }]);
+  return REFUSED.map(([what, call, expected, message]) => [
+    what,
+    () => {
+      const q = new Quillet('abcdé');
+      assert.throws(
+        () => call(q),
+        (error) => {
+          if (typeof expected === 'function') {
+            assert.ok(error instanceof expected, `${error} is a ${expected.name}`);
+          } else {
+            assert.ok(error instanceof Error, `${error} is an Error`);
+            assert.equal(error.code, expected);
+          }
+          if (message !== undefined) assert.equal(error.message, message);
+          return true;
+        },
+      );
+      assert.equal(q.toString(), 'abcdé', 'the object is unchanged');
+    },
+  ]);
 }
 
 // Runs every case against `loaded` (the module's exports) and prints one line per failure and the

@@ -23,7 +23,8 @@ function checkoutModule(relative) {
 }
 
 const noForeignAddon = () =>
-  !fs.existsSync(FOREIGN_ADDON) && 'no build tree here: build/test/foreign.node, the second addon the tests build, is missing';
+  !fs.existsSync(FOREIGN_ADDON) &&
+  'no build tree here: build/test/foreign.node, the second addon the tests build, is missing';
 
 // Commands found on the PATH as a child process finds them; present is enough, whatever
 // `--version` makes of the option.

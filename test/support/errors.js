@@ -84,4 +84,13 @@ function utf16Failure(expected, seen, name) {
   return { ...expected, kind, code: utf16Code(kind), message };
 }
 
-module.exports = { KIND_NAMES, utf16Failure, KIND_TEXTS, REASONS, EngineError, bindingError, toBindingError, utf16Code };
+module.exports = {
+  KIND_NAMES,
+  utf16Failure,
+  KIND_TEXTS,
+  REASONS,
+  EngineError,
+  bindingError,
+  toBindingError,
+  utf16Code,
+};

@@ -27,8 +27,18 @@ const METHODS = {
 };
 
 const EDITS = new Set([
-  'append', 'appendLeft', 'appendRight', 'overwrite', 'prepend', 'prependLeft', 'prependRight',
-  'remove', 'trim', 'trimEnd', 'trimLines', 'trimStart',
+  'append',
+  'appendLeft',
+  'appendRight',
+  'overwrite',
+  'prepend',
+  'prependLeft',
+  'prependRight',
+  'remove',
+  'trim',
+  'trimEnd',
+  'trimLines',
+  'trimStart',
 ]);
 
 module.exports = { METHODS, EDITS };

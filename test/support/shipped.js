@@ -20,8 +20,10 @@ function halfZeroed(bytes) {
 // in an install by `reinstall`, the package manager's words for replacing a package (npm's by
 // default).
 function reinstallAdvice(files, reinstall = 'delete node_modules and run npm install, or run npm ci, which does both') {
-  return `${files.join(' and ')} ${files.length === 1 ? 'is' : 'are'} not what the package shipped, by prebuilds/manifest.json: ` +
-    `a damaged or interrupted copy. Fix: reinstall the package: ${reinstall}`;
+  return (
+    `${files.join(' and ')} ${files.length === 1 ? 'is' : 'are'} not what the package shipped, by prebuilds/manifest.json: ` +
+    `a damaged or interrupted copy. Fix: reinstall the package: ${reinstall}`
+  );
 }
 
 module.exports = { halfZeroed, manifestEntry, reinstallAdvice };

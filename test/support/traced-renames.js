@@ -27,7 +27,11 @@ function tracedRenames(code, map, renames, project, { toPath = (source) => sourc
     if (!originals.has(file)) originals.set(file, fs.readFileSync(file, 'utf8').split('\n'));
     const oldName = oldNames[token.value];
     const there = originals.get(file)[back.line - 1].slice(back.column, back.column + oldName.length);
-    assert.equal(there, oldName, `${token.value} at ${line}:${column} leads to ${back.source} ${back.line}:${back.column}`);
+    assert.equal(
+      there,
+      oldName,
+      `${token.value} at ${line}:${column} leads to ${back.source} ${back.line}:${back.column}`,
+    );
     // Stored names: the segment names the old name.
     assert.equal(back.name, oldName, `${token.value} at ${line}:${column} is not named ${oldName}`);
     found[token.value].push(`${path.basename(file)}:${back.line}:${back.column}`);

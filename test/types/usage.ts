@@ -1,7 +1,14 @@
 // Compiled by `npm run check:types`: the calls the binding accepts compile, and every line after
 // `@ts-expect-error` is a call the binding refuses at run time.
 import { ByteOffsets, Quillet, composeMaps } from 'quillet';
-import type { ComposedSourceMap, OverwriteOptions, QuilletError, QuilletErrorCode, QuilletErrorKind, SourceMapOptions } from 'quillet';
+import type {
+  ComposedSourceMap,
+  OverwriteOptions,
+  QuilletError,
+  QuilletErrorCode,
+  QuilletErrorKind,
+  SourceMapOptions,
+} from 'quillet';
 
 const source = 'const answer = 42; // é';
 const q: Quillet = new Quillet(source);
@@ -25,7 +32,13 @@ const text: string = q.toString();
 const bytes: number = q.length();
 const blank: boolean = q.isEmpty();
 const nothing: undefined = q.generateMap();
-const options: SourceMapOptions = { file: 'out.js', source: 'in.js', sourceRoot: null, includeContent: true, hires: false };
+const options: SourceMapOptions = {
+  file: 'out.js',
+  source: 'in.js',
+  sourceRoot: null,
+  includeContent: true,
+  hires: false,
+};
 const maps: string[] = [
   q.toSourcemapString(),
   q.toSourcemapString(null),

@@ -1,6 +1,13 @@
 // `quillet/utf16` declares its own class, by name and as default, and takes the entry's options.
 import utf16, { Bundle, Quillet } from 'quillet/utf16';
-import type { DecodedSourceMap, OverwriteOptions, QuilletError, QuilletErrorKind, SourceMap, SourceMapSegment } from 'quillet/utf16';
+import type {
+  DecodedSourceMap,
+  OverwriteOptions,
+  QuilletError,
+  QuilletErrorKind,
+  SourceMap,
+  SourceMapSegment,
+} from 'quillet/utf16';
 
 const keep: OverwriteOptions = { contentOnly: true };
 const q: Quillet = new utf16.Quillet('café').overwrite(-1, 4, 'e', keep).appendLeft(0, '// ');
@@ -14,7 +21,11 @@ const unknown: QuilletErrorKind = 'Surrogate';
 // @ts-expect-error original is read-only
 q.original = 'x';
 q.overwrite(0, 1, 'x').overwrite(1, 2, 'y', { storeName: true });
-const object: SourceMap = q.generateMap({ source: 'in.js', ignoreList: true, debugId: '85314830-023f-4cf1-a267-535f4e37bb17' });
+const object: SourceMap = q.generateMap({
+  source: 'in.js',
+  ignoreList: true,
+  debugId: '85314830-023f-4cf1-a267-535f4e37bb17',
+});
 const decoded: DecodedSourceMap = q.generateDecodedMap();
 const segment: SourceMapSegment | undefined = decoded.mappings[0]?.[0];
 const json: string = object.toString();
@@ -35,7 +46,9 @@ const named: Named = new Named('ab').append('x').trim().remove(0, 1).appendLeft(
 void named;
 
 // A bundle takes the UTF-16 class's instances only.
-const bundle = new Bundle({ separator: ';\n' }).addSource({ filename: 'a.js', content: new Quillet('a'), ignoreList: true }).prepend('// all\n');
+const bundle = new Bundle({ separator: ';\n' })
+  .addSource({ filename: 'a.js', content: new Quillet('a'), ignoreList: true })
+  .prepend('// all\n');
 const bundleMap: SourceMap = bundle.generateMap({ hires: 'boundary' });
 // @ts-expect-error content is an instance of the class, not a string
 bundle.addSource({ content: 'a' });

@@ -5,7 +5,8 @@ import { loaded as entryLoaded } from 'quillet';
 const wasm: 'wasm' = loaded;
 const text: string = new Quillet('é').append('!').toString();
 const bytes: number = new ByteOffsets('é').of(1);
-if (entryLoaded !== 'source build' && entryLoaded !== 'wasm' && !entryLoaded.startsWith('prebuild ')) throw new Error('unreachable');
+if (entryLoaded !== 'source build' && entryLoaded !== 'wasm' && !entryLoaded.startsWith('prebuild '))
+  throw new Error('unreachable');
 // @ts-expect-error the entry names only its three kinds of build
 const other: typeof entryLoaded = 'native';
 

@@ -66,7 +66,7 @@ class MappingWalk {
   }
 
   addContent(content, line, column) {
-    for (let from = 0; ; ) {
+    for (let from = 0; ;) {
       const feed = content.indexOf('\n', from);
       const end = feed === -1 ? content.length : feed;
       if (end > from) this.segmentsOfLine().push([this.column, 0, line, column]);
@@ -97,7 +97,7 @@ class MappingWalk {
   addEveryCharacter(text, line, column) {
     let segments = null;
     let generated = this.column;
-    for (let at = 0; at < text.length; ) {
+    for (let at = 0; at < text.length;) {
       if (segments === null) segments = this.segmentsOfLine();
       segments.push([generated, 0, line, column]);
       const unit = text.charCodeAt(at);

@@ -278,7 +278,8 @@ class Quillet {
   // here, where it is timed: a RegExp flattens its subject before it matches.
   toString() {
     let text = this.intro;
-    for (let chunk = this.firstChunk; chunk !== null; chunk = chunk.next) text += chunk.intro + chunk.content + chunk.outro;
+    for (let chunk = this.firstChunk; chunk !== null; chunk = chunk.next)
+      text += chunk.intro + chunk.content + chunk.outro;
     text += this.outro;
     FLATTEN.test(text);
     return text;
