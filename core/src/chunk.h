@@ -92,9 +92,9 @@ class Chunk {
   void renumbered(ChunkId self) const { ContentStore::set_owner(replaced_, self); }
 
   // Shortens this chunk to [start, index) and returns the chunk for [index, end), which takes
-  // over the outro, and the intro too when index is the start. Both halves stay unedited if this one was; an edited chunk may only be cut
-  // while its content is empty, and then both halves keep empty contents. Links are the
-  // caller's to set.
+  // over the outro, and the intro too when index is the start. Both halves stay unedited if this
+  // one was; an edited chunk may only be cut while its content is empty, and then both halves keep
+  // empty contents. Links are the caller's to set.
   Chunk split_off(std::uint32_t index);
 
   // Remove the removable characters at the chunk's start (intro, then content, then outro, each

@@ -36,7 +36,9 @@ SourceMap as_source_map(ComposedMap map) {
   return record;
 }
 
-std::string composed_map_json(ComposedMap map) { return source_map_json(as_source_map(std::move(map))); }
+std::string composed_map_json(ComposedMap map) {
+  return source_map_json(as_source_map(std::move(map)));
+}
 
 NumberedMap as_numbered_map(ComposedMap map) {
   // The composed mappings are this engine's own text, which always decodes.

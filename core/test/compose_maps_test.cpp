@@ -176,10 +176,11 @@ TEST(ReadMapTest, RefusesWhatIsNotAMap) {
 // Escapes unescaped, a lone surrogate as U+FFFD, unknown keys skipped, the x_ fields kept as
 // written.
 TEST(ReadMapTest, ReadsTheFieldsOfAMap) {
-  const InputMap map = read(
-      R"({"version":3,"file":"o\u00e9.js","sources":["a\"b\\c\/d"],"sourcesContent":["\ud83d\ude00\ud800x\n"],)"
-      R"("names":["n"],"mappings":"AAAAA","other":{"k":[1,true,null]},"x_tool": {"a":[1]} ,)"
-      R"("x_google_ignoreList":[0],"debugId":"id"})");
+  const InputMap map =
+      read(R"({"version":3,"file":"o\u00e9.js","sources":["a\"b\\c\/d"],)"
+           R"("sourcesContent":["\ud83d\ude00\ud800x\n"],)"
+           R"("names":["n"],"mappings":"AAAAA","other":{"k":[1,true,null]},"x_tool": {"a":[1]} ,)"
+           R"("x_google_ignoreList":[0],"debugId":"id"})");
   EXPECT_EQ(map.file, "o\xC3\xA9.js");
   EXPECT_EQ(map.sources, std::vector<std::string>{"a\"b\\c/d"});
   EXPECT_EQ(map.sources_content[0], "\xF0\x9F\x98\x80\xEF\xBF\xBDx\n");

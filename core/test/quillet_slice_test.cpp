@@ -26,7 +26,11 @@ TEST(SliceTest, TakesTheEditedTextBetweenTwoOriginalPositions) {
       {"the whole text", "abcdefgh", {prepend("P"), append("A")}, 0, 8, "abcdefgh"},
       {"negative positions count from the end", "abcdefgh", {}, -3, -1, "fg"},
       {"an empty range", "abcdefgh", {append_left(3, "x"), append_right(3, "y")}, 3, 3, ""},
-      {"an empty range at the end", "abcdefgh", {append_left(8, "x"), append_right(8, "y")}, 8, 8,
+      {"an empty range at the end",
+       "abcdefgh",
+       {append_left(8, "x"), append_right(8, "y")},
+       8,
+       8,
        ""},
       // Right of the start and left of the end are inside; the other sides are not.
       {"attached texts", "abcdefgh", attached, 2, 5, "[cde]"},

@@ -124,9 +124,9 @@ Binding<napi_value> to_sourcemap_string(napi_env env, HeldUtf16Quillet& held,
                                         const MapArguments& args) {
   Binding<std::optional<ComposedMap>> through = composed_map<"toSourcemapString">(env, held, args);
   if (!through) return forward(through);
-  std::string json = *through
-                         ? composed_map_json(std::move(**through))
-                         : source_map_json(held.engine.bytes().generate_map(map_options(env, args)));
+  std::string json =
+      *through ? composed_map_json(std::move(**through))
+               : source_map_json(held.engine.bytes().generate_map(map_options(env, args)));
   return create_string(env, std::move(json));
 }
 

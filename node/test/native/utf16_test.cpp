@@ -75,7 +75,8 @@ TEST(Utf16Test, ConversionHandsOverTheTableOfPositions) {
   for (const std::u16string& text : texts) {
     Utf16Positions::Builder builder;
     const std::string converted = to_utf8(text, &builder);
-    const Utf16Positions handed = std::move(builder).finish(static_cast<std::uint32_t>(text.size()));
+    const Utf16Positions handed =
+        std::move(builder).finish(static_cast<std::uint32_t>(text.size()));
     const Utf16Positions scanned = Utf16Positions::of_utf8(converted);
     ASSERT_EQ(handed.units(), scanned.units());
     for (std::uint32_t index = 0; index <= text.size(); ++index) {
