@@ -43,3 +43,16 @@ test(
     );
   },
 );
+
+test(
+  "the model's kinds are the engine's: each kind's text and name as core/src/error.cpp's table has them",
+  { skip: missingFiles('core/src/error.cpp') },
+  () => {
+    const source = fs.readFileSync(path.join(sources, 'error.cpp'), 'utf8');
+    const rows = [...source.matchAll(/^\s*\{"([^"]+)", "(\w+)"\},$/gm)].map(([, text, name]) => [text, name]);
+    assert.deepEqual(
+      rows,
+      Object.keys(KIND_TEXTS).map((kind) => [KIND_TEXTS[kind], KIND_NAMES[kind]]),
+    );
+  },
+);

@@ -11,8 +11,8 @@ struct KindWords {
   std::string_view name;
 };
 
-// By ErrorKind, in its order. The names are read from this table by the tests' model of the
-// errors too (test/support/errors.js), so each row keeps to one line of this form.
+// By ErrorKind, in its order. test/docs-errors.test.js reads the rows, one a line in this form, to
+// check the tests' model of the errors (test/support/errors.js) against them.
 constexpr std::array<KindWords, 8> kKinds = {{
     {"Regex Syntax Error", "Pattern"},
     {"Regex Compiled Too Big", "TooBig"},

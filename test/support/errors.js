@@ -5,9 +5,6 @@
 // Inside the engine a failure is an EngineError (a kind and an optional reason). The binding turns
 // it into a plain Error with code "GenericFailure" and the kind's name as `kind`; argument
 // failures become plain Errors whose code names the Node-API status that refused the value.
-const fs = require('node:fs');
-const path = require('node:path');
-
 // Kind texts, keyed by the engine's kind names.
 const KIND_TEXTS = Object.freeze({
   RegexSyntax: 'Regex Syntax Error',
@@ -20,18 +17,18 @@ const KIND_TEXTS = Object.freeze({
   InsideEdited: 'Quillet Inside Edited Error',
 });
 
-// The names callers tell the kinds by (an Error's `kind`), keyed by the engine's kind names: read
-// from the engine's own table, in core/src/error.cpp, whose rows give each kind's text and name.
-const KIND_NAMES = (() => {
-  const source = fs.readFileSync(path.join(__dirname, '..', '..', 'core', 'src', 'error.cpp'), 'utf8');
-  const names = new Map([...source.matchAll(/^\s*\{"([^"]+)", "(\w+)"\},$/gm)].map(([, text, name]) => [text, name]));
-  const table = Object.fromEntries(Object.entries(KIND_TEXTS).map(([kind, text]) => [kind, names.get(text)]));
-  const missing = Object.keys(table).filter((kind) => table[kind] === undefined);
-  if (missing.length > 0 || names.size !== Object.keys(KIND_TEXTS).length) {
-    throw new Error(`core/src/error.cpp's table of kinds does not match the model's: ${missing.join(', ')}`);
-  }
-  return Object.freeze(table);
-})();
+// The names callers tell the kinds by (an Error's `kind`), keyed by the engine's kind names.
+// test/docs-errors.test.js checks them against the engine's own table where its sources are.
+const KIND_NAMES = Object.freeze({
+  RegexSyntax: 'Pattern',
+  RegexCompiledTooBig: 'TooBig',
+  RegexUnknown: 'Pattern',
+  OutOfRange: 'OutOfRange',
+  DoubleSplit: 'DoubleSplit',
+  SurrogateSplit: 'SurrogateSplit',
+  InvalidMap: 'InvalidMap',
+  InsideEdited: 'InsideEdited',
+});
 
 // The code of the UTF-16 class's failures of the kind named `name`: QUILLET_OUT_OF_RANGE for
 // OutOfRange.
