@@ -36,6 +36,11 @@ test('the text joins the intro, the sources with their separators and the outro'
     [new Bundle(), ''],
     [new Bundle({ intro: '/* x */', separator: '--' }).append('!').prepend('#'), '#/* x */!'],
     [new Bundle().addSource({ content: new Quillet('é') }).addSource({ content: new Quillet('😀') }), 'é\n😀'],
+    // 16 to 29 bytes: past the short-string room, where the string grows to twice that room.
+    [
+      new Bundle().addSource({ content: new Quillet('export a;') }).addSource({ content: new Quillet('export b;') }),
+      'export a;\nexport b;',
+    ],
     [
       new Bundle({ separator: '' })
         .addSource({ content: new Quillet('a'), separator: 'NOT' })
