@@ -64,8 +64,8 @@ Binding<napi_value> move(napi_env env, HeldUtf16Quillet& held, const Arguments<4
 }
 
 // The prefix, or undefined for the original's own; the excluded ranges as one array of numbers,
-// start and end of each; whether the text starts a line, true where undefined (the class leaves
-// it out; a bundle gives it for each source).
+// start and end of each; whether the text starts a line (always, for the class; a bundle tells
+// it for each source).
 Binding<napi_value> indent(napi_env env, HeldUtf16Quillet& held, const Arguments<4>& args) {
   TextSpace space;
   const std::optional<std::string_view> prefix = read_optional_text(env, args[1], space);
@@ -74,7 +74,7 @@ Binding<napi_value> indent(napi_env env, HeldUtf16Quillet& held, const Arguments
     excluded[i] = {read_i64(env, element(env, args[2], 2 * i)),
                    read_i64(env, element(env, args[2], 2 * i + 1))};
   }
-  const bool at_line_start = is_undefined(env, args[3]) || read_bool(env, args[3]);
+  const bool at_line_start = read_bool(env, args[3]);
   return edited(held.engine.indent(prefix, excluded, at_line_start),
                 [] { return call<"indent">({}); });
 }
