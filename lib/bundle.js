@@ -137,22 +137,30 @@ function defineUtf16Bundle(native, Quillet) {
           if (lengthOf.call(content) > 0) atLineStart = textOf.call(content).endsWith('\n');
         });
         ownStarts.push(atLineStart);
-        // An own text, put through the class's indent, whose rule of line starts it follows.
-        let own = 0;
-        const prefixed = (piece) => {
-          const startsAt = ownStarts[own++];
+        // An own text, put through the class's indent, whose rule of line starts it follows; all
+        // of them made before any is kept.
+        const prefixed = (piece, own) => {
           if (piece === '') return piece;
           const scratch = native.create(piece);
-          done(native.indent(scratch, indentation, [], startsAt));
-          const result = text(native.toString(scratch));
-          if (result !== piece) self.#edged = true;
-          return result;
+          if (scratch instanceof Error) raise(scratch);
+          done(native.indent(scratch, indentation, [], ownStarts[own]));
+          return text(native.toString(scratch));
         };
-        self.#intro = prefixed(self.#intro);
+        const intro = prefixed(self.#intro, 0);
+        const separators = sources.map(({ separator }, i) => (i === 0 ? separator : prefixed(separator, i)));
+        const outro = prefixed(self.#outro, ownStarts.length - 1);
+        if (
+          intro !== self.#intro ||
+          outro !== self.#outro ||
+          separators.some((separator, i) => separator !== sources[i].separator)
+        ) {
+          self.#edged = true;
+        }
+        self.#intro = intro;
+        self.#outro = outro;
         sources.forEach((source, i) => {
-          if (i > 0) source.separator = prefixed(source.separator);
+          source.separator = separators[i];
         });
-        self.#outro = prefixed(self.#outro);
         for (const [content, startsAt] of startsLine) {
           done(native.indent(handleOf(content, CONTENT_EXPECTED), indentation, [], startsAt));
         }
