@@ -17,7 +17,8 @@ std::string BundleView::render() const {
   std::string text;
   // The size handed to the callback may exceed the one asked for (libstdc++ 12 passes the grown
   // capacity), so the length is what was written.
-  text.resize_and_overwrite(static_cast<std::size_t>(length()), [&](char* const begin, std::size_t) {
+  const auto bytes = static_cast<std::size_t>(length());
+  text.resize_and_overwrite(bytes, [&](char* const begin, std::size_t) {
     char* out = std::copy(intro_.begin(), intro_.end(), begin);
     for (std::size_t i = 0; i < sources_.size(); ++i) {
       const std::string_view separator = separator_before(i);
