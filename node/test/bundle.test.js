@@ -142,15 +142,14 @@ test('clone copies the options, the sources, their separators and flags, and the
   const copy = bundle.clone();
   assert.equal(copy.toString(), bundle.toString());
   assert.deepEqual(copy.generateMap({ includeContent: true }), bundle.generateMap({ includeContent: true }));
-  assert.equal(copy.hasChanged(), true);
-  // b.js, added twice, stays one instance in the copy.
+  assert.equal(new Bundle().prepend('#').clone().hasChanged(), true);
+  // The copy takes the bundle's separator and adds text of its own.
   const text = bundle.toString();
   copy.addSource({ content: new Quillet('more') }).append('!');
-  const [, b] = bundle.clone().toString().split('\n;\n');
-  assert.ok(b.startsWith('import'));
   assert.equal(bundle.toString(), text);
   assert.equal(copy.toString(), `${text.slice(0, -1)}\n//\nmore\n!`);
-  // Editing a copy's source leaves the original's.
+  // Editing a copy's source leaves the original's, and back; a source added twice stays one
+  // instance in the copy, indented once.
   const source = new Quillet('same');
   const first = new Bundle()
     .addSource({ filename: 'a.js', content: source })
@@ -159,6 +158,8 @@ test('clone copies the options, the sources, their separators and flags, and the
   assert.equal(second.toString(), '> same\n> same');
   assert.equal(first.toString(), 'same\nsame');
   assert.equal(first.hasChanged(), false);
+  source.append('!');
+  assert.equal(second.toString(), '> same\n> same');
   assert.deepEqual(second.generateMap().sources, ['a.js']);
   // The copy of a subclass's bundle is of the base class.
   class Sub extends Bundle {}
