@@ -234,6 +234,11 @@ export interface BundleOptions {
   intro?: string | null;
 }
 
+/** Options of a bundle's `indent`: none yet; `exclude` is refused, as sources are indented whole. */
+export interface BundleIndentOptions {
+  exclude?: never;
+}
+
 /**
  * Several instances of `Quillet` joined into one text, with one map for all of them. Misuse
  * throws with the class's codes: "InvalidArg" for a source that is not one, or a second original
@@ -250,8 +255,18 @@ export declare class Bundle {
   toString(): string;
   /** Its length in UTF-16 code units. */
   length(): number;
-  /** Whether a source's text is no longer its original, or `prepend` or `append` added text. */
+  /** Whether a source's own `hasChanged()` is true, or `prepend`, `append` or `indent` changed the bundle's texts. */
   hasChanged(): boolean;
+  /** An independent copy, of this base class: its options, texts and sources, each source cloned. */
+  clone(): Bundle;
+  /**
+   * Puts `prefix` (by default the indentation of the first source whose original is indented,
+   * else a tab) at the start of every non-empty line of the whole output, the bundle's own texts
+   * included, as edits of the sources' instances. Takes no `exclude`: an options object with one
+   * fails with "InvalidArg", as does a source added twice whose places disagree on starting a line.
+   */
+  indent(prefix?: string, options?: BundleIndentOptions): this;
+  indent(options: BundleIndentOptions): this;
   /** The map of the joined text; `source` and `ignoreList` of the options are each source's own. */
   generateMap(options?: SourceMapOptions | null): SourceMap;
   /** The same map with its mappings decoded. */

@@ -285,7 +285,7 @@ function defineChainedMembers(Quillet, native, { attach, handleOf, keptOf }) {
       const handle = handleOf(this, UNWRAP_EXCLUSIVE);
       const optionsFirst = options === undefined && typeof prefix === 'object' && prefix !== null;
       const given = optionalText(optionsFirst ? undefined : prefix);
-      done(native.indent(handle, given, excludedRanges(optionsFirst ? prefix : options)));
+      done(native.indent(handle, given, excludedRanges(optionsFirst ? prefix : options), true));
       return this;
     },
     move: function move(start, end, index) {

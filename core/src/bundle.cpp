@@ -15,15 +15,18 @@ std::uint64_t BundleView::length() const {
 
 std::string BundleView::render() const {
   std::string text;
-  text.resize_and_overwrite(static_cast<std::size_t>(length()), [&](char* out, std::size_t size) {
-    out = std::copy(intro_.begin(), intro_.end(), out);
+  // The size handed to the callback may exceed the one asked for (libstdc++ 12 passes the grown
+  // capacity), so the length is what was written.
+  const auto bytes = static_cast<std::size_t>(length());
+  text.resize_and_overwrite(bytes, [&](char* const begin, std::size_t) {
+    char* out = std::copy(intro_.begin(), intro_.end(), begin);
     for (std::size_t i = 0; i < sources_.size(); ++i) {
       const std::string_view separator = separator_before(i);
       out = std::copy(separator.begin(), separator.end(), out);
       out = sources_[i].content->render_to(out);
     }
-    std::copy(outro_.begin(), outro_.end(), out);
-    return size;
+    out = std::copy(outro_.begin(), outro_.end(), out);
+    return static_cast<std::size_t>(out - begin);
   });
   return text;
 }

@@ -5,7 +5,7 @@
 
 namespace quillet {
 
-std::string guess_indentation(std::string_view text) {
+std::optional<std::string> used_indentation(std::string_view text) {
   std::size_t tabbed = 0;
   std::size_t spaced = 0;
   std::size_t fewest_spaces = std::numeric_limits<std::size_t>::max();
@@ -22,6 +22,7 @@ std::string guess_indentation(std::string_view text) {
     }
     start = end + 1;
   }
+  if (tabbed == 0 && spaced == 0) return std::nullopt;
   if (tabbed >= spaced) return "\t";
   return std::string(fewest_spaces, ' ');
 }

@@ -13,8 +13,13 @@
 namespace quillet {
 
 // The indentation `text` uses: a tab when at least as many non-blank lines start with a tab as
-// with a space, else the shortest run of spaces that starts one; a tab when no line is indented.
-std::string guess_indentation(std::string_view text);
+// with a space, else the shortest run of spaces that starts one; nothing when no line is indented.
+std::optional<std::string> used_indentation(std::string_view text);
+
+// The indentation `text` uses, a tab when no line is indented.
+inline std::string guess_indentation(std::string_view text) {
+  return used_indentation(text).value_or("\t");
+}
 
 // Calls at_start(offset) with the byte offset of every non-empty line's start in `text`, which
 // begins at a line start when `at_line_start` is; leaves at_line_start as the end of `text` does.

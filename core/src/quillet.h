@@ -156,7 +156,10 @@ class Quillet {
   // of every non-empty line of the rendered text but those that start inside an excluded range:
   // original text at an offset the range holds, an insert attached inside it (right of its
   // start, left of its end, or in between). The object's own intro and outro are never excluded.
-  Result<> indent(std::optional<std::string_view> prefix, std::span<const OriginalRange> excluded);
+  // `at_line_start` false: the rendered text continues a line of text before it (a source of a
+  // bundle after a separator without a line feed), so its first line takes no prefix.
+  Result<> indent(std::optional<std::string_view> prefix, std::span<const OriginalRange> excluded,
+                  bool at_line_start = true);
 
   // The map of the current state, its mappings in relative form; the texts of `options` are
   // taken over. Nothing in the walk can fail, so the records come back directly. Names are

@@ -57,7 +57,7 @@ ChunkId Quillet::indent_content(ChunkId id, std::string_view prefix, const Exclu
 }
 
 Result<> Quillet::indent(std::optional<std::string_view> prefix_text,
-                         std::span<const OriginalRange> excluded_ranges) {
+                         std::span<const OriginalRange> excluded_ranges, bool at_line_start) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
   ranges.reserve(excluded_ranges.size());
   for (const OriginalRange& range : excluded_ranges) {
@@ -70,7 +70,6 @@ Result<> Quillet::indent(std::optional<std::string_view> prefix_text,
   if (prefix.empty()) return {};
   const Exclusions excluded(std::move(ranges));
 
-  bool at_line_start = true;
   counting_text(intro_, [&] {
     indent_text(intro_, prefix, at_line_start, units_);
     return true;

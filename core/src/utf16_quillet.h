@@ -46,7 +46,8 @@ class Utf16Quillet {
   Utf16Quillet clone() const;
   Result<std::string> slice(std::int64_t start, std::int64_t end) const;
   Result<> move(std::int64_t start, std::int64_t end, std::int64_t index);
-  Result<> indent(std::optional<std::string_view> prefix, std::span<const OriginalRange> excluded);
+  Result<> indent(std::optional<std::string_view> prefix, std::span<const OriginalRange> excluded,
+                  bool at_line_start = true);
   // The batch's ranges in UTF-16 indices; the contents are handed over as they are.
   Result<> overwrite_all(std::span<const Replacement> batch);
 

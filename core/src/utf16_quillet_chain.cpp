@@ -65,7 +65,7 @@ Result<> Utf16Quillet::move(std::int64_t start, std::int64_t end, std::int64_t i
 }
 
 Result<> Utf16Quillet::indent(std::optional<std::string_view> prefix,
-                              std::span<const OriginalRange> excluded) {
+                              std::span<const OriginalRange> excluded, bool at_line_start) {
   std::vector<OriginalRange> offsets;
   offsets.reserve(excluded.size());
   for (const OriginalRange& range : excluded) {
@@ -73,7 +73,7 @@ Result<> Utf16Quillet::indent(std::optional<std::string_view> prefix,
     if (!checked) return std::unexpected(checked.error());
     offsets.push_back({checked->start_offset, checked->end_offset});
   }
-  return bytes_.indent(prefix, offsets);
+  return bytes_.indent(prefix, offsets, at_line_start);
 }
 
 // The byte-offset object checks what the cuts would refuse; its failure names the match, whose

@@ -22,6 +22,14 @@ TEST(GuessIndentationTest, FollowsTheTextsOwnIndentation) {
   for (const auto& c : cases) EXPECT_EQ(guess_indentation(c.text), c.indentation) << c.text;
 }
 
+TEST(UsedIndentationTest, IsNothingWhereNoLineIsIndented) {
+  for (const std::string_view text : {"", "a\nb", "a\n \n\t\r\n"}) {
+    EXPECT_EQ(used_indentation(text), std::nullopt) << text;
+  }
+  EXPECT_EQ(used_indentation("a\n\tb"), "\t");
+  EXPECT_EQ(used_indentation("a\n  b"), "  ");
+}
+
 TEST(PrefixLinesTest, PrefixesEveryNonEmptyLine) {
   const struct {
     std::string_view text;

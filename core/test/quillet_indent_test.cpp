@@ -9,8 +9,9 @@
 namespace quillet {
 namespace {
 
-Edit indent(std::optional<std::string_view> prefix, std::vector<OriginalRange> excluded = {}) {
-  return [=](Quillet& q) { return q.indent(prefix, excluded); };
+Edit indent(std::optional<std::string_view> prefix, std::vector<OriginalRange> excluded = {},
+            bool at_line_start = true) {
+  return [=](Quillet& q) { return q.indent(prefix, excluded, at_line_start); };
 }
 
 TEST(IndentTest, PrefixesTheLinesOfTheRenderedText) {
@@ -30,6 +31,12 @@ TEST(IndentTest, PrefixesTheLinesOfTheRenderedText) {
        "  a\n    b\n      c"},
       {"a tab when nothing is indented", "a\nb", {indent(std::nullopt)}, "\ta\n\tb"},
       {"an empty prefix", "a\nb", {indent("")}, "a\nb"},
+      // Wherever the first line starts: in the object's intro, or in original text after a cut.
+      {"a first line that continues a line",
+       "ab\nc\n",
+       {remove(0, 1), prepend("p"), indent(">", {}, false)},
+       "pb\n>c\n"},
+      {"a first line that continues, empty", "\nc", {indent(">", {}, false)}, "\n>c"},
       // The prefix of the first line is attached right of 0, which a later cut at 0 keeps there.
       {"an insert left of 0 after", "ab", {indent(">"), append_left(0, "<")}, "<>ab"},
       // Lines that start inside [2, 4) and [6, 8): original text, an insert right of 2 and one

@@ -64,8 +64,9 @@ Binding<napi_value> move(napi_env env, HeldUtf16Quillet& held, const Arguments<4
 }
 
 // The prefix, or undefined for the original's own; the excluded ranges as one array of numbers,
-// start and end of each.
-Binding<napi_value> indent(napi_env env, HeldUtf16Quillet& held, const Arguments<3>& args) {
+// start and end of each; whether the text starts a line (always, for the class; a bundle tells
+// it for each source).
+Binding<napi_value> indent(napi_env env, HeldUtf16Quillet& held, const Arguments<4>& args) {
   TextSpace space;
   const std::optional<std::string_view> prefix = read_optional_text(env, args[1], space);
   std::vector<OriginalRange> excluded(array_length(env, args[2]) / 2);
@@ -73,7 +74,9 @@ Binding<napi_value> indent(napi_env env, HeldUtf16Quillet& held, const Arguments
     excluded[i] = {read_i64(env, element(env, args[2], 2 * i)),
                    read_i64(env, element(env, args[2], 2 * i + 1))};
   }
-  return edited(held.engine.indent(prefix, excluded), [] { return call<"indent">({}); });
+  const bool at_line_start = read_bool(env, args[3]);
+  return edited(held.engine.indent(prefix, excluded, at_line_start),
+                [] { return call<"indent">({}); });
 }
 
 // The code units of a string the class made.
@@ -118,7 +121,7 @@ Binding<napi_value> replace(napi_env env, HeldUtf16Quillet& held, const Argument
 constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 1, clone>("clone"),
     member<Utf16, 1, has_changed>("hasChanged"),
-    member<Utf16, 3, indent, true>("indent"),
+    member<Utf16, 4, indent, true>("indent"),
     member<Utf16, 4, move, true>("move"),
     member<Utf16, 3, replace<"replace">, true>("replace"),
     member<Utf16, 3, replace<"replaceAll">, true>("replaceAll"),

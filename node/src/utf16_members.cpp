@@ -11,6 +11,7 @@
 #include "bundle_members.h"
 #include "composed_map_json.h"
 #include "held_quillet.h"
+#include "indentation.h"
 #include "input_map.h"
 #include "map_pieces.h"
 #include "native_function.h"
@@ -161,6 +162,14 @@ Binding<napi_value> data_url(napi_env env, const Arguments<1>& args) {
   return create_string(env, source_map_url(read_text(env, args[0], space)));
 }
 
+// The indentation of a text as indent() guesses it, or '' when no line is indented: the default
+// prefix of a bundle's indent is the first source's that has one.
+Binding<napi_value> used_indentation(napi_env env, const Arguments<1>& args) {
+  TextSpace space;
+  const std::optional<std::string> used = quillet::used_indentation(read_text(env, args[0], space));
+  return create_string(env, used.value_or(std::string()));
+}
+
 constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 2, add_outside<Utf16, &Quillet::append>, true>("append"),
     member<Utf16, 3, positional_insert<"appendLeft", &Utf16::append_left>, true>("appendLeft"),
@@ -187,6 +196,7 @@ constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 2, trim_with_pattern<"trimEnd", &Utf16::trim_end>, true>("trimEnd"),
     member<Utf16, 1, trim_lines<Utf16>, true>("trimLines"),
     member<Utf16, 2, trim_with_pattern<"trimStart", &Utf16::trim_start>, true>("trimStart"),
+    {"usedIndentation", native_function<1, used_indentation>},
 };
 
 }  // namespace

@@ -53,3 +53,11 @@ const bundleMap: SourceMap = bundle.generateMap({ hires: 'boundary' });
 // @ts-expect-error content is an instance of the class, not a string
 bundle.addSource({ content: 'a' });
 void bundleMap;
+// clone gives the base class; indent takes a prefix, an empty options object or both, no exclude.
+const copied: Bundle = bundle.clone().indent('  ').indent({}).indent();
+const changed: boolean = copied.hasChanged();
+// @ts-expect-error a bundle's indent takes no exclude
+bundle.indent('  ', { exclude: [0, 1] });
+// @ts-expect-error the prefix is a string
+bundle.indent(2);
+void changed;
