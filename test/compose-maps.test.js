@@ -10,8 +10,11 @@ const { FlattenMap, encodedMap } = require('@jridgewell/trace-mapping');
 const { encode } = require('@jridgewell/sourcemap-codec');
 const { Quillet, composeMaps } = require('..');
 const utf16 = require('../utf16');
-const { large, identifiers } = require('../bench/fixtures');
 const { randomDraws } = require('./support/random');
+const { checkoutModule, missingFiles } = require('./support/environment');
+
+// The benchmarks' fixtures: the checkout's, which an installed copy's suite has not.
+const fixtures = checkoutModule('bench/fixtures.js');
 
 const COMPARED = ['mappings', 'sources', 'names', 'sourcesContent'];
 
@@ -22,31 +25,35 @@ function assertSameAsRemapping(maps, message) {
   return ours;
 }
 
-test('a real chain: three.js renamed, then bannered, as remapping composes it', () => {
-  const { text } = large();
-  const renamed = new Quillet(text);
-  for (const id of identifiers(text)) {
-    if (id.name.length > 6) renamed.overwrite(id.start, id.end, id.name.slice(0, 3), { contentOnly: false });
-  }
-  const bannered = new Quillet(renamed.toString()).prepend('/* banner */\n');
-  for (const hires of [false, true]) {
-    const first = renamed.toSourcemapString({
-      source: 'three.core.js',
-      file: 'renamed.js',
-      includeContent: true,
-      hires,
-    });
-    const second = bannered.toSourcemapString({
-      source: 'renamed.js',
-      file: 'bundle.js',
-      includeContent: false,
-      hires,
-    });
-    const composed = assertSameAsRemapping([second, first], `hires ${hires}`);
-    assert.equal(composed.file, 'bundle.js');
-    assert.equal(composed.sourcesContent[0], text);
-  }
-});
+test(
+  'a real chain: three.js renamed, then bannered, as remapping composes it',
+  { skip: missingFiles('bench/fixtures.js') },
+  () => {
+    const { text } = fixtures.large();
+    const renamed = new Quillet(text);
+    for (const id of fixtures.identifiers(text)) {
+      if (id.name.length > 6) renamed.overwrite(id.start, id.end, id.name.slice(0, 3), { contentOnly: false });
+    }
+    const bannered = new Quillet(renamed.toString()).prepend('/* banner */\n');
+    for (const hires of [false, true]) {
+      const first = renamed.toSourcemapString({
+        source: 'three.core.js',
+        file: 'renamed.js',
+        includeContent: true,
+        hires,
+      });
+      const second = bannered.toSourcemapString({
+        source: 'renamed.js',
+        file: 'bundle.js',
+        includeContent: false,
+        hires,
+      });
+      const composed = assertSameAsRemapping([second, first], `hires ${hires}`);
+      assert.equal(composed.file, 'bundle.js');
+      assert.equal(composed.sourcesContent[0], text);
+    }
+  },
+);
 
 // A random map of `lines` generated lines into `sources` sources, each segment of one, four or
 // five fields, unsorted lines and repeated columns among them.
