@@ -150,3 +150,26 @@ test("the install's sizes in docs/installing.md are the packed packages'", { ski
     `docs/installing.md: the WebAssembly build's runtime ${runtime} MB, packed ${mb(runtimeBytes).toFixed(3)} MB`,
   );
 });
+
+// A script the package ships that requires or imports a file of the checkout the package leaves
+// out fails only where that script runs: the WebAssembly fallback of an installed copy, a browser.
+test('every file a shipped script loads by a relative path is shipped too', { skip: missingFiles('lib') }, () => {
+  const shipped = (file) =>
+    checkout.files.some((entry) => (entry.endsWith('/') ? file.startsWith(entry) : file === entry));
+  const scripts = checkout.files
+    .flatMap((entry) =>
+      entry.endsWith('/')
+        ? fs.readdirSync(path.join(ROOT, entry), { recursive: true }).map((file) => path.join(entry, file))
+        : [entry],
+    )
+    .filter((file) => /\.(c?js|mjs)$/.test(file) && fs.existsSync(path.join(ROOT, file)));
+  const unshipped = [];
+  for (const script of scripts) {
+    const text = fs.readFileSync(path.join(ROOT, script), 'utf8');
+    for (const [, relative] of text.matchAll(/(?:require\(|from |import\()\s*'(\.{1,2}\/[^']+)'/g)) {
+      const target = path.posix.normalize(path.posix.join(path.posix.dirname(script), relative));
+      if (!shipped(target)) unshipped.push(`${script} loads ${target}`);
+    }
+  }
+  assert.deepEqual(unshipped, []);
+});
