@@ -156,12 +156,16 @@ test("the install's sizes in docs/installing.md are the packed packages'", { ski
 test('every file a shipped script loads by a relative path is shipped too', { skip: missingFiles('lib') }, () => {
   const shipped = (file) =>
     checkout.files.some((entry) => (entry.endsWith('/') ? file.startsWith(entry) : file === entry));
+  // A folder that builds make (prebuilds/) is absent from a fresh checkout.
+  const filesOf = (entry) => {
+    if (!entry.endsWith('/')) return [entry];
+    const folder = path.join(ROOT, entry);
+    return fs.existsSync(folder)
+      ? fs.readdirSync(folder, { recursive: true }).map((file) => path.join(entry, file))
+      : [];
+  };
   const scripts = checkout.files
-    .flatMap((entry) =>
-      entry.endsWith('/')
-        ? fs.readdirSync(path.join(ROOT, entry), { recursive: true }).map((file) => path.join(entry, file))
-        : [entry],
-    )
+    .flatMap(filesOf)
     .filter((file) => /\.(c?js|mjs)$/.test(file) && fs.existsSync(path.join(ROOT, file)));
   const unshipped = [];
   for (const script of scripts) {
