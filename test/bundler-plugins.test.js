@@ -11,7 +11,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { checkoutModule, missingFiles, missingRollup } = require('./support/environment');
+const { checkoutModule, missingEsbuild, missingFiles, missingRollup } = require('./support/environment');
 const { tracedRenames } = require('./support/traced-renames');
 
 const PROJECT = path.join(__dirname, 'fixtures', 'renames');
@@ -91,7 +91,7 @@ const BUILDS = {
 const SKIPS = {
   vite: missingRollup() || missing('vite-plugin.js'),
   webpack: missing('webpack-loader.js'),
-  esbuild: missing('esbuild-plugin.js'),
+  esbuild: missingEsbuild() || missing('esbuild-plugin.js'),
 };
 
 for (const [bundler, build] of Object.entries(BUILDS)) {

@@ -160,9 +160,9 @@ test('every file a shipped script loads by a relative path is shipped too', { sk
   const filesOf = (entry) => {
     if (!entry.endsWith('/')) return [entry];
     const folder = path.join(ROOT, entry);
-    return fs.existsSync(folder)
-      ? fs.readdirSync(folder, { recursive: true }).map((file) => path.join(entry, file))
-      : [];
+    // Paths as package.json writes them, with forward slashes on every system.
+    const files = fs.existsSync(folder) ? fs.readdirSync(folder, { recursive: true }) : [];
+    return files.map((file) => path.posix.join(entry, file.split(path.sep).join('/')));
   };
   const scripts = checkout.files
     .flatMap(filesOf)

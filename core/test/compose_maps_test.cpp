@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,7 +29,6 @@ std::string random_input_map(std::mt19937& random, std::string_view text) {
   for (std::int64_t line = 0; line < lines; ++line) {
     if (line != 0) mappings += ';';
     std::vector<std::string> segments;
-    std::int64_t column = 0;
     for (int s = static_cast<int>(random() % 5); s > 0; --s) {
       std::string segment;
       encode_vlq(static_cast<std::int64_t>(random() % 4), segment);
@@ -38,7 +39,6 @@ std::string random_input_map(std::mt19937& random, std::string_view text) {
         if (random() % 3 == 0) encode_vlq(0, segment);
       }
       segments.push_back(segment);
-      column += 1;
     }
     for (std::size_t i = 0; i < segments.size(); ++i) mappings += (i ? "," : "") + segments[i];
   }

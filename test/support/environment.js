@@ -43,6 +43,17 @@ function cannotStartItself() {
 }
 
 // Rollup's parser is a native part installed for the platform npm ran on; Vite builds with it.
+// esbuild's binary is a package of its own for each platform: a checkout installed on Linux and
+// run under wine has the Linux one only.
+function missingEsbuild() {
+  try {
+    require('esbuild').transformSync('');
+    return false;
+  } catch {
+    return `esbuild's native part for ${process.platform}-${process.arch} is not installed`;
+  }
+}
+
 function missingRollup() {
   try {
     require('rollup');
@@ -74,6 +85,7 @@ module.exports = {
   noForeignAddon,
   missingCommands,
   cannotStartItself,
+  missingEsbuild,
   missingRollup,
   heavyTestsElsewhere,
 
