@@ -45,8 +45,11 @@ test(
   { skip: missing },
   () => {
     assert.deepEqual(runtime.emnapiVersions, { '@emnapi/core': EMNAPI_VERSION, '@emnapi/runtime': EMNAPI_VERSION });
+    // An installed copy's package.json has no devDependencies: the checkout's pins them.
     const pinned = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8')).devDependencies;
-    for (const name of ['@emnapi/core', '@emnapi/runtime', 'emnapi']) assert.equal(pinned[name], EMNAPI_VERSION, name);
+    for (const name of ['@emnapi/core', '@emnapi/runtime', 'emnapi']) {
+      if (pinned !== undefined) assert.equal(pinned[name], EMNAPI_VERSION, name);
+    }
 
     const refusal = (found) => ({
       code: 'QUILLET_EMNAPI_VERSION',
@@ -203,7 +206,12 @@ const patchCommand = spawnSync('patch', ['--version']).status === 0 ? false : 'n
 
 test(
   'the upstream patches apply to the emnapi packages installed',
-  { skip: patchCommand || (!fs.existsSync(path.join(root, 'node_modules', '@emnapi', 'core')) && 'no node_modules') },
+  {
+    skip:
+      patchCommand ||
+      (!fs.existsSync(path.join(root, 'wasm', 'upstream')) && 'the package ships no wasm/upstream/') ||
+      (!fs.existsSync(path.join(root, 'node_modules', '@emnapi', 'core')) && 'no node_modules'),
+  },
   () => {
     const folder = path.join(root, 'wasm', 'upstream');
     const patches = fs.readdirSync(folder).filter((name) => name.endsWith('.patch'));
