@@ -88,10 +88,14 @@ const BUILDS = {
   },
 };
 
+// The Vite and esbuild plugins leave modules under node_modules alone, as plugins do: where the
+// suite runs from an installed copy, the fixture project lies there too.
+const installed = __dirname.split(/[\\/]/).includes('node_modules') && 'the fixtures lie under node_modules';
+
 const SKIPS = {
-  vite: missingRollup() || missing('vite-plugin.js'),
+  vite: missingRollup() || missing('vite-plugin.js') || installed,
   webpack: missing('webpack-loader.js'),
-  esbuild: missingEsbuild() || missing('esbuild-plugin.js'),
+  esbuild: missingEsbuild() || missing('esbuild-plugin.js') || installed,
 };
 
 for (const [bundler, build] of Object.entries(BUILDS)) {
