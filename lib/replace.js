@@ -5,6 +5,8 @@
 // Symbol.replace of its own behave exactly as they do there. Each match becomes one overwrite of
 // the batch handed to the engine in one call.
 
+const { OverwriteBatch } = require('./overwrite_batch.js');
+
 // The parts of a replacement string, as String.prototype.replace expands it for a pattern of
 // `captures` captures, with named groups or not: $$, $&, $`, $', $n and $nn (1 to the number of
 // captures, the two-digit reading first) and, where there are named groups, $<name>; any other
@@ -141,46 +143,14 @@ function eachExecMatch(original, pattern, found) {
   }
 }
 
-// The batch as the engine takes it in one call: the start, end (UTF-16 indices of the original)
-// and content length (UTF-16 code units) of each match, each number as two code units of one
-// string, and the contents joined. A content ending in the first half of a surrogate pair has it
-// made U+FFFD first, as its conversion alone would make it: joined to a content that starts with
-// a second half, the two would otherwise become one character.
-class Batch {
-  constructor() {
-    this.numbers = [];
-    this.contents = [];
-  }
-
-  add(start, end, content) {
-    const last = content.charCodeAt(content.length - 1);
-    const whole = last >= 0xd800 && last <= 0xdbff ? `${content.slice(0, -1)}\ufffd` : content;
-    this.numbers.push(start, end, whole.length);
-    this.contents.push(whole);
-  }
-
-  packed() {
-    const units = new Uint16Array(2 * this.numbers.length);
-    for (let i = 0; i < this.numbers.length; i++) {
-      units[2 * i] = this.numbers[i] / 0x10000;
-      units[2 * i + 1] = this.numbers[i] % 0x10000;
-    }
-    const pieces = [];
-    for (let from = 0; from < units.length; from += 0x2000) {
-      pieces.push(String.fromCharCode.apply(null, units.subarray(from, from + 0x2000)));
-    }
-    return [pieces.join(''), this.contents.join('')];
-  }
-}
-
 // The overwrites of original.replace(pattern, replacement), or of replaceAll when `all`, in
-// rising order, as Batch.packed gives them. `replacement` is a string or a function, called as
+// rising order, as OverwriteBatch.packed gives them. `replacement` is a string or a function, called as
 // String.prototype.replace calls it. replaceAll with a RegExp that is not global throws the
 // host's own TypeError. A string replacement of a plain RegExp (plainRegExp) runs no code of the
 // caller's, so its matches are found by exec; any other goes through the host's replace with a
 // function that records each match.
 function replacements(original, pattern, replacement, all) {
-  const batch = new Batch();
+  const batch = new OverwriteBatch();
   if (typeof replacement === 'string' && typeof pattern !== 'string' && plainRegExp(pattern)) {
     if (all && !pattern.global) String.prototype.replaceAll.call(original, pattern, replacement);
     let parts;
@@ -188,7 +158,7 @@ function replacements(original, pattern, replacement, all) {
       const position = Math.max(Math.min(match.index, original.length), 0);
       parts ??= templateParts(replacement, match.length - 1, match.groups !== undefined);
       const content = parts.length === 1 ? parts[0] : substitution(parts, match, position, original, match.groups);
-      batch.add(position, position + match[0].length, content);
+      batch.add(position, position + match[0].length, content, 0);
     });
     return batch.packed();
   }
@@ -206,7 +176,7 @@ function replacements(original, pattern, replacement, all) {
       parts ??= templateParts(replacement, positionAt - 1, named);
       content = substitution(parts, args, position, original, named ? args[args.length - 1] : undefined);
     }
-    batch.add(position, position + args[0].length, content);
+    batch.add(position, position + args[0].length, content, 0);
     return '';
   };
   if (all) {

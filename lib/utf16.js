@@ -32,6 +32,7 @@ const {
   text,
 } = require('./quillet.js').shared;
 const { isRegExp, replacements } = require('./replace.js');
+const { defineHeldOverwrites } = require('./held_overwrites.js');
 
 const PATTERN_EXPECTED = 'The pattern must be a string or a RegExp';
 const REPLACEMENT_EXPECTED = 'The replacement must be a string or a function';
@@ -116,7 +117,20 @@ function pieces(result) {
 const internals = new WeakMap();
 
 function defineUtf16Quillet(native) {
-  const { attach, handleOf, keptOf } = instanceFields();
+  const { attach, handleOf: heldOf, keptOf } = instanceFields();
+  const HeldOverwrites = defineHeldOverwrites(native, done);
+  // Where the build makes a batch of overwrites in one call; the frontier of an instance where it
+  // does not is Infinity, so that nothing is held back.
+  const holdsOverwrites = native.overwriteBatch !== undefined;
+  // The native object of an instance once the overwrites held back are made (see
+  // lib/held_overwrites.js), for every member but overwrite; editedAnywhereOf for an edit whose
+  // replaced ranges the class does not follow.
+  const handleOf = (self, message) => heldOf(self, message).flushed();
+  const editedAnywhereOf = (self) => {
+    const held = heldOf(self, UNWRAP_EXCLUSIVE);
+    held.replacedAnywhere();
+    return held.flushed();
+  };
   const { SourceMap, decodedMap } = mapClasses((json) => text(native.dataUrl(json)));
 
   function Quillet(original) {
@@ -124,7 +138,7 @@ function defineUtf16Quillet(native) {
     checkText(original);
     const handle = native.create(original);
     if (handle instanceof Error) raise(handle);
-    attach(this, handle, original);
+    attach(this, new HeldOverwrites(handle, original, holdsOverwrites ? 0 : Infinity), original);
     refuseCloning(this);
   }
 
@@ -169,14 +183,16 @@ function defineUtf16Quillet(native) {
       return typeof length === 'number' ? length : raise(length);
     },
     overwrite: function overwrite(start, end, content, options) {
-      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      const held = heldOf(this, UNWRAP_EXCLUSIVE);
       checkNumber(start, I64_EXPECTED);
       checkNumber(end, I64_EXPECTED);
       checkText(content);
       // Read by name, as the byte class reads its flag (see lib/quillet.js's contentOnly).
       const contentOnly = optionalFlagValue(options?.contentOnly);
       const storeName = optionalFlagValue(options?.storeName);
-      done(native.overwrite(handle, start, end, content, contentOnly, storeName));
+      if (held.held(start, end, content, contentOnly, storeName)) return this;
+      done(native.overwrite(held.flushed(), start, end, content, contentOnly, storeName));
+      held.replaced(start, end);
       return this;
     },
     prepend: function prepend(content) {
@@ -200,10 +216,11 @@ function defineUtf16Quillet(native) {
       return this;
     },
     remove: function remove(start, end) {
-      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      const held = heldOf(this, UNWRAP_EXCLUSIVE);
       checkNumber(start, I64_EXPECTED);
       checkNumber(end, I64_EXPECTED);
-      done(native.remove(handle, start, end));
+      done(native.remove(held.flushed(), start, end));
+      held.replaced(start, end);
       return this;
     },
     toSourcemapString: function toSourcemapString(options) {
@@ -218,28 +235,28 @@ function defineUtf16Quillet(native) {
       return text(native.toString(handleOf(this, UNWRAP_SHARED)));
     },
     trim: function trim(pattern) {
-      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      const handle = editedAnywhereOf(this);
       done(native.trim(handle, optionalText(pattern)));
       return this;
     },
     trimEnd: function trimEnd(pattern) {
-      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      const handle = editedAnywhereOf(this);
       done(native.trimEnd(handle, optionalText(pattern)));
       return this;
     },
     trimLines: function trimLines() {
-      done(native.trimLines(handleOf(this, UNWRAP_EXCLUSIVE)));
+      done(native.trimLines(editedAnywhereOf(this)));
       return this;
     },
     trimStart: function trimStart(pattern) {
-      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      const handle = editedAnywhereOf(this);
       done(native.trimStart(handle, optionalText(pattern)));
       return this;
     },
   };
 
   defineMethods(Quillet, methods);
-  defineChainedMembers(Quillet, native, { attach, handleOf, keptOf });
+  defineChainedMembers(Quillet, native, { attach, heldOf, handleOf, editedAnywhereOf, keptOf, HeldOverwrites });
   internals.set(Quillet, { handleOf, keptOf, SourceMap, decodedMap, mapValues, optionalFlag, pieces });
   // The original text as the constructor got it, lone surrogates and all: a getter, so that it
   // is read-only.
@@ -256,9 +273,9 @@ function defineUtf16Quillet(native) {
 // The members only this class has, whose native functions are the engine's own (see
 // node/src/utf16_chain_members.h). A clone is an instance of this class, whatever the class of
 // the one it copies: a subclass's constructor never ran for it.
-function defineChainedMembers(Quillet, native, { attach, handleOf, keptOf }) {
+function defineChainedMembers(Quillet, native, { attach, heldOf, handleOf, editedAnywhereOf, keptOf, HeldOverwrites }) {
   const replaceCall = (self, name, pattern, replacement, all) => {
-    const handle = handleOf(self, UNWRAP_EXCLUSIVE);
+    const handle = editedAnywhereOf(self);
     if (typeof pattern !== 'string' && !isRegExp(pattern)) raise(bindingError('InvalidArg', PATTERN_EXPECTED));
     if (typeof replacement !== 'string' && typeof replacement !== 'function')
       raise(bindingError('InvalidArg', REPLACEMENT_EXPECTED));
@@ -268,11 +285,11 @@ function defineChainedMembers(Quillet, native, { attach, handleOf, keptOf }) {
   };
   defineMethods(Quillet, {
     clone: function clone() {
-      const handle = handleOf(this, UNWRAP_SHARED);
-      const copied = native.clone(handle);
+      const held = heldOf(this, UNWRAP_SHARED);
+      const copied = native.clone(held.flushed());
       if (copied instanceof Error) raise(copied);
       const copy = Object.create(Quillet.prototype);
-      attach(copy, copied, keptOf(this, UNWRAP_SHARED));
+      attach(copy, new HeldOverwrites(copied, held.original, held.frontier), held.original);
       refuseCloning(copy);
       return copy;
     },
@@ -289,7 +306,7 @@ function defineChainedMembers(Quillet, native, { attach, handleOf, keptOf }) {
       return this;
     },
     move: function move(start, end, index) {
-      const handle = handleOf(this, UNWRAP_EXCLUSIVE);
+      const handle = editedAnywhereOf(this);
       checkNumber(start, I64_EXPECTED);
       checkNumber(end, I64_EXPECTED);
       checkNumber(index, I64_EXPECTED);

@@ -54,11 +54,13 @@ struct OverwriteOptions {
   bool store_name = false;    // map the content under the name of the original text it replaces
 };
 
-// One overwrite of a batch, by byte offsets; an empty range inserts `content` there.
+// One overwrite of a batch, by byte offsets; an empty range inserts `content` there (and takes
+// no options).
 struct Replacement {
   std::int64_t start;
   std::int64_t end;
   std::string_view content;
+  OverwriteOptions options = {};
 };
 
 // Why a batch of overwrites was refused: the failure of the replacement at `index`.

@@ -44,7 +44,7 @@ std::expected<void, BatchFailure> Quillet::overwrite_all(std::span<const Replace
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const auto [from, to] = ranges[i];
     const Result<> done = from == to ? append_left(from, batch[i].content)
-                                     : overwrite(from, to, batch[i].content, {});
+                                     : overwrite(from, to, batch[i].content, batch[i].options);
     assert(done.has_value());
     if (!done) return std::unexpected(BatchFailure{i, std::move(done.error())});
   }

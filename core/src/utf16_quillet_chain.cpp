@@ -91,7 +91,7 @@ Result<> Utf16Quillet::overwrite_all(std::span<const Replacement> batch) {
       return utf16_failure::unordered_match(r.start, ranges.back().second, original_units());
     }
     ranges.emplace_back(r.start, r.end);
-    offsets.push_back({r.start_offset, r.end_offset, replacement.content});
+    offsets.push_back({r.start_offset, r.end_offset, replacement.content, replacement.options});
   }
   auto done = bytes_.overwrite_all(offsets);
   if (!done) {

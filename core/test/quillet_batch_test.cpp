@@ -22,6 +22,19 @@ TEST(OverwriteAllTest, MakesEveryReplacement) {
   EXPECT_TRUE(q.overwrite_all({}));
 }
 
+TEST(OverwriteAllTest, GivesEachReplacementItsOptions) {
+  Quillet q{"let foo = bar;"};
+  ASSERT_TRUE(q.append_right(4, "<"));
+  ASSERT_TRUE(q.append_left(13, ">"));
+  const std::vector<Replacement> batch = {{4, 7, "f", {.content_only = true, .store_name = true}},
+                                          {10, 13, "b", {}}};
+  ASSERT_TRUE(q.overwrite_all(batch));
+  // The first keeps what is attached in its range; the second drops it.
+  EXPECT_EQ(q.render(), "let <f = b;");
+  EXPECT_EQ(q.generate_decoded_map({}).names, (std::vector<std::string>{"foo"}));
+  expect_sound(q);
+}
+
 TEST(OverwriteAllTest, RefusesTheWholeBatchWithNothingChanged) {
   const struct {
     std::string_view name;

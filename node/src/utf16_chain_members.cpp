@@ -1,7 +1,9 @@
 #include "utf16_chain_members.h"
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,43 +81,89 @@ Binding<napi_value> indent(napi_env env, HeldUtf16Quillet& held, const Arguments
                 [] { return call<"indent">({}); });
 }
 
-// The code units of a string the class made.
-std::u16string read_units(napi_env env, napi_value value) {
+// The numbers of a Uint32Array the class made.
+std::span<const std::uint32_t> read_numbers(napi_env env, napi_value array) {
+  napi_typedarray_type type = napi_uint32_array;
   std::size_t length = 0;
-  expect_converted(napi_get_value_string_utf16(env, value, nullptr, 0, &length));
-  // One unit more for the NUL the host writes.
-  std::u16string units(length + 1, u'\0');
-  expect_converted(napi_get_value_string_utf16(env, value, units.data(), units.size(), &length));
-  units.resize(length);
-  return units;
+  void* data = nullptr;
+  expect_converted(napi_get_typedarray_info(env, array, &type, &length, &data, nullptr, nullptr));
+  assert(type == napi_uint32_array);
+  return {static_cast<const std::uint32_t*>(data), length};
 }
 
-// The matches as lib/replace.js packs them: start, end and content length (UTF-16 code units) of
-// each, every number two code units of `positions`, and the contents joined, read as one UTF-8
-// text and cut at the lengths. A lone surrogate takes one code unit and three bytes (U+FFFD),
-// as in the conversion of each content alone: the class makes sure no two contents join into a
-// pair.
+// A batch of overwrites as lib/overwrite_batch.js packs it: start, end, content length (UTF-16
+// code units) and flags (1 contentOnly, 2 storeName) of each in `numbers`, and the contents
+// joined, read as one UTF-8 text and cut at the lengths. A lone surrogate takes one code unit and
+// three bytes (U+FFFD), as in the conversion of each content alone: the class makes sure no two
+// contents join into a pair. Where the text has as many bytes as code units it is ASCII, cut at
+// the lengths as they are.
+class PackedBatch {
+ public:
+  PackedBatch(napi_env env, napi_value numbers, napi_value contents)
+      : numbers_(read_numbers(env, numbers)), contents_(read_text(env, contents, space_)) {
+    std::uint64_t units = 0;
+    for (std::size_t i = 0; i < size(); ++i) units += numbers_[4 * i + 2];
+    ascii_ = units == contents_.size();
+  }
+  PackedBatch(const PackedBatch&) = delete;
+  PackedBatch& operator=(const PackedBatch&) = delete;
+
+  std::size_t size() const { return numbers_.size() / 4; }
+
+  // The replacements in order, each once: the one after the last taken.
+  Replacement next() {
+    const std::uint32_t* const numbers = &numbers_[4 * taken_++];
+    const std::size_t from = cut_;
+    if (ascii_) {
+      cut_ += numbers[2];
+    } else {
+      for (std::uint64_t units = numbers[2]; units > 0 && cut_ < contents_.size();) {
+        const std::size_t bytes =
+            utf8::sequence_length(static_cast<unsigned char>(contents_[cut_]));
+        units -= utf8::utf16_units(bytes);
+        cut_ += bytes;
+      }
+    }
+    return {numbers[0],
+            numbers[1],
+            contents_.substr(from, cut_ - from),
+            {.content_only = (numbers[3] & 1) != 0, .store_name = (numbers[3] & 2) != 0}};
+  }
+
+ private:
+  TextSpace space_;
+  std::span<const std::uint32_t> numbers_;
+  std::string_view contents_;
+  bool ascii_ = false;
+  std::size_t taken_ = 0;
+  std::size_t cut_ = 0;  // byte offset into contents_ of the next content
+};
+
+// The matches of replace and replaceAll, all or none, named as the call `name` where one is
+// refused.
 template <Name name>
 Binding<napi_value> replace(napi_env env, HeldUtf16Quillet& held, const Arguments<3>& args) {
-  const std::u16string positions = read_units(env, args[1]);
-  TextSpace space;
-  const std::string_view contents = read_text(env, args[2], space);
-  const auto number = [&](std::size_t at) {
-    return (std::int64_t{positions[at]} << 16) | std::int64_t{positions[at + 1]};
-  };
-  std::vector<Replacement> batch(positions.size() / 6);
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    std::uint64_t units = static_cast<std::uint64_t>(number(6 * i + 4));
-    std::size_t to = from;
-    for (; units > 0 && to < contents.size();
-         to += utf8::sequence_length(static_cast<unsigned char>(contents[to]))) {
-      units -= utf8::utf16_units(utf8::sequence_length(static_cast<unsigned char>(contents[to])));
-    }
-    batch[i] = {number(6 * i), number(6 * i + 2), contents.substr(from, to - from)};
-    from = to;
-  }
+  PackedBatch packed(env, args[1], args[2]);
+  std::vector<Replacement> batch(packed.size());
+  for (Replacement& replacement : batch) replacement = packed.next();
   return edited(held.engine.overwrite_all(batch), [] { return call<name>({}); });
+}
+
+// The overwrites the class held back (lib/held_overwrites.js), made one after another as the
+// calls would have made them, up to the first the engine refuses, which none should be.
+Binding<napi_value> overwrite_batch(napi_env env, HeldUtf16Quillet& held,
+                                    const Arguments<3>& args) {
+  PackedBatch packed(env, args[1], args[2]);
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    const Replacement r = packed.next();
+    Result<> done = held.engine.overwrite(r.start, r.end, r.content, r.options);
+    if (!done) {
+      return edited(std::move(done), [&] {
+        return call<"overwrite">({std::to_string(r.start), std::to_string(r.end)});
+      });
+    }
+  }
+  return nullptr;
 }
 
 constexpr NativeFunction kNativeFunctions[] = {
@@ -123,6 +171,7 @@ constexpr NativeFunction kNativeFunctions[] = {
     member<Utf16, 1, has_changed>("hasChanged"),
     member<Utf16, 4, indent, true>("indent"),
     member<Utf16, 4, move, true>("move"),
+    member<Utf16, 3, overwrite_batch, true>("overwriteBatch"),
     member<Utf16, 3, replace<"replace">, true>("replace"),
     member<Utf16, 3, replace<"replaceAll">, true>("replaceAll"),
     member<Utf16, 3, slice>("slice"),

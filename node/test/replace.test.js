@@ -6,27 +6,12 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 
 const { replacements } = require('../../lib/replace.js');
-
-// The packed batch read back: start, end and content length of each match, two code units a
-// number, then the contents joined.
-function unpacked([positions, contents]) {
-  const matches = [];
-  let from = 0;
-  for (let at = 0; at < positions.length; at += 6) {
-    const [start, end, length] = [0, 2, 4].map(
-      (i) => positions.charCodeAt(at + i) * 0x10000 + positions.charCodeAt(at + i + 1),
-    );
-    matches.push([start, end, contents.slice(from, from + length)]);
-    from += length;
-  }
-  assert.equal(from, contents.length);
-  return matches;
-}
+const { unpackedBatch } = require('../../test/model/overwrite_batch.js');
 
 function applied(original, batch) {
   let text = '';
   let reached = 0;
-  for (const [start, end, content] of unpacked(batch)) {
+  for (const { start, end, content } of unpackedBatch(batch)) {
     assert.ok(start >= reached && end >= start, 'rising, not overlapping');
     text += original.slice(reached, start) + content;
     reached = end;

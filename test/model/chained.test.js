@@ -19,6 +19,7 @@ const { generateDecodedMap, sourceMapJson } = require('./source_map');
 const { EngineError, KIND_NAMES, REASONS } = require('../support/errors');
 const { seededRandom } = require('../support/random');
 const { replacements } = require('../../lib/replace.js');
+const { unpackedBatch } = require('./overwrite_batch.js');
 
 const SEQUENCES = 300;
 const CALLS = 40;
@@ -111,19 +112,11 @@ function runSequence(seed) {
     replace: (pattern, template, all) => [
       () => (all ? q.replaceAll(pattern, template) : q.replace(pattern, template)),
       () => {
-        const [packed, contents] = replacements(text, pattern, template, all);
-        const batch = [];
-        for (let at = 0, from = 0; at < packed.length; at += 6) {
-          const [start, end, length] = [0, 2, 4].map(
-            (i) => packed.charCodeAt(at + i) * 0x10000 + packed.charCodeAt(at + i + 1),
-          );
-          batch.push({
-            start: BigInt(byte(start)),
-            end: BigInt(byte(end)),
-            content: Buffer.from(contents.slice(from, from + length)),
-          });
-          from += length;
-        }
+        const batch = unpackedBatch(replacements(text, pattern, template, all)).map(({ start, end, content }) => ({
+          start: BigInt(byte(start)),
+          end: BigInt(byte(end)),
+          content: Buffer.from(content),
+        }));
         chained.overwriteAll(model, batch);
       },
     ],
