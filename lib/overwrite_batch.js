@@ -14,8 +14,9 @@ const NUMBERS = 4;
 const FIRST_ROOM = 16;
 
 class OverwriteBatch {
-  constructor() {
-    this.numbers = new Uint32Array(NUMBERS * FIRST_ROOM);
+  // Room for `room` overwrites at first; more grow it.
+  constructor(room = FIRST_ROOM) {
+    this.numbers = new Uint32Array(NUMBERS * room);
     this.contents = [];
   }
 
@@ -40,8 +41,15 @@ class OverwriteBatch {
     this.contents.push(whole);
   }
 
+  // The batch as the engine takes it; the numbers are a view of the batch's room, good until the
+  // next add.
   packed() {
     return [this.numbers.subarray(0, NUMBERS * this.contents.length), this.contents.join('')];
+  }
+
+  // Empties the batch, keeping its room.
+  clear() {
+    this.contents = [];
   }
 }
 

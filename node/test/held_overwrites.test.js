@@ -106,6 +106,40 @@ test('a run longer than one batch, a clone and a bundle see every held overwrite
   assert.equal(q.length(), original.length);
 });
 
+test('instances edited in turn each keep their own held overwrites', () => {
+  const calls = [];
+  for (let at = 0; at < 50; at += 10)
+    calls.push([0, (q) => q.overwrite(at, at + 2, 'A')], [1, (q) => q.overwrite(at + 1, at + 3, 'B')]);
+  // Refused in one after a held overwrite of the other, and the other way round.
+  calls.push(
+    [1, (q) => q.overwrite(42, 43, 'x')],
+    [0, (q) => q.overwrite(55, 56, 'A')],
+    [0, (q) => q.overwrite(15, 16, 'x')],
+  );
+  const inTurn = (reading) => {
+    const both = [new Quillet(ORIGINAL), new Quillet(ORIGINAL)];
+    const outcomes = calls.map(([which, call]) => {
+      const got = outcome(() => call(both[which]), both[which]);
+      if (reading) both[which].length();
+      return got;
+    });
+    return { outcomes, texts: both.map(String) };
+  };
+  const { outcomes, texts } = inTurn(false);
+  assert.deepEqual(
+    outcomes.slice(-3).map((got) => got.error?.code),
+    ['QUILLET_DOUBLE_SPLIT', undefined, 'QUILLET_SURROGATE_SPLIT'],
+  );
+  // Each text as plain string edits make it, from the end back.
+  const spliced = (offset, content) =>
+    [40, 30, 20, 10, 0].reduce(
+      (text, at) => text.slice(0, at + offset) + content + text.slice(at + offset + 2),
+      ORIGINAL,
+    );
+  assert.deepEqual(texts, [`${spliced(0, 'A').slice(0, -3)}A;\n`, spliced(1, 'B')]);
+  assert.deepEqual(inTurn(false), inTurn(true));
+});
+
 test('200 seeded sequences give the same outcomes with every overwrite made at once', () => {
   for (let seed = 1; seed <= 200; seed++) {
     const { below, chance, pick } = randomDraws(seed);
