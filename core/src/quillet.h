@@ -251,6 +251,9 @@ class Quillet {
   // Makes `offset` a chunk boundary if it lies inside a chunk (an offset at or past the end never
   // does) and yields the chunks on its two sides.
   Result<Sides> split(std::uint32_t offset);
+  // Makes room in the arena for `cuts` more chunks, laying it out in chain order when it must
+  // grow and that pays (lay_out_in_chain_order).
+  void reserve_chunks(std::size_t cuts);
   // DoubleSplit when the chunk is edited and holds text, so it may not be cut.
   Result<> check_cut(ChunkId chunk) const;
   // Cuts a chunk in two at an offset inside it; yields the new right half.
