@@ -205,9 +205,11 @@ void Quillet::reserve_chunks(std::size_t cuts) {
   if (chunks_.capacity() - chunks_.size() >= cuts) return;
   // The arena is about to grow: a copy of every chunk, which then may as well put them in chain
   // order.
-  lay_out_in_chain_order(2 * chunks_.capacity());
-  if (chunks_.capacity() - chunks_.size() < cuts) chunks_.reserve(2 * chunks_.capacity());
+  lay_out_in_chain_order(grown_arena());
+  if (chunks_.capacity() - chunks_.size() < cuts) chunks_.reserve(grown_arena());
 }
+
+std::size_t Quillet::grown_arena() const { return 2 * chunks_.capacity(); }
 
 Result<> Quillet::check_cut(ChunkId id) const {
   if (chunks_[id].is_edited() && !chunks_[id].content(original_).empty()) {
@@ -228,7 +230,7 @@ Result<ChunkId> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
     return std::unexpected(std::move(checked.error()));
   }
   // Room first, so that the chunk being cut stays where it is while its new half is made.
-  if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.capacity());
+  if (chunks_.size() == chunks_.capacity()) chunks_.reserve(grown_arena());
   const auto added = static_cast<ChunkId>(chunks_.size());
   Chunk& before = chunks_[id];
   Chunk& after = chunks_.emplace_back(index, before.end);

@@ -254,6 +254,9 @@ class Quillet {
   // Makes room in the arena for `cuts` more chunks, laying it out in chain order when it must
   // grow and that pays (lay_out_in_chain_order).
   void reserve_chunks(std::size_t cuts);
+  // The room, in chunks, of the arena once a full one grows: twice what it had, so that each
+  // chunk is copied about once by the growths.
+  std::size_t grown_arena() const;
   // DoubleSplit when the chunk is edited and holds text, so it may not be cut.
   Result<> check_cut(ChunkId chunk) const;
   // Cuts a chunk in two at an offset inside it; yields the new right half.
