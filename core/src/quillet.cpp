@@ -194,7 +194,7 @@ Result<Quillet::Sides> Quillet::split(std::uint32_t offset) {
   if (offset == 0 && zero_chunk_ != kNoChunk) return Sides{zero_chunk_, source_next(zero_chunk_)};
   reserve_chunks(1);
   // Offset 0 not yet registered finds the first chunk, entered under 0, and cuts it at its start.
-  const ChunkId holder = positions_.holding(offset);
+  const ChunkId holder = holder_of(offset);
   if (offset != 0 && chunks_[holder].start == offset) return Sides{source_previous(holder), holder};
   Result<ChunkId> added = split_chunk(holder, offset);
   if (!added) return std::unexpected(std::move(added.error()));
@@ -220,7 +220,7 @@ Result<> Quillet::check_cut(ChunkId id) const {
 
 Result<> Quillet::check_split(std::uint32_t offset) const {
   if (offset >= original_size() || (offset == 0 && zero_chunk_ != kNoChunk)) return {};
-  const ChunkId holder = positions_.holding(offset);
+  const ChunkId holder = holder_of(offset);
   if (offset != 0 && chunks_[holder].start == offset) return {};
   return check_cut(holder);
 }
@@ -279,6 +279,14 @@ Result<> Quillet::insert_into(Result<TwoEndedText*> target,
     ((*target)->*add)(content);
     return {};
   });
+}
+
+ChunkId Quillet::holder_of(std::uint32_t offset) const {
+  // Edits in source order cut the last chunk again and again: while the chain is in the
+  // original's order, the last chunk holds every offset from its start on.
+  assert(offset < original_size());
+  if (in_source_order() && chunks_[last_chunk_].start <= offset) return last_chunk_;
+  return positions_.holding(offset);
 }
 
 ChunkId Quillet::source_next(ChunkId id) const {

@@ -226,6 +226,8 @@ class Quillet {
   ChunkId source_previous(ChunkId id) const;
   // The chunk ending at the original's end.
   ChunkId source_last() const;
+  // The chunk whose piece holds `offset`, below the original's byte length, as the index has it.
+  ChunkId holder_of(std::uint32_t offset) const;
   // Counts the link from -> to into (added) or out of jumps_ and unordered_links_.
   void count_link(ChunkId from, ChunkId to, bool added);
   // Links from -> to; kNoChunk on either side makes the other the first or the last chunk.
