@@ -28,10 +28,10 @@ void Chunk::keep_content(std::string_view source, std::string_view kept, Content
   replaced_ = store.store_original_part(replaced_, from, to, self);
 }
 
-Chunk Chunk::split_off(std::uint32_t index) {
-  assert(start <= index && index < end);
+void Chunk::split_off(Chunk& after) {
+  const std::uint32_t index = after.start;
+  assert(start <= index && index < end && after.end == end);
   assert(!replaced_ || replaced_ == ContentStore::empty_record());
-  Chunk after(index, end);
   after.outro = std::move(outro);
   // A cut at the chunk's start (at 0 only) leaves the text attached right of it with the text
   // that starts there.
@@ -41,7 +41,6 @@ Chunk Chunk::split_off(std::uint32_t index) {
   // Only a cut at a chunk's very start leaves an empty half, whose empty content then equals
   // its empty original.
   if (start == end) replaced_ = nullptr;
-  return after;
 }
 
 namespace {

@@ -91,11 +91,12 @@ class Chunk {
   // Tells the content's record that this chunk is now `self`.
   void renumbered(ChunkId self) const { ContentStore::set_owner(replaced_, self); }
 
-  // Shortens this chunk to [start, index) and returns the chunk for [index, end), which takes
-  // over the outro, and the intro too when index is the start. Both halves stay unedited if this
-  // one was; an edited chunk may only be cut while its content is empty, and then both halves keep
-  // empty contents. Links are the caller's to set.
-  Chunk split_off(std::uint32_t index);
+  // Shortens this chunk to [start, after.start), `after` being a new chunk for [after.start, end),
+  // which takes over the outro, and the intro too when it starts where this one does. Both halves
+  // stay unedited if this one was; an edited chunk may only be cut while its content is empty, and
+  // then both halves keep empty contents. Links are the caller's to set. The caller makes `after`
+  // in its place in the arena: a chunk built aside and moved there costs a second copy of it.
+  void split_off(Chunk& after);
 
   // Remove the removable characters at the chunk's start (intro, then content, then outro, each
   // only while the one before came out empty) or at its end (outro, content, intro). What a

@@ -55,7 +55,8 @@ void ChunkPositions::set(std::uint32_t start, ChunkId chunk) {
   }
   const std::size_t index = block_for(start);
   std::vector<Entry>& block = blocks_[index];
-  if (block.back().start < start) {
+  const bool appended = block.back().start < start;
+  if (appended) {
     block.push_back({start, chunk});
   } else {
     // The block's last start is not below `start`, so `at` lies inside the block.
@@ -70,9 +71,14 @@ void ChunkPositions::set(std::uint32_t start, ChunkId chunk) {
   }
   first_starts_[index] = block.front().start;
   if (block.size() < kBlockCapacity) return;
-  // Full: the upper half moves to a new block right after this one.
-  std::vector<Entry> upper(block.begin() + kBlockCapacity / 2, block.end());
-  block.resize(kBlockCapacity / 2);
+  // Full: the upper part moves to a new block right after this one. Entries that come in rising
+  // order (edits in source order) keep the block full and start the new one with the last; others
+  // split it in halves, leaving room on both sides.
+  const std::size_t kept = appended ? kBlockCapacity - 1 : kBlockCapacity / 2;
+  std::vector<Entry> upper;
+  upper.reserve(kBlockCapacity);
+  upper.assign(block.begin() + static_cast<std::ptrdiff_t>(kept), block.end());
+  block.resize(kept);
   first_starts_.insert(first_starts_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
                        upper.front().start);
   blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(upper));

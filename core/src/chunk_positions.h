@@ -56,10 +56,12 @@ class ChunkPositions {
     }
   }
 
-  // Heap bytes of the index, counting every block as full (an upper bound, in constant time).
+  // Heap bytes of the index, in constant time: the first block grows to kBlockCapacity entries
+  // before it splits, and every later block is made with room for that many.
   std::size_t held_bytes() const {
-    return blocks_.capacity() * sizeof(std::vector<Entry>) +
-           blocks_.size() * kBlockCapacity * sizeof(Entry) +
+    const std::size_t entries =
+        blocks_.empty() ? 0 : blocks_.front().capacity() + (blocks_.size() - 1) * kBlockCapacity;
+    return blocks_.capacity() * sizeof(std::vector<Entry>) + entries * sizeof(Entry) +
            first_starts_.capacity() * sizeof(std::uint32_t);
   }
 

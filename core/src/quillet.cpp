@@ -192,16 +192,24 @@ Result<Quillet::Sides> Quillet::split(std::uint32_t offset) {
   if (offset > size) return Sides{};
   if (offset == size) return Sides{source_last(), std::nullopt};
   if (offset == 0 && zero_chunk_ != kNoChunk) return Sides{zero_chunk_, source_next(zero_chunk_)};
-  // A full arena is about to grow: a copy of every chunk, which then may as well put them in
-  // chain order.
-  if (chunks_.size() == chunks_.capacity()) lay_out_in_chain_order(2 * chunks_.capacity());
+  reserve_chunks(1);
   // Offset 0 not yet registered finds the first chunk, entered under 0, and cuts it at its start.
-  const ChunkId holder = positions_.holding(offset);
+  const ChunkId holder = holder_of(offset);
   if (offset != 0 && chunks_[holder].start == offset) return Sides{source_previous(holder), holder};
   Result<ChunkId> added = split_chunk(holder, offset);
   if (!added) return std::unexpected(std::move(added.error()));
   return Sides{holder, *added};
 }
+
+void Quillet::reserve_chunks(std::size_t cuts) {
+  if (chunks_.capacity() - chunks_.size() >= cuts) return;
+  // The arena is about to grow: a copy of every chunk, which then may as well put them in chain
+  // order.
+  lay_out_in_chain_order(grown_arena());
+  if (chunks_.capacity() - chunks_.size() < cuts) chunks_.reserve(grown_arena());
+}
+
+std::size_t Quillet::grown_arena() const { return 2 * chunks_.capacity(); }
 
 Result<> Quillet::check_cut(ChunkId id) const {
   if (chunks_[id].is_edited() && !chunks_[id].content(original_).empty()) {
@@ -212,7 +220,7 @@ Result<> Quillet::check_cut(ChunkId id) const {
 
 Result<> Quillet::check_split(std::uint32_t offset) const {
   if (offset >= original_size() || (offset == 0 && zero_chunk_ != kNoChunk)) return {};
-  const ChunkId holder = positions_.holding(offset);
+  const ChunkId holder = holder_of(offset);
   if (offset != 0 && chunks_[holder].start == offset) return {};
   return check_cut(holder);
 }
@@ -221,18 +229,21 @@ Result<ChunkId> Quillet::split_chunk(ChunkId id, std::uint32_t index) {
   if (Result<> checked = check_cut(id); !checked) {
     return std::unexpected(std::move(checked.error()));
   }
-  const bool edited = chunks_[id].is_edited();
-  Chunk after = chunks_[id].split_off(index);
-  edited_chunks_ = edited_chunks_ - (edited ? 1 : 0) + (chunks_[id].is_edited() ? 1 : 0) +
-                   (after.is_edited() ? 1 : 0);
+  // Room first, so that the chunk being cut stays where it is while its new half is made.
+  if (chunks_.size() == chunks_.capacity()) chunks_.reserve(grown_arena());
   const auto added = static_cast<ChunkId>(chunks_.size());
-  jumps_ = jumps_ - is_jump(id, chunks_[id].next) + is_jump(id, added) +
-           is_jump(added, chunks_[id].next);
+  Chunk& before = chunks_[id];
+  Chunk& after = chunks_.emplace_back(index, before.end);
+  const bool edited = before.is_edited();
+  before.split_off(after);
+  edited_chunks_ = edited_chunks_ - (edited ? 1 : 0) + (before.is_edited() ? 1 : 0) +
+                   (after.is_edited() ? 1 : 0);
+  const ChunkId next = before.next;
+  jumps_ = jumps_ - is_jump(id, next) + is_jump(id, added) + is_jump(added, next);
   after.previous = id;
-  after.next = chunks_[id].next;
-  chunks_.push_back(std::move(after));
-  if (chunks_[added].next != kNoChunk) chunks_[chunks_[added].next].previous = added;
-  chunks_[id].next = added;
+  after.next = next;
+  if (next != kNoChunk) chunks_[next].previous = added;
+  before.next = added;
   positions_.set(index, added);
   // Only the first chunk is ever cut at its start: every other start is registered already.
   if (index == 0) zero_chunk_ = id;
@@ -268,6 +279,14 @@ Result<> Quillet::insert_into(Result<TwoEndedText*> target,
     ((*target)->*add)(content);
     return {};
   });
+}
+
+ChunkId Quillet::holder_of(std::uint32_t offset) const {
+  // Edits in source order cut the last chunk again and again: while the chain is in the
+  // original's order, the last chunk holds every offset from its start on.
+  assert(offset < original_size());
+  if (in_source_order() && chunks_[last_chunk_].start <= offset) return last_chunk_;
+  return positions_.holding(offset);
 }
 
 ChunkId Quillet::source_next(ChunkId id) const {
@@ -315,20 +334,22 @@ Result<std::pair<std::uint32_t, std::uint32_t>> Quillet::normalize_range(std::in
 }
 
 Result<ChunkId> Quillet::prepare_range(std::uint32_t start, std::uint32_t end) {
-  assert(start <= end);
+  assert(start < end);
+  // Room for both cuts first: a lay-out renumbers the chunks, which would part the chunk the cut
+  // at start yields from its id.
+  reserve_chunks(2);
   // A refused split at start changes nothing; one at end must be found before start is cut.
   // Cutting at start never decides the check at end: the piece it cuts holds end only if it is
   // unedited, and so are both halves.
   if (Result<> checked = check_split(end); !checked) {
     return std::unexpected(std::move(checked.error()));
   }
-  if (Result<Sides> at_start = split(start); !at_start) {
-    return std::unexpected(std::move(at_start.error()));
-  }
+  const Result<Sides> at_start = split(start);
+  if (!at_start) return std::unexpected(at_start.error());
   if (Result<Sides> at_end = split(end); !at_end) return std::unexpected(std::move(at_end.error()));
-  // start < end <= byte length, so a chunk with a non-empty piece starts at start. The split at
-  // end may have cut it, or laid the chain out and so renumbered it: it is found again.
-  return positions_.holding(start);
+  // start < end <= byte length, so a chunk with a non-empty piece starts at start; the cut at end
+  // shortens it at most, keeping its id.
+  return *at_start->starting;
 }
 
 Result<> Quillet::overwrite(std::int64_t start, std::int64_t end, std::string_view content,

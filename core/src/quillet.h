@@ -228,6 +228,8 @@ class Quillet {
   ChunkId source_previous(ChunkId id) const;
   // The chunk ending at the original's end.
   ChunkId source_last() const;
+  // The chunk whose piece holds `offset`, below the original's byte length, as the index has it.
+  ChunkId holder_of(std::uint32_t offset) const;
   // Counts the link from -> to into (added) or out of jumps_ and unordered_links_.
   void count_link(ChunkId from, ChunkId to, bool added);
   // Links from -> to; kNoChunk on either side makes the other the first or the last chunk.
@@ -253,6 +255,12 @@ class Quillet {
   // Makes `offset` a chunk boundary if it lies inside a chunk (an offset at or past the end never
   // does) and yields the chunks on its two sides.
   Result<Sides> split(std::uint32_t offset);
+  // Makes room in the arena for `cuts` more chunks, laying it out in chain order when it must
+  // grow and that pays (lay_out_in_chain_order).
+  void reserve_chunks(std::size_t cuts);
+  // The room, in chunks, of the arena once a full one grows: twice what it had, so that each
+  // chunk is copied about once by the growths.
+  std::size_t grown_arena() const;
   // DoubleSplit when the chunk is edited and holds text, so it may not be cut.
   Result<> check_cut(ChunkId chunk) const;
   // Cuts a chunk in two at an offset inside it; yields the new right half.

@@ -90,5 +90,30 @@ TEST(ChunkPositionsTest, AgreesWithAnOrderedMapWhateverTheOrderOfCalls) {
   }
 }
 
+// Entries in rising order (an edit walk in source order) leave every block but the last full, so
+// the index holds about 8 bytes an entry; entries that come later between them still split the
+// full blocks and are found.
+TEST(ChunkPositionsTest, EntriesInRisingOrderFillTheirBlocks) {
+  constexpr std::uint32_t kEntries = 20'000;
+  ChunkPositions positions;
+  Expected expected{{0, 0}};
+  for (ChunkId id = 1; id <= kEntries; ++id) {
+    positions.set(4 * id, id);
+    expected[4 * id] = id;
+  }
+  const std::size_t entry_bytes = 2 * sizeof(std::uint32_t);
+  EXPECT_GE(positions.held_bytes(), kEntries * entry_bytes);
+  EXPECT_LE(positions.held_bytes(), kEntries * entry_bytes + 4096 + kEntries / 8);
+  std::mt19937 random(5);
+  for (ChunkId id = kEntries + 1; id <= kEntries + 2'000; ++id) {
+    const std::uint32_t start = 4 * static_cast<std::uint32_t>(random() % kEntries) + 2;
+    positions.set(start, id);
+    expected[start] = id;
+  }
+  for (std::uint32_t offset = 0; offset < 4 * kEntries + 8; offset += 3) {
+    ASSERT_TRUE(agrees(positions, expected, offset));
+  }
+}
+
 }  // namespace
 }  // namespace quillet

@@ -42,7 +42,8 @@ TEST(ChunkTest, SplitOffHandsOverTheOutroAndKeepsEditsEmpty) {
   Chunk unedited(0, 6);
   unedited.intro.append("i");
   unedited.outro.append("o");
-  const Chunk after = unedited.split_off(2);
+  Chunk after(2, 6);
+  unedited.split_off(after);
   EXPECT_EQ(rendered(unedited), "iab");
   EXPECT_EQ(rendered(after), "cdefo");
   EXPECT_FALSE(unedited.is_edited());
@@ -50,7 +51,8 @@ TEST(ChunkTest, SplitOffHandsOverTheOutroAndKeepsEditsEmpty) {
 
   Chunk removed(0, 6);
   removed.set_content(kSource, "", store, 0);
-  const Chunk removed_after = removed.split_off(3);
+  Chunk removed_after(3, 6);
+  removed.split_off(removed_after);
   EXPECT_TRUE(removed.is_edited());
   EXPECT_TRUE(removed_after.is_edited());
   EXPECT_EQ(rendered(removed_after), "");
@@ -58,7 +60,8 @@ TEST(ChunkTest, SplitOffHandsOverTheOutroAndKeepsEditsEmpty) {
   // A cut at the very start leaves an empty piece, which is no edit however it was emptied.
   Chunk at_start(0, 6);
   at_start.set_content(kSource, "", store, 0);
-  const Chunk rest = at_start.split_off(0);
+  Chunk rest(0, 6);
+  at_start.split_off(rest);
   EXPECT_FALSE(at_start.is_edited());
   EXPECT_EQ(rest.start, 0u);
   EXPECT_TRUE(rest.is_edited());

@@ -302,7 +302,8 @@ TEST(ChainTest, RandomEditSequencesKeepTheChainSound) {
 // first walk lays the shuffled chain out in order, and edits after it must find their chunks
 // and contents under the new numbers: the rewrites make the store compact, which finds each
 // content's chunk by the number its record holds. The shuffled edits also lay the chain out
-// whenever they fill the arena, some between the two splits of a range.
+// whenever they fill the arena, some right before the two cuts of a range, whose first chunk
+// must then be found under its new number.
 TEST(ChainTest, LayingOutAShuffledChainChangesNoResult) {
   // Each triple of bytes is edited on its own, so the order of the triples does not matter.
   constexpr std::uint32_t kTriples = 24000;
