@@ -13,15 +13,81 @@
 
 namespace quillet {
 
+namespace {
+
+// The line feeds of a text and the UTF-16 code units of its last line: the text after the last
+// line feed, the whole text when there is none.
+struct LineScan {
+  std::size_t feeds;
+  std::int64_t last_line_units;
+};
+
+// Texts up to this many bytes (the pieces between a map's segments mostly are) are scanned in one
+// pass a word at a time; longer ones, as whole unedited files, sixteen bytes at a time by
+// count_line_feeds, then their last line.
+constexpr std::size_t kLongestWordScan = 64;
+
+// Bytes [at, at + count) of `text`, 1 to 8 of them, as a word whose byte k (counted from the low
+// end) is byte at + k and whose other bytes are zero, read in at most two overlapping loads.
+std::uint64_t load_low_bytes(std::string_view text, std::size_t at, std::size_t count) {
+  const char* const bytes = text.data() + at;
+  const auto load = [&]<typename Word>(Word, std::size_t from) -> std::uint64_t {
+    Word word;
+    std::memcpy(&word, bytes + from, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+    return std::uint64_t{word} << (8 * from);
+  };
+  // Where the two loads overlap they hold the same bytes, so joining them with | keeps them.
+  if (count == 8) return load(std::uint64_t{}, 0);
+  if (count >= 4) return load(std::uint32_t{}, 0) | load(std::uint32_t{}, count - 4);
+  if (count >= 2) return load(std::uint16_t{}, 0) | load(std::uint16_t{}, count - 2);
+  return static_cast<unsigned char>(bytes[0]);
+}
+
+// The high bit of each byte of `word` that is a line feed, exactly: no carry crosses a byte.
+constexpr std::uint64_t line_feed_bytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t zeros = word ^ 0x0A0A0A0A0A0A0A0A;
+  return ~(((zeros & kLow) + kLow) | zeros) & utf8::detail::kHighBits;
+}
+
+LineScan scan_lines(std::string_view text) {
+  if (text.size() > kLongestWordScan) {
+    const std::size_t feeds = count_line_feeds(text);
+    const std::string_view last_line = feeds == 0 ? text : text.substr(text.rfind('\n') + 1);
+    return {feeds, static_cast<std::int64_t>(utf8::utf16_length(last_line))};
+  }
+  LineScan scan{0, 0};
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    const std::size_t count = std::min<std::size_t>(8, text.size() - at);
+    const std::uint64_t word = load_low_bytes(text, at, count);
+    const std::uint64_t feeds = line_feed_bytes(word);
+    if (feeds == 0) {
+      scan.last_line_units += static_cast<std::int64_t>(utf8::detail::word_units(word, count));
+      continue;
+    }
+    scan.feeds += static_cast<std::size_t>(std::popcount(feeds));
+    // Bytes after the word's last line feed, moved to the low end; a shift by 64 would be
+    // undefined.
+    const auto after = static_cast<std::size_t>(std::countl_zero(feeds)) / 8;
+    const std::uint64_t rest = after == 0 ? 0 : word >> (8 * (8 - after));
+    scan.last_line_units =
+        static_cast<std::int64_t>(utf8::detail::word_units(rest, count - (8 - after)));
+  }
+  return scan;
+}
+
+}  // namespace
+
 OriginalPosition OriginalCursor::position_of(std::uint32_t offset) {
   // A chunk that a move put before one it follows in the original: counted again from the start.
   if (offset < offset_) place(0, {0, 0});
-  const std::string_view passed = original_.substr(offset_, offset - offset_);
-  if (const std::size_t feeds = count_line_feeds(passed); feeds != 0) {
-    line_ += static_cast<std::int64_t>(feeds);
-    column_ = static_cast<std::int64_t>(utf8::utf16_length(passed.substr(passed.rfind('\n') + 1)));
+  const LineScan passed = scan_lines(original_.substr(offset_, offset - offset_));
+  if (passed.feeds != 0) {
+    line_ += static_cast<std::int64_t>(passed.feeds);
+    column_ = passed.last_line_units;
   } else {
-    column_ += static_cast<std::int64_t>(utf8::utf16_length(passed));
+    column_ += passed.last_line_units;
   }
   offset_ = offset;
   return {line_, column_};
@@ -81,8 +147,10 @@ void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition
     if (name && index == kNoName) index = names_.index_of(*name);
     add_segment({generated_column_, source_, start.line, start.column, index});
   };
+  const LineScan scan = scan_lines(content);
   std::size_t line_from = 0;
-  for (std::size_t feed; (feed = content.find('\n', line_from)) != std::string_view::npos;) {
+  for (std::size_t line = 0; line < scan.feeds; ++line) {
+    const std::size_t feed = content.find('\n', line_from);
     if (feed != line_from) add_segment_at_start();
     ++generated_line_;
     generated_column_ = 0;
@@ -90,7 +158,7 @@ void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition
   }
   if (line_from != content.size()) {
     add_segment_at_start();
-    generated_column_ += static_cast<std::int64_t>(utf8::utf16_length(content.substr(line_from)));
+    generated_column_ += scan.last_line_units;
   }
 }
 
@@ -103,15 +171,13 @@ OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
                                                     OriginalPosition start) {
   if (original.empty()) return start;
   add_segment({generated_column_, source_, start.line, start.column});
-  const std::size_t feeds = count_line_feeds(original);
-  if (feeds == 0) {
-    const auto units = static_cast<std::int64_t>(utf8::utf16_length(original));
-    generated_column_ += units;
-    return {start.line, start.column + units};
+  const LineScan scan = scan_lines(original);
+  if (scan.feeds == 0) {
+    generated_column_ += scan.last_line_units;
+    return {start.line, start.column + scan.last_line_units};
   }
-  const std::string_view last_line = original.substr(original.rfind('\n') + 1);
   // A line that begins at the content's end holds nothing of it, so it gets no segment.
-  const std::size_t starts = feeds - (last_line.empty() ? 1 : 0);
+  const std::size_t starts = scan.feeds - (original.back() == '\n' ? 1 : 0);
   const auto first_generated = generated_line_ + 1;
   if (starts > 0) {
     generated_line_ = first_generated;
@@ -119,9 +185,9 @@ OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
     sink_.add_line_starts(starts - 1);
     entries_ += static_cast<std::int64_t>(starts - 1);
   }
-  const auto lines = static_cast<std::int64_t>(feeds);
+  const auto lines = static_cast<std::int64_t>(scan.feeds);
   generated_line_ = first_generated - 1 + lines;
-  generated_column_ = static_cast<std::int64_t>(utf8::utf16_length(last_line));
+  generated_column_ = scan.last_line_units;
   return {start.line + lines, generated_column_};
 }
 
