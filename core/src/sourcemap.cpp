@@ -95,16 +95,18 @@ constexpr char* write_vlq(std::int64_t value, char* out) {
   return out;
 }
 
-// The one VLQ digit of each number from -15 to 15, indexed by the number plus 15.
-constexpr auto kOneDigitVlq = [] {
-  std::array<char, 31> digits{};
-  for (std::int64_t v = -15; v <= 15; ++v) {
-    char digit[kMaxVlqDigits];
-    write_vlq(v, digit);
-    digits[static_cast<std::size_t>(v + 15)] = digit[0];
+static_assert([] {
+  for (std::int64_t v = -MappingsWriter::kOneDigitOffset; v <= MappingsWriter::kOneDigitOffset;
+       ++v) {
+    char digits[kMaxVlqDigits];
+    if (write_vlq(v, digits) != digits + 1 ||
+        digits[0] != MappingsWriter::kOneDigitVlq[static_cast<std::size_t>(
+                         v + MappingsWriter::kOneDigitOffset)]) {
+      return false;
+    }
   }
-  return digits;
-}();
+  return true;
+}());
 
 char* write_decimal(std::int64_t value, char* out) {
   return std::to_chars(out, out + kMaxDecimalDigits, value).ptr;
@@ -320,21 +322,14 @@ void MappingsWriter::open_line() {
   line_started_ = false;
 }
 
-void MappingsWriter::add(const Segment& relative) {
+void MappingsWriter::add_any(const Segment& relative) {
   ensure(kMaxVlqSegment);
   // A local pointer: stores through char* could alias the member, which would then be reloaded
   // after every byte.
   char* out = cursor_;
   if (line_started_) *out++ = ',';
   line_started_ = true;
-  const auto values = numbers(relative);
-  // Most relative numbers lie within ±15 and take one digit each.
-  const auto one_digit = [](std::int64_t v) { return static_cast<std::uint64_t>(v + 15) <= 30; };
-  if (std::ranges::all_of(values, one_digit)) {
-    for (const std::int64_t v : values) *out++ = kOneDigitVlq[static_cast<std::size_t>(v + 15)];
-  } else {
-    for (const std::int64_t v : values) out = write_vlq(v, out);
-  }
+  for (const std::int64_t v : numbers(relative)) out = write_vlq(v, out);
   if (relative.has_name()) out = write_vlq(relative.name, out);
   cursor_ = out;
 }

@@ -99,6 +99,9 @@ TEST(MappingsTextTest, SegmentsJoinedByCommaAndLinesBySemicolon) {
       {{{{0, 0, 0, 0}}, {}, {{0, 0, 0, 0}}}, "AAAA;;AAAA"},
       {{{{0, 0, 0, 0}}, {}}, "AAAA;"},
       {{{{16, 0, -16, 0}}}, "gBAhBA"},
+      // One digit each, at the edges of that range, then one field past them at each place.
+      {{{{15, -15, 15, -15}, {-15, 15, -15, 15}}}, "efef,fefe"},
+      {{{{16, 0, 0, 0}, {0, -16, 0, 0}, {0, 0, 16, 0}, {0, 0, 0, -16}}}, "gBAAA,AhBAA,AAgBA,AAAhB"},
       {{{{kMin, kMax, 0, kMin}}}, "hgggggggggggQ+///////////PAhgggggggggggQ"},
   };
   for (const auto& c : cases) {
