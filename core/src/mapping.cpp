@@ -13,24 +13,94 @@
 
 namespace quillet {
 
-OriginalPosition OriginalCursor::position_of(std::uint32_t offset) {
+namespace {
+
+// The line feeds of a text and the UTF-16 code units of its last line: the text after the last
+// line feed, the whole text when there is none.
+struct LineScan {
+  std::size_t feeds;
+  std::int64_t last_line_units;
+};
+
+// Texts up to this many bytes (the pieces between a map's segments mostly are) are scanned in one
+// pass a word at a time; longer ones, as whole unedited files, sixteen bytes at a time by
+// count_line_feeds, then their last line.
+constexpr std::size_t kLongestWordScan = 64;
+
+// The `count` bytes at `bytes`, 1 to 8 of them, as a word whose byte k (counted from the low end)
+// is bytes[k] and whose other bytes are zero. Bytes up to `readable_end` may be read: with eight
+// of them there it is one load, else at most two overlapping ones.
+std::uint64_t load_low_bytes(const char* bytes, std::size_t count, const char* readable_end) {
+  const auto load = [&]<typename Word>(Word, std::size_t from) -> std::uint64_t {
+    Word word;
+    std::memcpy(&word, bytes + from, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+    return std::uint64_t{word} << (8 * from);
+  };
+  if (readable_end - bytes >= 8)
+    return load(std::uint64_t{}, 0) & (~std::uint64_t{0} >> (64 - 8 * count));
+  // Where the two loads overlap they hold the same bytes, so joining them with | keeps them.
+  if (count >= 4) return load(std::uint32_t{}, 0) | load(std::uint32_t{}, count - 4);
+  if (count >= 2) return load(std::uint16_t{}, 0) | load(std::uint16_t{}, count - 2);
+  return static_cast<unsigned char>(bytes[0]);
+}
+
+// The high bit of each byte of `word` that is a line feed, exactly: no carry crosses a byte.
+constexpr std::uint64_t line_feed_bytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t zeros = word ^ 0x0A0A0A0A0A0A0A0A;
+  return ~(((zeros & kLow) + kLow) | zeros) & utf8::detail::kHighBits;
+}
+
+// How many bytes of a word hold a mark, where only their bit 7 can be set: the product sums the
+// bytes into the top byte (std::popcount may be a library call where the target has no such
+// instruction).
+constexpr std::size_t marked_bytes(std::uint64_t marks) {
+  return static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101) >> 56);
+}
+
+// `text` lies within a text that may be read up to `readable_end`.
+LineScan scan_lines(std::string_view text, const char* readable_end) {
+  if (text.size() > kLongestWordScan) {
+    const std::size_t feeds = count_line_feeds(text);
+    const std::string_view last_line = feeds == 0 ? text : text.substr(text.rfind('\n') + 1);
+    return {feeds, static_cast<std::int64_t>(utf8::utf16_length(last_line))};
+  }
+  LineScan scan{0, 0};
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    const std::size_t count = std::min<std::size_t>(8, text.size() - at);
+    const std::uint64_t word = load_low_bytes(text.data() + at, count, readable_end);
+    const std::uint64_t feeds = line_feed_bytes(word);
+    if (feeds == 0) {
+      scan.last_line_units += static_cast<std::int64_t>(utf8::detail::word_units(word, count));
+      continue;
+    }
+    scan.feeds += marked_bytes(feeds);
+    // Bytes after the word's last line feed, moved to the low end; a shift by 64 would be
+    // undefined.
+    const auto after = static_cast<std::size_t>(std::countl_zero(feeds)) / 8;
+    const std::uint64_t rest = after == 0 ? 0 : word >> (8 * (8 - after));
+    scan.last_line_units =
+        static_cast<std::int64_t>(utf8::detail::word_units(rest, count - (8 - after)));
+  }
+  return scan;
+}
+
+}  // namespace
+
+OriginalPosition OriginalCursor::count_to(std::uint32_t offset) {
   // A chunk that a move put before one it follows in the original: counted again from the start.
   if (offset < offset_) place(0, {0, 0});
-  const std::string_view passed = original_.substr(offset_, offset - offset_);
-  if (const std::size_t feeds = count_line_feeds(passed); feeds != 0) {
-    line_ += static_cast<std::int64_t>(feeds);
-    column_ = static_cast<std::int64_t>(utf8::utf16_length(passed.substr(passed.rfind('\n') + 1)));
+  const LineScan passed =
+      scan_lines(original_.substr(offset_, offset - offset_), original_.data() + original_.size());
+  if (passed.feeds != 0) {
+    line_ += static_cast<std::int64_t>(passed.feeds);
+    column_ = passed.last_line_units;
   } else {
-    column_ += static_cast<std::int64_t>(utf8::utf16_length(passed));
+    column_ += passed.last_line_units;
   }
   offset_ = offset;
   return {line_, column_};
-}
-
-void OriginalCursor::place(std::uint32_t offset, OriginalPosition position) {
-  offset_ = offset;
-  line_ = position.line;
-  column_ = position.column;
 }
 
 SegmentList::SegmentList(std::size_t expected_segments, std::size_t expected_lines) {
@@ -64,7 +134,7 @@ std::optional<OriginalPosition> MappingBuilder<Sink>::add_chunk(
   } else if (resolution_ == Resolution::kBoundaries) {
     end = add_unedited_boundaries(chunk.content(source), start);
   } else {
-    end = add_unedited(chunk.content(source), start);
+    end = add_unedited(chunk.content(source), source, start);
   }
   advance(chunk.outro.view());
   return end;
@@ -81,8 +151,10 @@ void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition
     if (name && index == kNoName) index = names_.index_of(*name);
     add_segment({generated_column_, source_, start.line, start.column, index});
   };
+  const LineScan scan = scan_lines(content, content.data() + content.size());
   std::size_t line_from = 0;
-  for (std::size_t feed; (feed = content.find('\n', line_from)) != std::string_view::npos;) {
+  for (std::size_t line = 0; line < scan.feeds; ++line) {
+    const std::size_t feed = content.find('\n', line_from);
     if (feed != line_from) add_segment_at_start();
     ++generated_line_;
     generated_column_ = 0;
@@ -90,7 +162,7 @@ void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition
   }
   if (line_from != content.size()) {
     add_segment_at_start();
-    generated_column_ += static_cast<std::int64_t>(utf8::utf16_length(content.substr(line_from)));
+    generated_column_ += scan.last_line_units;
   }
 }
 
@@ -100,18 +172,17 @@ void MappingBuilder<Sink>::add_edited(std::string_view content, OriginalPosition
 // run of line starts; only the count of line feeds and the text after the last one are needed.
 template <typename Sink>
 OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
+                                                    std::string_view source,
                                                     OriginalPosition start) {
   if (original.empty()) return start;
   add_segment({generated_column_, source_, start.line, start.column});
-  const std::size_t feeds = count_line_feeds(original);
-  if (feeds == 0) {
-    const auto units = static_cast<std::int64_t>(utf8::utf16_length(original));
-    generated_column_ += units;
-    return {start.line, start.column + units};
+  const LineScan scan = scan_lines(original, source.data() + source.size());
+  if (scan.feeds == 0) {
+    generated_column_ += scan.last_line_units;
+    return {start.line, start.column + scan.last_line_units};
   }
-  const std::string_view last_line = original.substr(original.rfind('\n') + 1);
   // A line that begins at the content's end holds nothing of it, so it gets no segment.
-  const std::size_t starts = feeds - (last_line.empty() ? 1 : 0);
+  const std::size_t starts = scan.feeds - (original.back() == '\n' ? 1 : 0);
   const auto first_generated = generated_line_ + 1;
   if (starts > 0) {
     generated_line_ = first_generated;
@@ -119,9 +190,9 @@ OriginalPosition MappingBuilder<Sink>::add_unedited(std::string_view original,
     sink_.add_line_starts(starts - 1);
     entries_ += static_cast<std::int64_t>(starts - 1);
   }
-  const auto lines = static_cast<std::int64_t>(feeds);
+  const auto lines = static_cast<std::int64_t>(scan.feeds);
   generated_line_ = first_generated - 1 + lines;
-  generated_column_ = static_cast<std::int64_t>(utf8::utf16_length(last_line));
+  generated_column_ = scan.last_line_units;
   return {start.line + lines, generated_column_};
 }
 

@@ -43,12 +43,22 @@ class OriginalCursor {
  public:
   explicit OriginalCursor(std::string_view original) : original_(original) {}
 
-  OriginalPosition position_of(std::uint32_t offset);
+  // Inline for the offset placed last, where every chunk after an unedited one starts.
+  OriginalPosition position_of(std::uint32_t offset) {
+    if (offset == offset_) return {line_, column_};
+    return count_to(offset);
+  }
   // Takes over a position the caller found on its own walk over the text (at or past the last
   // offset placed), so that the next offsets are counted from there.
-  void place(std::uint32_t offset, OriginalPosition position);
+  void place(std::uint32_t offset, OriginalPosition position) {
+    offset_ = offset;
+    line_ = position.line;
+    column_ = position.column;
+  }
 
  private:
+  OriginalPosition count_to(std::uint32_t offset);
+
   std::string_view original_;
   std::uint32_t offset_ = 0;  // the last offset placed, in bytes
   std::int64_t line_ = 0;     // the line holding offset_
@@ -277,8 +287,10 @@ class MappingBuilder {
   }
   void add_edited(std::string_view content, OriginalPosition start,
                   std::optional<std::string_view> name);
-  // `original` is a piece of the original text and starts at `start`.
-  OriginalPosition add_unedited(std::string_view original, OriginalPosition start);
+  // `original` is a piece of the original text and starts at `start`; `source`, where given, is
+  // the whole original text.
+  OriginalPosition add_unedited(std::string_view original, std::string_view source,
+                                OriginalPosition start);
   OriginalPosition add_unedited_boundaries(std::string_view original, OriginalPosition start);
   OriginalPosition add_unedited_hires(std::string_view original, OriginalPosition start);
 

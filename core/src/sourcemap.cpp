@@ -95,16 +95,18 @@ constexpr char* write_vlq(std::int64_t value, char* out) {
   return out;
 }
 
-// The one VLQ digit of each number from -15 to 15, indexed by the number plus 15.
-constexpr auto kOneDigitVlq = [] {
-  std::array<char, 31> digits{};
-  for (std::int64_t v = -15; v <= 15; ++v) {
-    char digit[kMaxVlqDigits];
-    write_vlq(v, digit);
-    digits[static_cast<std::size_t>(v + 15)] = digit[0];
+static_assert([] {
+  for (std::int64_t v = -MappingsWriter::kOneDigitOffset; v <= MappingsWriter::kOneDigitOffset;
+       ++v) {
+    char digits[kMaxVlqDigits];
+    if (write_vlq(v, digits) != digits + 1 ||
+        digits[0] != MappingsWriter::kOneDigitVlq[static_cast<std::size_t>(
+                         v + MappingsWriter::kOneDigitOffset)]) {
+      return false;
+    }
   }
-  return digits;
-}();
+  return true;
+}());
 
 char* write_decimal(std::int64_t value, char* out) {
   return std::to_chars(out, out + kMaxDecimalDigits, value).ptr;
@@ -119,53 +121,54 @@ std::string mappings_text(const SegmentLines& lines) {
   return std::move(writer).finish();
 }
 
-// Per byte: 0 when the byte stands for itself in a JSON string, otherwise the character written
-// after the backslash, 'u' meaning the \u00xx form.
-constexpr std::array<char, 256> kJsonEscape = [] {
-  std::array<char, 256> table{};
-  for (std::size_t c = 0; c < 0x20; ++c) table[c] = 'u';
-  table['\b'] = 'b';
-  table['\t'] = 't';
-  table['\n'] = 'n';
-  table['\f'] = 'f';
-  table['\r'] = 'r';
-  table['"'] = '"';
-  table['\\'] = '\\';
+// Per byte, its text in a JSON string (the byte itself, a backslash and a letter, or \u00xx with
+// lowercase hex) in the first bytes and that text's length in the last: eight bytes, so that
+// each byte is written with one load and one store and no branch.
+constexpr std::size_t kJsonByteSize = 8;
+constexpr std::array<std::array<char, kJsonByteSize>, 256> kJsonBytes = [] {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  std::array<std::array<char, kJsonByteSize>, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) {
+    table[c] = {static_cast<char>(c), 0, 0, 0, 0, 0, 0, 1};
+    if (c < 0x20) table[c] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15], 0, 6};
+  }
+  // The bytes with an escape of one letter, and their letters.
+  constexpr std::string_view kNamed = "\b\t\n\f\r\"\\";
+  constexpr std::string_view kLetters = "btnfr\"\\";
+  for (std::size_t i = 0; i < kNamed.size(); ++i) {
+    table[static_cast<unsigned char>(kNamed[i])] = {'\\', kLetters[i], 0, 0, 0, 0, 0, 2};
+  }
   return table;
 }();
 
 // The longest escape, "\u00xx", for each byte.
 constexpr std::size_t kMaxEscapeGrowth = 6;
+// Writing a byte's whole table entry reaches this far past the longest escape.
+constexpr std::size_t kEscapeOverhang = kJsonByteSize - kMaxEscapeGrowth;
 
 // Writes the escaped form of `text` at `out`, which has room for kMaxEscapeGrowth bytes per byte
-// of text, and returns the end. Texts are mostly clean: whole groups of eight bytes are copied
-// as they are, and only a group holding something to escape goes byte by byte.
+// of text and kEscapeOverhang more, and returns the end. Texts are mostly clean: a group of
+// eight bytes with nothing to escape is copied whole, and the others byte by byte through
+// kJsonBytes, whose branch-free writes cost less than finding each escape (a source text has a
+// tab or a line feed every few bytes).
 char* write_escaped(std::string_view text, char* out) {
-  constexpr std::string_view kHex = "0123456789abcdef";
-  const auto put_byte = [&](unsigned char byte) {
-    const char escape = kJsonEscape[byte];
-    if (escape == 0) {
-      *out++ = static_cast<char>(byte);
-    } else if (escape == 'u') {
-      const char sequence[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
-      out = std::copy(std::begin(sequence), std::end(sequence), out);
-    } else {
-      *out++ = '\\';
-      *out++ = escape;
-    }
+  const auto put_byte = [&](char byte) {
+    const std::array<char, kJsonByteSize>& entry = kJsonBytes[static_cast<unsigned char>(byte)];
+    std::memcpy(out, entry.data(), kJsonByteSize);
+    out += entry[kJsonByteSize - 1];
   };
   std::size_t at = 0;
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, sizeof word);
     if (json_special_bytes(word) != 0) {
-      for (std::size_t i = 0; i < 8; ++i) put_byte(static_cast<unsigned char>(text[at + i]));
+      for (std::size_t i = 0; i < 8; ++i) put_byte(text[at + i]);
     } else {
       std::memcpy(out, &word, sizeof word);
       out += sizeof word;
     }
   }
-  for (; at < text.size(); ++at) put_byte(static_cast<unsigned char>(text[at]));
+  for (; at < text.size(); ++at) put_byte(text[at]);
   return out;
 }
 
@@ -177,9 +180,10 @@ void write_json(std::string& out, const std::string& text) {
   for (std::size_t from = 0; from < text.size(); from += kBlock) {
     const std::string_view block = std::string_view(text).substr(from, kBlock);
     const std::size_t size = out.size();
-    out.resize_and_overwrite(size + kMaxEscapeGrowth * block.size(), [&](char* data, std::size_t) {
-      return static_cast<std::size_t>(write_escaped(block, data + size) - data);
-    });
+    out.resize_and_overwrite(
+        size + kMaxEscapeGrowth * block.size() + kEscapeOverhang, [&](char* data, std::size_t) {
+          return static_cast<std::size_t>(write_escaped(block, data + size) - data);
+        });
   }
   out += '"';
 }
@@ -318,21 +322,14 @@ void MappingsWriter::open_line() {
   line_started_ = false;
 }
 
-void MappingsWriter::add(const Segment& relative) {
+void MappingsWriter::add_any(const Segment& relative) {
   ensure(kMaxVlqSegment);
   // A local pointer: stores through char* could alias the member, which would then be reloaded
   // after every byte.
   char* out = cursor_;
   if (line_started_) *out++ = ',';
   line_started_ = true;
-  const auto values = numbers(relative);
-  // Most relative numbers lie within ±15 and take one digit each.
-  const auto one_digit = [](std::int64_t v) { return static_cast<std::uint64_t>(v + 15) <= 30; };
-  if (std::ranges::all_of(values, one_digit)) {
-    for (const std::int64_t v : values) *out++ = kOneDigitVlq[static_cast<std::size_t>(v + 15)];
-  } else {
-    for (const std::int64_t v : values) out = write_vlq(v, out);
-  }
+  for (const std::int64_t v : numbers(relative)) out = write_vlq(v, out);
   if (relative.has_name()) out = write_vlq(relative.name, out);
   cursor_ = out;
 }

@@ -82,7 +82,32 @@ class MappingsWriter {
 
   // Starts the next line; segments added before the first call would have no line.
   void open_line();
-  void add(const Segment& relative);
+  // Inline for the segments whose numbers all take one digit and that have no name, most of
+  // those of a map; the others go through add_any.
+  void add(const Segment& relative) {
+    const auto one_digit = [](std::int64_t v) {
+      return static_cast<std::uint64_t>(v + kOneDigitOffset) < kOneDigitVlq.size();
+    };
+    if (!(one_digit(relative.generated_column) && one_digit(relative.source_index) &&
+          one_digit(relative.original_line) && one_digit(relative.original_column) &&
+          !relative.has_name())) {
+      add_any(relative);
+      return;
+    }
+    ensure(5);
+    const auto digit = [](std::int64_t v) {
+      return kOneDigitVlq[static_cast<std::size_t>(v + kOneDigitOffset)];
+    };
+    char* out = cursor_;
+    *out = ',';
+    out += line_started_ ? 1 : 0;
+    line_started_ = true;
+    out[0] = digit(relative.generated_column);
+    out[1] = digit(relative.source_index);
+    out[2] = digit(relative.original_line);
+    out[3] = digit(relative.original_column);
+    cursor_ = out + 4;
+  }
   // A segment of five fields, the last the relative index into "names".
   void add_named(const Segment& relative, std::int64_t name);
   // A segment of one field, which maps to no source.
@@ -94,14 +119,12 @@ class MappingsWriter {
   // the one before on both columns: the relative segment {units, 0, 0, units}. Inline, as the
   // boundary walk files one every few bytes.
   void add_step(std::int64_t units) {
-    // The one VLQ digit of each number from 0 to 15.
-    constexpr std::string_view kSmallDigits = "ACEGIKMOQSUWYace";
-    if (static_cast<std::uint64_t>(units) >= kSmallDigits.size()) {
-      add(Segment{units, 0, 0, units});
+    if (static_cast<std::uint64_t>(units) > kOneDigitOffset) {
+      add_any(Segment{units, 0, 0, units});
       return;
     }
     ensure(5);
-    const char digit = kSmallDigits[static_cast<std::size_t>(units)];
+    const char digit = kOneDigitVlq[static_cast<std::size_t>(units + kOneDigitOffset)];
     char* out = cursor_;
     out[0] = ',';
     out[1] = digit;
@@ -116,7 +139,12 @@ class MappingsWriter {
   void add_line_starts(std::size_t count);
   std::string finish() &&;
 
+  // The one VLQ digit of each number from -15 to 15, indexed by the number plus 15.
+  static constexpr std::string_view kOneDigitVlq = "fdbZXVTRPNLJHFDACEGIKMOQSUWYace";
+  static constexpr std::int64_t kOneDigitOffset = 15;
+
  private:
+  void add_any(const Segment& relative);
   // Room for `count` more bytes after cursor_.
   void ensure(std::size_t count) {
     if (static_cast<std::size_t>(limit_ - cursor_) < count) grow(count);

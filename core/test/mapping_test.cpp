@@ -548,6 +548,44 @@ TEST(OriginalCursorTest, CountsOnFromAPlacedPosition) {
   EXPECT_EQ(after_emoji.column, 4);
 }
 
+// The cursor counts a piece of up to 64 bytes a word at a time and a longer one otherwise:
+// every piece between two character boundaries of mixed texts must count as a plain walk does,
+// line feeds and characters of every length at every place of a word, last and first included.
+TEST(OriginalCursorTest, EveryPieceCountsAsAPlainWalk) {
+  const std::string_view pieces[] = {"a", "\n", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    while (text.size() < 100) text += pieces[random() % (round % 2 == 0 ? 2 : std::size(pieces))];
+    const Quillet q{text};
+    std::vector<std::uint32_t> boundaries;
+    std::vector<OriginalPosition> plain;
+    OriginalPosition at{0, 0};
+    for (std::uint32_t offset = 0; offset <= text.size(); ++offset) {
+      if (!utf8::is_boundary(text, offset)) continue;
+      boundaries.push_back(offset);
+      plain.push_back(at);
+      if (offset == text.size()) break;
+      if (text[offset] == '\n') {
+        at = {at.line + 1, 0};
+      } else {
+        at.column += utf8::utf16_units(utf8::sequence_length(text[offset]));
+      }
+    }
+    for (std::size_t from = 0; from < boundaries.size(); ++from) {
+      for (std::size_t to = from; to < boundaries.size(); ++to) {
+        OriginalCursor cursor(q.original());
+        cursor.place(boundaries[from], plain[from]);
+        const OriginalPosition got = cursor.position_of(boundaries[to]);
+        ASSERT_EQ(got.line, plain[to].line)
+            << round << ": " << boundaries[from] << " to " << boundaries[to];
+        ASSERT_EQ(got.column, plain[to].column)
+            << round << ": " << boundaries[from] << " to " << boundaries[to];
+      }
+    }
+  }
+}
+
 // UTF-8 to UTF-16, one code unit per column.
 std::u16string utf16(std::string_view text) {
   std::u16string units;

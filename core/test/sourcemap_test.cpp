@@ -99,6 +99,9 @@ TEST(MappingsTextTest, SegmentsJoinedByCommaAndLinesBySemicolon) {
       {{{{0, 0, 0, 0}}, {}, {{0, 0, 0, 0}}}, "AAAA;;AAAA"},
       {{{{0, 0, 0, 0}}, {}}, "AAAA;"},
       {{{{16, 0, -16, 0}}}, "gBAhBA"},
+      // One digit each, at the edges of that range, then one field past them at each place.
+      {{{{15, -15, 15, -15}, {-15, 15, -15, 15}}}, "efef,fefe"},
+      {{{{16, 0, 0, 0}, {0, -16, 0, 0}, {0, 0, 16, 0}, {0, 0, 0, -16}}}, "gBAAA,AhBAA,AAgBA,AAAhB"},
       {{{{kMin, kMax, 0, kMin}}}, "hgggggggggggQ+///////////PAhgggggggggggQ"},
   };
   for (const auto& c : cases) {
@@ -268,36 +271,38 @@ TEST(JsonStringTest, EscapesOnlyQuotesBackslashesAndControls) {
   }
 }
 
+// The JSON string of `text` as the rules in sourcemap.h say, a byte at a time.
+std::string plain_escape(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20) {
+      char sequence[8];
+      const std::string_view named = c == '\b'   ? "\\b"
+                                     : c == '\t' ? "\\t"
+                                     : c == '\n' ? "\\n"
+                                     : c == '\f' ? "\\f"
+                                     : c == '\r' ? "\\r"
+                                                 : "";
+      if (named.empty()) {
+        std::snprintf(sequence, sizeof sequence, "\\u%04x", byte);
+        json += sequence;
+      } else {
+        json += named;
+      }
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
 // Long texts are scanned eight bytes at a time: every character that needs escaping, at every
 // place within a group of eight, between bytes that do not (non-ASCII ones included).
 TEST(JsonStringTest, EscapesAtEveryPlaceOfALongText) {
-  const auto plain_escape = [](std::string_view text) {
-    std::string json = "\"";
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        json += '\\';
-        json += c;
-      } else if (byte < 0x20) {
-        char sequence[8];
-        const std::string_view named = c == '\b'   ? "\\b"
-                                       : c == '\t' ? "\\t"
-                                       : c == '\n' ? "\\n"
-                                       : c == '\f' ? "\\f"
-                                       : c == '\r' ? "\\r"
-                                                   : "";
-        if (named.empty()) {
-          std::snprintf(sequence, sizeof sequence, "\\u%04x", byte);
-          json += sequence;
-        } else {
-          json += named;
-        }
-      } else {
-        json += c;
-      }
-    }
-    return json + "\"";
-  };
   // Both at least 24 bytes long; the escaping goes byte by byte, so cutting a character is fine.
   const std::string_view fillers[] = {
       "abcdefghijklmnopqrstuvwxyz012345",
@@ -324,6 +329,21 @@ TEST(JsonStringTest, EscapesAtEveryPlaceOfALongText) {
   map.sources_content = {long_text};
   const std::string json = decoded_map_json(map);
   EXPECT_NE(json.find(R"("sources_content":[)" + plain_escape(long_text) + "]"), std::string::npos);
+}
+
+// Every byte value, in groups of eight and in the bytes after the last group, each written as its
+// own JSON text: the whole table twice over, then once more with the last byte cut; and the
+// worst case, six bytes written for each, across the writer's blocks.
+TEST(JsonStringTest, EveryByteValueIsWrittenAsItsJsonText) {
+  std::string all_bytes;
+  for (int byte = 0; byte < 256; ++byte) all_bytes += static_cast<char>(byte);
+  for (const std::string& text :
+       {all_bytes + all_bytes, all_bytes + all_bytes.substr(0, 255), std::string(10001, '\x01')}) {
+    DecodedMap map = unedited_abc();
+    map.sources_content = {text};
+    const std::string expected = R"("sourcesContent":[)" + plain_escape(text) + "]";
+    EXPECT_NE(source_map_json(encode_source_map(map)).find(expected), std::string::npos);
+  }
 }
 
 TEST(JsonStringTest, EveryStringFieldIsEscaped) {

@@ -8,9 +8,11 @@ const acorn = require('acorn');
 const { decode } = require('@jridgewell/sourcemap-codec');
 const { TraceMap, originalPositionFor, decodedMappings } = require('@jridgewell/trace-mapping');
 
-const { Quillet: ByteQuillet } = require('../..');
+const { Quillet: ByteQuillet, ByteOffsets } = require('../..');
+const { Model } = require('../../test/support/peers');
 const { Quillet } = require('../../utf16.js');
 
+const OVERWRITE = { contentOnly: false };
 const DEBUG_ID = '85314830-023f-4cf1-a267-535f4e37bb17';
 const RESOLUTIONS = [false, 'boundary', true];
 
@@ -215,6 +217,41 @@ test('boundary maps lead every token back to its own place, between the other tw
     tracedTokens(code, q.generateMap({ hires: 'boundary' })),
     tracedTokens(code, q.generateMap({ hires: true })),
   );
+});
+
+// The map's JSON is written with table-driven escapes and a word-at-a-time walk over the pieces
+// between segments: texts with every byte JSON escapes, characters of every UTF-8 length, lone
+// surrogates (U+FFFD in the content), pieces longer than a word scan and than the escaper's
+// blocks, and the empty text, must give the map the plain model gives, and content as
+// JSON.stringify writes the well-formed text.
+test('maps with the content of texts that need escaping, beyond ASCII, long and empty, are the model maps', () => {
+  let controls = '';
+  for (let unit = 0; unit < 0x80; unit++) controls += String.fromCharCode(unit) + 'ab';
+  const texts = [
+    '',
+    controls,
+    '\u0080\u00ff\u0100\u07ff\u0800\uffff😀 \ud800 x\udc00\n\ud83d',
+    '\tconst x = "a\\\\b";\x01 // café\n'.repeat(700),
+    'é😀"'.repeat(4000) + '\n' + 'y'.repeat(100),
+  ];
+  const options = { includeContent: true, hires: false, source: 'in.js', file: 'out.js' };
+  for (const text of texts) {
+    const q = new Quillet(text);
+    const model = new Model(text);
+    const offsets = new ByteOffsets(text);
+    // An overwrite every 13 units, between surrogate halves never.
+    const splits = (i) => i > 0 && /[\udc00-\udfff]/.test(text[i]) && /[\ud800-\udbff]/.test(text[i - 1]);
+    for (let start = 1; start + 2 < text.length; start += 13) {
+      if (splits(start) || splits(start + 2)) continue;
+      q.overwrite(start, start + 2, 'w', OVERWRITE);
+      model.overwrite(offsets.of(start), offsets.of(start + 2), 'w', OVERWRITE);
+    }
+    const map = q.toSourcemapString(options);
+    const label = JSON.stringify(text.slice(0, 20));
+    assert.equal(map, model.toSourcemapString(options), label);
+    assert.ok(map.includes(`"sourcesContent":[${JSON.stringify(text.toWellFormed())}]`), label);
+    assert.equal(q.toString(), model.toString(), label);
+  }
 });
 
 test('the byte class keeps its maps: generateMap gives undefined, the flags stay required', () => {
