@@ -38,7 +38,7 @@ class OverwriteBatch {
     numbers[at + 1] = end;
     numbers[at + 2] = whole.length;
     numbers[at + 3] = flags;
-    this.contents.push(whole);
+    this.contents[at / NUMBERS] = whole;
   }
 
   // The batch as the engine takes it; the numbers are a view of the batch's room, good until the
