@@ -16,7 +16,9 @@
 //
 // The class holds the overwrites of one instance at a time, in one batch it keeps: a build tool
 // edits one file's object, then reads it, so the batch is made once and reused. An overwrite held
-// for another instance first makes those held for the one before.
+// for another instance first makes those held for the one before. What is still held when the
+// running task ends is made then, in a microtask, so that the batch never keeps a dropped
+// instance from its collector past that.
 
 const { CONTENT_ONLY, STORE_NAME, OverwriteBatch } = require('./overwrite_batch.js');
 
@@ -51,6 +53,10 @@ function defineHeldOverwrites(native, done) {
     }
   }
 
+  const makeLeftHeld = () => {
+    if (holder !== null) makeHeld();
+  };
+
   return class HeldOverwrites {
     constructor(handle, original, frontier) {
       this.handle = handle;
@@ -73,6 +79,7 @@ function defineHeldOverwrites(native, done) {
         if (holder !== null) makeHeld();
         batch ??= new OverwriteBatch(MOST_HELD);
         holder = this;
+        queueMicrotask(makeLeftHeld);
       }
       batch.add(start, end, content, (contentOnly ? CONTENT_ONLY : 0) | (storeName ? STORE_NAME : 0));
       this.frontier = end;

@@ -5,9 +5,12 @@
 // the read must never fail (a held overwrite the engine refuses would fail there).
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
 
 const { Quillet, Bundle } = require('../../utf16.js');
 const { outcome, randomDraws } = require('../../test/support/random');
+const { cannotStartItself } = require('../../test/support/environment');
 
 const ORIGINAL = 'let a = 1; // 😀 é\nconst bb = a + 2;\n/* 中 */ call(a, bb);\n';
 
@@ -167,3 +170,26 @@ test('200 seeded sequences give the same outcomes with every overwrite made at o
     assertHeldAsMade(calls, `seed ${seed}`);
   }
 });
+
+test(
+  'what is held back is made when the task ends, so a dropped instance is collected',
+  { skip: cannotStartItself() },
+  () => {
+    // The original, 64 MiB of the host's heap, is kept for as long as anything holds the instance.
+    const child = `
+    const { Quillet } = require(process.argv[1]);
+    let q = new Quillet('x'.repeat(64 << 20));
+    q.overwrite(4, 5, 'b');
+    q = null;
+    setImmediate(() => {
+      globalThis.gc();
+      console.log(process.memoryUsage().heapUsed < 32 << 20);
+    });
+  `;
+    const entry = path.resolve(__dirname, '../../utf16.js');
+    assert.equal(
+      execFileSync(process.execPath, ['--expose-gc', '-e', child, entry], { encoding: 'utf8' }).trim(),
+      'true',
+    );
+  },
+);
