@@ -5,7 +5,7 @@
 // Symbol.replace of its own behave exactly as they do there. Each match becomes one overwrite of
 // the batch handed to the engine in one call.
 
-const { OverwriteBatch } = require('./overwrite_batch.js');
+const { OverwriteBatch } = require('./overwrite-batch.js');
 
 // The parts of a replacement string, as String.prototype.replace expands it for a pattern of
 // `captures` captures, with named groups or not: $$, $&, $`, $', $n and $nn (1 to the number of

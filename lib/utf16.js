@@ -32,7 +32,7 @@ const {
   text,
 } = require('./quillet.js').shared;
 const { isRegExp, replacements } = require('./replace.js');
-const { defineHeldOverwrites } = require('./held_overwrites.js');
+const { defineHeldOverwrites } = require('./held-overwrites.js');
 
 const PATTERN_EXPECTED = 'The pattern must be a string or a RegExp';
 const REPLACEMENT_EXPECTED = 'The replacement must be a string or a function';
@@ -123,7 +123,7 @@ function defineUtf16Quillet(native) {
   // does not is Infinity, so that nothing is held back.
   const holdsOverwrites = native.overwriteBatch !== undefined;
   // The native object of an instance once the overwrites held back are made (see
-  // lib/held_overwrites.js), for every member but overwrite; editedAnywhereOf for an edit whose
+  // lib/held-overwrites.js), for every member but overwrite; editedAnywhereOf for an edit whose
   // replaced ranges the class does not follow.
   const handleOf = (self, message) => heldOf(self, message).flushed();
   const editedAnywhereOf = (self) => {

@@ -79,7 +79,7 @@ function directNative(functions, exports, { prefix, takeFailure, externals, utf8
   };
 
   const native = {
-    // No overwrite is held back to be made in a batch (lib/held_overwrites.js): a direct call
+    // No overwrite is held back to be made in a batch (lib/held-overwrites.js): a direct call
     // costs less than a batch's way through emnapi's reading of its arguments.
     overwriteBatch: undefined,
     append: outside(APPEND),

@@ -91,7 +91,7 @@ std::span<const std::uint32_t> read_numbers(napi_env env, napi_value array) {
   return {static_cast<const std::uint32_t*>(data), length};
 }
 
-// A batch of overwrites as lib/overwrite_batch.js packs it: start, end, content length (UTF-16
+// A batch of overwrites as lib/overwrite-batch.js packs it: start, end, content length (UTF-16
 // code units) and flags (1 contentOnly, 2 storeName) of each in `numbers`, and the contents
 // joined, read as one UTF-8 text and cut at the lengths. A lone surrogate takes one code unit and
 // three bytes (U+FFFD), as in the conversion of each content alone: the class makes sure no two
@@ -149,7 +149,7 @@ Binding<napi_value> replace(napi_env env, HeldUtf16Quillet& held, const Argument
   return edited(held.engine.overwrite_all(batch), [] { return call<name>({}); });
 }
 
-// The overwrites the class held back (lib/held_overwrites.js), made one after another as the
+// The overwrites the class held back (lib/held-overwrites.js), made one after another as the
 // calls would have made them, up to the first the engine refuses, which none should be.
 Binding<napi_value> overwrite_batch(napi_env env, HeldUtf16Quillet& held,
                                     const Arguments<3>& args) {

@@ -1,5 +1,5 @@
 'use strict';
-// A batch of overwrites as lib/overwrite_batch.js packs it, read back: start, end, content and
+// A batch of overwrites as lib/overwrite-batch.js packs it, read back: start, end, content and
 // flags of each overwrite, for the tests to apply as the model's own edits.
 function unpackedBatch([numbers, contents]) {
   const overwrites = [];

@@ -20,7 +20,7 @@
 // running task ends is made then, in a microtask, so that the batch never keeps a dropped
 // instance from its collector past that.
 
-const { CONTENT_ONLY, STORE_NAME, OverwriteBatch } = require('./overwrite_batch.js');
+const { CONTENT_ONLY, STORE_NAME, OverwriteBatch } = require('./overwrite-batch.js');
 
 // Overwrites held back at most: a longer run is made in batches of this many, which bounds what
 // the batch holds (16 bytes an overwrite, its content aside).
