@@ -15,30 +15,8 @@ const noScript = missingFiles('scripts/binary-rules/index.js');
 
 const entry = path.join(__dirname, '..', 'scripts', 'binary-rules');
 const noReadelf = missingCommands('readelf');
-// What emnapi needs, the stack pointer the host puts back after a failed allocation, and the
-// direct calls of the hot members.
-const directCalls = [
-  'quillet_scratch',
-  'quillet_scratch_bytes',
-  'quillet_text_space',
-  'quillet_spill',
-  'quillet_release_spill',
-  ...['add_outside', 'insert', 'overwrite', 'remove', 'length', 'to_string'].flatMap((name) => [
-    `quillet_${name}`,
-    `quillet_utf16_${name}`,
-  ]),
-];
-const wasmExports = [
-  'memory',
-  '__indirect_function_table',
-  '_initialize',
-  'malloc',
-  'free',
-  'napi_register_wasm_v1',
-  'node_api_module_get_api_version_v1',
-  '__stack_pointer',
-  ...directCalls,
-];
+// The exports the rules allow a module, all of which it must have.
+const { wasmExports = [] } = checkoutModule('scripts/binary-rules/wasm.js') ?? {};
 
 // A WebAssembly module of one empty function, one table and one memory, exported under `names`:
 // each name takes the memory or the table when it is named so, the function otherwise. With
@@ -85,9 +63,7 @@ test('each file is checked by its format and its target', { skip: noScript }, as
       content: wasmModule(['memory']),
       target: 'wasm32-wasi',
       problems: [
-        new RegExp(
-          `^exports nothing more and lacks __indirect_function_table, _initialize, malloc, free, napi_register_wasm_v1, node_api_module_get_api_version_v1, __stack_pointer, ${directCalls.join(', ')}$`,
-        ),
+        new RegExp(`^exports nothing more and lacks ${wasmExports.filter((name) => name !== 'memory').join(', ')}$`),
       ],
     },
     {

@@ -86,14 +86,15 @@ test('overwrite takes its options or none, each flag optional, and refuses a fla
 
 test('generateMap is a map object: its fields, toString as JSON.stringify writes it, toUrl', () => {
   const q = renamed();
-  const full = q.generateMap({
+  const options = {
     file: 'out.js',
     sourceRoot: '/src/',
     source: 'in.js',
     includeContent: true,
     ignoreList: true,
     debugId: DEBUG_ID,
-  });
+  };
+  const full = q.generateMap(options);
   assert.deepEqual(Object.keys(full), [
     'version',
     'file',
@@ -120,16 +121,7 @@ test('generateMap is a map object: its fields, toString as JSON.stringify writes
     },
   );
   // The mappings are toSourcemapString's, whose other fields say the same.
-  const json = JSON.parse(
-    q.toSourcemapString({
-      file: 'out.js',
-      sourceRoot: '/src/',
-      source: 'in.js',
-      includeContent: true,
-      ignoreList: true,
-      debugId: DEBUG_ID,
-    }),
-  );
+  const json = JSON.parse(q.toSourcemapString(options));
   assert.deepEqual({ ...full }, { ...json });
   assert.equal(full.toString(), JSON.stringify(full));
   assert.equal(JSON.stringify({ map: full }), `{"map":${full}}`);

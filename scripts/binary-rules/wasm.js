@@ -48,4 +48,4 @@ function checkWasm(file) {
   return { problems, summary: `imports from ${[...imports].join(', ') || 'nothing'}` };
 }
 
-module.exports = { checkWasm };
+module.exports = { checkWasm, wasmExports };
